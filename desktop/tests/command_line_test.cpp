@@ -1,0 +1,84 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/entry.h"
+
+namespace tn::desktop {
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(WindowsCommandLine, SplitsByQuotingRules) {
+  struct Case {
+    const char* line;
+    Args expected;
+  };
+  const Case cases[] = {
+      {"prog", {"prog"}},
+      {"prog a b", {"prog", "a", "b"}},
+      {"prog  \t a\t\tb  ", {"prog", "a", "b"}},
+      {R"("C:\Program Files\tolven.exe" --ask "how are you")",
+       {R"(C:\Program Files\tolven.exe)", "--ask", "how are you"}},
+      // The program path has no escapes: a backslash before a quote stays.
+      {R"(C:\dir\"x y" z)", {R"(C:\dir\x y)", "z"}},
+      {R"(p a\\\"b)", {"p", R"(a\"b)"}},      // odd backslashes escape the quote
+      {R"(p a\\"b c")", {"p", R"(a\b c)"}},   // even backslashes: halved, quote toggles
+      {R"(p a\\b)", {"p", R"(a\\b)"}},         // backslashes without a quote stay
+      {R"(p "a""b")", {"p", R"(a"b)"}},        // doubled quote inside quotes
+      {R"(p "")", {"p", ""}},                  // empty quoted argument
+      {R"(p "unterminated)", {"p", "unterminated"}},
+      {R"(p ")", {"p", ""}},
+      {R"(p a"b c"d)", {"p", "ab cd"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(split_windows_command_line(c.line, "self"), c.expected) << c.line;
+  EXPECT_EQ(split_windows_command_line("", "C:\\self.exe"), Args{"C:\\self.exe"});
+}
+
+TEST(CommandLine, OneShotPrecedence) {
+  struct Case {
+    Args args;
+    OneShot expected;
+  };
+  const Case cases[] = {
+      {{"p"}, OneShot::None},
+      {{"p", "--help", "--version"}, OneShot::Version},
+      {{"p", "--selftest", "-h"}, OneShot::Help},
+      {{"p", "--selftest"}, OneShot::SelfTest},
+      {{"p", "--ask", "--version"}, OneShot::Version},  // option values are scanned too
+      {{"p", "-v"}, OneShot::None},
+      {{"p", "--Version"}, OneShot::None},
+      {{"--version"}, OneShot::Version},  // the program path is scanned as well
+  };
+  for (const Case& c : cases) EXPECT_EQ(find_one_shot(c.args), c.expected);
+}
+
+TEST(CommandLine, LaunchOptions) {
+  EXPECT_EQ(collect_launch_options(Args{"p", "--open"}), LaunchOptions{});
+  EXPECT_EQ(collect_launch_options(Args{"p", "--open", "--theme", "light"}),
+            (LaunchOptions{"--theme", "light", std::nullopt}));
+  EXPECT_EQ(collect_launch_options(Args{"p", "--open", "a/b", "--open", "c/d", "--theme", "Dark"}),
+            (LaunchOptions{"a/b", "Dark", std::nullopt}));
+  EXPECT_EQ(collect_launch_options(Args{"p", "stray", "--ask", "-h"}),
+            (LaunchOptions{std::nullopt, std::nullopt, "-h"}));
+}
+
+TEST(Entry, VersionHelpAndNoWindow) {
+  std::ostringstream out, err;
+  EXPECT_EQ(run_main(Args{"p", "--help", "--version"}, out, err), 0);
+  EXPECT_EQ(out.str(), "Tolven Statistics 1.2.0 (model statistics)\n");
+  out.str("");
+  EXPECT_EQ(run_main(Args{"p", "-h"}, out, err), 0);
+  EXPECT_EQ(out.str(),
+            "usage: tolven-statistics [--open <model>/<capability>] [--theme dark|light] [--ask "
+            "\"question\"] | --selftest | --version\n");
+  out.str("");
+  EXPECT_EQ(run_main(Args{"p", "--open", "statistics/mean"}, out, err), 1);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_NE(err.str().find("no window"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tn::desktop

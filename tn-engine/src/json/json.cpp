@@ -1,0 +1,532 @@
+#include "json/json.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "json/float_text.h"
+
+namespace tn::json {
+
+// ---- values -------------------------------------------------------------------------------
+
+const Value* Object::find(std::string_view name) const {
+  for (const Member& m : members_)
+    if (m.name == name) return &m.value;
+  return nullptr;
+}
+
+Value* Object::find(std::string_view name) {
+  for (Member& m : members_)
+    if (m.name == name) return &m.value;
+  return nullptr;
+}
+
+void Object::add(std::string name, Value value) {
+  members_.push_back(Member{std::move(name), std::move(value)});
+}
+
+void Object::set(std::string name, Value value) {
+  if (Value* existing = find(name))
+    *existing = std::move(value);
+  else
+    add(std::move(name), std::move(value));
+}
+
+bool Object::operator==(const Object& other) const { return members_ == other.members_; }
+
+Value Value::number_text(std::string text) {
+  Value v;
+  v.kind_ = Kind::Number;
+  v.text_ = std::move(text);
+  return v;
+}
+
+Value Value::number(std::int64_t n) { return number_text(std::to_string(n)); }
+
+Value Value::number(double x) {
+  if (!std::isfinite(x)) return Value();
+  return number_text(json_float_text(x));
+}
+
+const Value* Value::find(std::string_view name) const {
+  return kind_ == Kind::Object ? object_.find(name) : nullptr;
+}
+
+std::optional<std::int64_t> Value::as_int64() const {
+  if (kind_ != Kind::Number) return std::nullopt;
+  std::int64_t n = 0;
+  const char* first = text_.data();
+  const char* last = first + text_.size();
+  auto [ptr, ec] = std::from_chars(first, last, n);
+  if (ec != std::errc() || ptr != last) return std::nullopt;
+  return n;
+}
+
+namespace {
+
+// Reads a JSON number literal as a double, rounding to nearest; out-of-range literals give
+// an infinity or a zero of the literal's sign.
+std::optional<double> literal_to_double(std::string_view text) {
+  double x = 0;
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), x);
+  if (ptr != text.data() + text.size()) return std::nullopt;
+  if (ec == std::errc()) return x;
+  if (ec != std::errc::result_out_of_range) return std::nullopt;
+  // Decide between overflow and underflow from the position of the first non-zero digit.
+  const bool negative = !text.empty() && text[0] == '-';
+  long long exponent = 0;
+  const std::size_t e_pos = text.find_first_of("eE");
+  if (e_pos != std::string_view::npos) {
+    std::string_view e = text.substr(e_pos + 1);
+    bool e_negative = false;
+    if (!e.empty() && (e[0] == '+' || e[0] == '-')) {
+      e_negative = e[0] == '-';
+      e.remove_prefix(1);
+    }
+    for (char c : e) {
+      exponent = exponent * 10 + (c - '0');
+      if (exponent > 1'000'000'000) break;
+    }
+    if (e_negative) exponent = -exponent;
+  }
+  std::string_view mantissa = text.substr(negative ? 1 : 0, e_pos == std::string_view::npos
+                                                                 ? std::string_view::npos
+                                                                 : e_pos - (negative ? 1 : 0));
+  const std::size_t point = mantissa.find('.');
+  const long long int_digits =
+      static_cast<long long>(point == std::string_view::npos ? mantissa.size() : point);
+  long long first_nonzero = 0;  // position relative to the decimal point
+  long long position = int_digits;
+  for (char c : mantissa) {
+    if (c == '.') continue;
+    --position;
+    if (c != '0') {
+      first_nonzero = position;
+      break;
+    }
+  }
+  const double magnitude =
+      exponent + first_nonzero > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+  return negative ? -magnitude : magnitude;
+}
+
+}  // namespace
+
+std::optional<double> Value::as_double() const {
+  if (kind_ != Kind::Number) return std::nullopt;
+  return literal_to_double(text_);
+}
+
+bool Value::operator==(const Value& other) const {
+  if (kind_ != other.kind_) return false;
+  switch (kind_) {
+    case Kind::Null: return true;
+    case Kind::Bool: return bool_ == other.bool_;
+    case Kind::Number:
+    case Kind::String: return text_ == other.text_;
+    case Kind::Array: return array_ == other.array_;
+    case Kind::Object: return object_ == other.object_;
+  }
+  return false;
+}
+
+// ---- reader -------------------------------------------------------------------------------
+
+namespace {
+
+class Reader {
+ public:
+  Reader(std::string_view text, const ReadOptions& options) : text_(text), options_(options) {}
+
+  ReadResult run() {
+    ReadResult result;
+    skip_space();
+    Value v;
+    if (!parse_value(v, 0)) {
+      result.error = error_;
+      return result;
+    }
+    skip_space();
+    if (pos_ != text_.size()) {
+      fail("trailing characters");
+      result.error = error_;
+      return result;
+    }
+    result.value = std::move(v);
+    return result;
+  }
+
+ private:
+  std::string_view text_;
+  ReadOptions options_;
+  std::size_t pos_ = 0;
+  ReadError error_;
+
+  bool at_end() const { return pos_ >= text_.size(); }
+  unsigned char peek() const { return static_cast<unsigned char>(text_[pos_]); }
+
+  bool fail(std::string_view what) { return fail_at(what, pos_); }
+
+  bool fail_at(std::string_view what, std::size_t at) {
+    // Line and column (in characters, 1-based) of the byte offset `at`.
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i < at && i < text_.size(); ++i) {
+      const unsigned char c = static_cast<unsigned char>(text_[i]);
+      if (c == '\n') {
+        ++line;
+        column = 1;
+      } else if ((c & 0xC0) != 0x80) {
+        ++column;
+      }
+    }
+    error_.line = line;
+    error_.column = column;
+    error_.message = std::string(what) + " at line " + std::to_string(line) + " column " +
+                     std::to_string(column);
+    return false;
+  }
+
+  void skip_space() {
+    while (!at_end()) {
+      const char c = text_[pos_];
+      if (c != ' ' && c != '\t' && c != '\n' && c != '\r') break;
+      ++pos_;
+    }
+  }
+
+  bool literal(std::string_view word) {
+    if (text_.substr(pos_, word.size()) != word) {
+      // Point at the first byte that differs.
+      std::size_t i = 0;
+      while (pos_ + i < text_.size() && i < word.size() && text_[pos_ + i] == word[i]) ++i;
+      return fail_at(pos_ + i >= text_.size() ? "unexpected end of input" : "expected value",
+                     pos_ + i);
+    }
+    pos_ += word.size();
+    return true;
+  }
+
+  bool parse_value(Value& out, std::size_t depth) {
+    if (at_end()) return fail("unexpected end of input");
+    switch (peek()) {
+      case 'n':
+        if (!literal("null")) return false;
+        out = Value();
+        return true;
+      case 't':
+        if (!literal("true")) return false;
+        out = Value(true);
+        return true;
+      case 'f':
+        if (!literal("false")) return false;
+        out = Value(false);
+        return true;
+      case '"': {
+        std::string s;
+        if (!parse_string(s)) return false;
+        out = Value(std::move(s));
+        return true;
+      }
+      case '[': return parse_array(out, depth + 1);
+      case '{': return parse_object(out, depth + 1);
+      default:
+        if (peek() == '-' || (peek() >= '0' && peek() <= '9')) return parse_number(out);
+        return fail("expected value");
+    }
+  }
+
+  bool parse_number(Value& out) {
+    const std::size_t start = pos_;
+    auto digit = [&] { return !at_end() && peek() >= '0' && peek() <= '9'; };
+    if (peek() == '-') ++pos_;
+    if (!digit()) return fail(at_end() ? "unexpected end of input" : "invalid number");
+    if (peek() == '0') {
+      ++pos_;
+    } else {
+      while (digit()) ++pos_;
+    }
+    if (!at_end() && peek() == '.') {
+      ++pos_;
+      if (!digit()) return fail(at_end() ? "unexpected end of input" : "invalid number");
+      while (digit()) ++pos_;
+    }
+    if (!at_end() && (peek() == 'e' || peek() == 'E')) {
+      ++pos_;
+      if (!at_end() && (peek() == '+' || peek() == '-')) ++pos_;
+      if (!digit()) return fail(at_end() ? "unexpected end of input" : "invalid number");
+      while (digit()) ++pos_;
+    }
+    out = Value::number_text(std::string(text_.substr(start, pos_ - start)));
+    return true;
+  }
+
+  static void append_utf8(std::string& s, char32_t cp) {
+    if (cp < 0x80) {
+      s += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      s += static_cast<char>(0xC0 | (cp >> 6));
+      s += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      s += static_cast<char>(0xE0 | (cp >> 12));
+      s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      s += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      s += static_cast<char>(0xF0 | (cp >> 18));
+      s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      s += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  }
+
+  bool hex4(char32_t& value) {
+    value = 0;
+    for (int i = 0; i < 4; ++i) {
+      if (at_end()) return fail("unexpected end of input");
+      const unsigned char c = peek();
+      int d;
+      if (c >= '0' && c <= '9')
+        d = c - '0';
+      else if (c >= 'a' && c <= 'f')
+        d = c - 'a' + 10;
+      else if (c >= 'A' && c <= 'F')
+        d = c - 'A' + 10;
+      else
+        return fail("invalid escape");
+      value = value * 16 + static_cast<char32_t>(d);
+      ++pos_;
+    }
+    return true;
+  }
+
+  // One UTF-8 encoded character starting at pos_ (first byte >= 0x80), checked and copied.
+  bool copy_utf8(std::string& s) {
+    const std::size_t start = pos_;
+    const unsigned char c = peek();
+    int extra;
+    char32_t cp;
+    if (c >= 0xC2 && c <= 0xDF) {
+      extra = 1;
+      cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      extra = 2;
+      cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      extra = 3;
+      cp = c & 0x07;
+    } else {
+      return fail("invalid UTF-8");
+    }
+    ++pos_;
+    for (int i = 0; i < extra; ++i) {
+      if (at_end()) return fail("unexpected end of input");
+      const unsigned char b = peek();
+      if ((b & 0xC0) != 0x80) return fail("invalid UTF-8");
+      cp = (cp << 6) | (b & 0x3F);
+      ++pos_;
+    }
+    const bool overlong = (extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000);
+    if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+      return fail_at("invalid UTF-8", start);
+    s.append(text_.substr(start, pos_ - start));
+    return true;
+  }
+
+  bool parse_string(std::string& s) {
+    ++pos_;  // opening quote
+    while (true) {
+      if (at_end()) return fail("unexpected end of input in a string");
+      const unsigned char c = peek();
+      if (c == '"') {
+        ++pos_;
+        return true;
+      }
+      if (c < 0x20) return fail("control character in a string");
+      if (c >= 0x80) {
+        if (!copy_utf8(s)) return false;
+        continue;
+      }
+      if (c != '\\') {
+        s += static_cast<char>(c);
+        ++pos_;
+        continue;
+      }
+      const std::size_t escape_start = pos_;
+      ++pos_;
+      if (at_end()) return fail("unexpected end of input in a string");
+      const char e = static_cast<char>(peek());
+      ++pos_;
+      switch (e) {
+        case '"': s += '"'; break;
+        case '\\': s += '\\'; break;
+        case '/': s += '/'; break;
+        case 'b': s += '\b'; break;
+        case 'f': s += '\f'; break;
+        case 'n': s += '\n'; break;
+        case 'r': s += '\r'; break;
+        case 't': s += '\t'; break;
+        case 'u': {
+          char32_t cp;
+          if (!hex4(cp)) return false;
+          if (cp >= 0xDC00 && cp <= 0xDFFF)
+            return fail_at("lone trailing surrogate in hex escape", escape_start);
+          if (cp >= 0xD800 && cp <= 0xDBFF) {
+            if (text_.substr(pos_, 2) != "\\u")
+              return fail_at("lone leading surrogate in hex escape", escape_start);
+            pos_ += 2;
+            char32_t low;
+            if (!hex4(low)) return false;
+            if (low < 0xDC00 || low > 0xDFFF)
+              return fail_at("lone leading surrogate in hex escape", escape_start);
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+          }
+          append_utf8(s, cp);
+          break;
+        }
+        default: return fail_at("invalid escape", escape_start);
+      }
+    }
+  }
+
+  bool parse_array(Value& out, std::size_t depth) {
+    if (depth > options_.max_depth) return fail("nesting too deep");
+    ++pos_;  // [
+    Array items;
+    skip_space();
+    if (!at_end() && peek() == ']') {
+      ++pos_;
+      out = Value(std::move(items));
+      return true;
+    }
+    while (true) {
+      skip_space();
+      Value item;
+      if (!parse_value(item, depth)) return false;
+      items.push_back(std::move(item));
+      skip_space();
+      if (at_end()) return fail("unexpected end of input in an array");
+      if (peek() == ',') {
+        ++pos_;
+        continue;
+      }
+      if (peek() == ']') {
+        ++pos_;
+        out = Value(std::move(items));
+        return true;
+      }
+      return fail("expected ',' or ']'");
+    }
+  }
+
+  bool parse_object(Value& out, std::size_t depth) {
+    if (depth > options_.max_depth) return fail("nesting too deep");
+    ++pos_;  // {
+    Object members;
+    skip_space();
+    if (!at_end() && peek() == '}') {
+      ++pos_;
+      out = Value(std::move(members));
+      return true;
+    }
+    while (true) {
+      skip_space();
+      if (at_end()) return fail("unexpected end of input in an object");
+      if (peek() != '"') return fail("expected a string key");
+      std::string name;
+      if (!parse_string(name)) return false;
+      skip_space();
+      if (at_end()) return fail("unexpected end of input in an object");
+      if (peek() != ':') return fail("expected ':'");
+      ++pos_;
+      skip_space();
+      Value value;
+      if (!parse_value(value, depth)) return false;
+      members.add(std::move(name), std::move(value));
+      skip_space();
+      if (at_end()) return fail("unexpected end of input in an object");
+      if (peek() == ',') {
+        ++pos_;
+        continue;
+      }
+      if (peek() == '}') {
+        ++pos_;
+        out = Value(std::move(members));
+        return true;
+      }
+      return fail("expected ',' or '}'");
+    }
+  }
+};
+
+void write_value(std::string& out, const Value& v) {
+  switch (v.kind()) {
+    case Kind::Null: out += "null"; break;
+    case Kind::Bool: out += v.as_bool() ? "true" : "false"; break;
+    case Kind::Number: out += v.text(); break;
+    case Kind::String: write_string(out, v.text()); break;
+    case Kind::Array: {
+      out += '[';
+      bool first = true;
+      for (const Value& item : v.array()) {
+        if (!first) out += ',';
+        first = false;
+        write_value(out, item);
+      }
+      out += ']';
+      break;
+    }
+    case Kind::Object: {
+      out += '{';
+      bool first = true;
+      for (const Member& m : v.object()) {
+        if (!first) out += ',';
+        first = false;
+        write_string(out, m.name);
+        out += ':';
+        write_value(out, m.value);
+      }
+      out += '}';
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+ReadResult read(std::string_view text, const ReadOptions& options) {
+  return Reader(text, options).run();
+}
+
+void write_string(std::string& out, std::string_view s) {
+  static constexpr char hex[] = "0123456789abcdef";
+  out += '"';
+  for (char ch : s) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          out += "\\u00";
+          out += hex[c >> 4];
+          out += hex[c & 0xF];
+        } else {
+          out += ch;
+        }
+    }
+  }
+  out += '"';
+}
+
+std::string write(const Value& value) {
+  std::string out;
+  write_value(out, value);
+  return out;
+}
+
+}  // namespace tn::json
