@@ -1,0 +1,32 @@
+// Numbers read from and written as text for people: the float() reader and %.ng digits.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tn {
+
+// Reads a number text the way Python's float() reads a str: white space trimmed, one optional
+// sign, "inf", "infinity" and "nan" in any case, underscores only between digits, then a
+// decimal literal rounded correctly to the nearest double. Huge values give an infinity, tiny
+// ones a zero of the sign, so the result may be an infinity or a NaN; callers that need a
+// finite number check for it. Any other text gives no number.
+std::optional<double> parse_float_text(std::string_view text);
+
+// The length of the longest decimal literal at the start of `text` (0 when none): ASCII digits
+// with at most one point and at least one digit, then an exponent ("e" or "E", an optional
+// sign, at least one digit) when a complete one follows. No sign in front.
+std::size_t scan_decimal_literal(std::string_view text);
+
+// The value of a literal that scan_decimal_literal accepted in full, correctly rounded (ties
+// to even); beyond the double range it is an infinity, below it zero.
+double decimal_literal_value(std::string_view literal, bool negative);
+
+// x with n significant digits, the same text as C's printf("%.*g", n, x), except that a NaN
+// is always "nan" (never "-nan"). Counts outside 1..65536 are a caller's defect; they are
+// clamped into that range (0 behaves as 1, as it does for printf).
+std::string format_significant(double x, unsigned n);
+
+}  // namespace tn
