@@ -1,0 +1,180 @@
+#include "pack_composer.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+namespace tn::stats {
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+void append_u_escape(std::string& out, std::uint32_t unit) {
+  out += "\\u";
+  for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(unit >> shift) & 0xF];
+}
+
+// Decodes the UTF-8 character that starts at s[i] (a byte >= 0x80) and advances i past it.
+bool decode_utf8(std::string_view s, std::size_t& i, std::uint32_t& cp) {
+  const unsigned char lead = static_cast<unsigned char>(s[i]);
+  int extra;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    extra = 1;
+    cp = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    extra = 2;
+    cp = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    extra = 3;
+    cp = lead & 0x07;
+  } else {
+    return false;
+  }
+  if (i + extra >= s.size()) return false;
+  for (int k = 1; k <= extra; ++k) {
+    const unsigned char b = static_cast<unsigned char>(s[i + k]);
+    if ((b & 0xC0) != 0x80) return false;
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  const bool overlong = (extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000);
+  if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+  i += extra + 1;
+  return true;
+}
+
+bool append_string(std::string& out, std::string_view s) {
+  out += '"';
+  for (std::size_t i = 0; i < s.size();) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x80) {
+      std::uint32_t cp;
+      if (!decode_utf8(s, i, cp)) return false;
+      if (cp >= 0x10000) {
+        cp -= 0x10000;
+        append_u_escape(out, 0xD800 + (cp >> 10));
+        append_u_escape(out, 0xDC00 + (cp & 0x3FF));
+      } else {
+        append_u_escape(out, cp);
+      }
+      continue;
+    }
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20 || c == 0x7F)
+          append_u_escape(out, c);
+        else
+          out += static_cast<char>(c);
+    }
+    ++i;
+  }
+  out += '"';
+  return true;
+}
+
+std::expected<void, std::string> append_value(std::string& out, const json::Value& v) {
+  switch (v.kind()) {
+    case json::Kind::Null: out += "null"; break;
+    case json::Kind::Bool: out += v.as_bool() ? "true" : "false"; break;
+    case json::Kind::Number: out += v.text(); break;
+    case json::Kind::String:
+      if (!append_string(out, v.text())) return std::unexpected("a string is not valid UTF-8");
+      break;
+    case json::Kind::Array: {
+      out += '[';
+      bool first = true;
+      for (const json::Value& item : v.array()) {
+        if (!first) out += ", ";
+        first = false;
+        if (auto r = append_value(out, item); !r) return r;
+      }
+      out += ']';
+      break;
+    }
+    case json::Kind::Object: {
+      std::vector<const json::Member*> members;
+      for (const json::Member& m : v.object()) members.push_back(&m);
+      std::ranges::sort(members, {}, &json::Member::name);
+      out += '{';
+      for (std::size_t i = 0; i < members.size(); ++i) {
+        if (i > 0) {
+          if (members[i]->name == members[i - 1]->name)
+            return std::unexpected("an object has two members named \"" + members[i]->name + "\"");
+          out += ", ";
+        }
+        if (!append_string(out, members[i]->name))
+          return std::unexpected("a member name is not valid UTF-8");
+        out += ": ";
+        if (auto r = append_value(out, members[i]->value); !r) return r;
+      }
+      out += '}';
+      break;
+    }
+  }
+  return {};
+}
+
+std::expected<json::Value, std::string> read_source(const PackSource& source) {
+  json::ReadResult r = json::read(source.text);
+  if (!r) return std::unexpected(source.name + ": " + r.error.message);
+  // Report what cannot be written canonically against the file that holds it.
+  if (auto text = write_canonical_json(*r.value); !text)
+    return std::unexpected(source.name + ": " + text.error());
+  return std::move(*r.value);
+}
+
+}  // namespace
+
+std::expected<std::string, std::string> write_canonical_json(const json::Value& value) {
+  std::string out;
+  if (auto r = append_value(out, value); !r) return std::unexpected(r.error());
+  return out;
+}
+
+std::expected<std::string, std::string> compose_pack(const PackSource& base,
+                                                     const std::vector<PackSource>& procedures) {
+  auto pack = read_source(base);
+  if (!pack) return std::unexpected(pack.error());
+  if (!pack->is_object()) return std::unexpected(base.name + ": the pack must be a JSON object");
+  if (pack->find("procedures"))
+    return std::unexpected(base.name + ": \"procedures\" comes from the procedure files");
+
+  struct Entry {
+    std::string key;
+    const std::string* file;
+    json::Value value;
+  };
+  std::vector<Entry> entries;
+  for (const PackSource& source : procedures) {
+    auto doc = read_source(source);
+    if (!doc) return std::unexpected(doc.error());
+    if (!doc->is_array())
+      return std::unexpected(source.name + ": expected an array of procedure entries");
+    for (json::Value& item : doc->array()) {
+      const json::Value* key = item.find("key");
+      if (!key || !key->is_string() || key->text().empty())
+        return std::unexpected(source.name + ": a procedure entry has no \"key\" text");
+      std::string k = key->text();
+      entries.push_back(Entry{std::move(k), &source.name, std::move(item)});
+    }
+  }
+  std::ranges::stable_sort(entries, {}, &Entry::key);
+  for (std::size_t i = 1; i < entries.size(); ++i) {
+    if (entries[i].key == entries[i - 1].key)
+      return std::unexpected("the key \"" + entries[i].key + "\" appears twice (" +
+                             *entries[i - 1].file + ", " + *entries[i].file + ")");
+  }
+  json::Array list;
+  list.reserve(entries.size());
+  for (Entry& e : entries) list.push_back(std::move(e.value));
+  pack->object().add("procedures", json::Value(std::move(list)));
+  return write_canonical_json(*pack);
+}
+
+}  // namespace tn::stats
