@@ -34,15 +34,11 @@ class MpfNumber {
   mpfr_t x_;
 };
 
-struct MpfObject : HeapObject {
-  static constexpr ValueKind kind = ValueKind::Mpf;
-  explicit MpfObject(MpfNumber n) : number(std::move(n)) {}
-  const MpfNumber number;
-};
+using MpfObject = Boxed<ValueKind::Mpf, MpfNumber>;
 
 // A new value of kind mpf holding n.
 PyValue mpf_value(MpfNumber n);
-inline const MpfNumber& value_mpf(const PyValue& v) { return v.payload<MpfObject>().number; }
+inline const MpfNumber& value_mpf(const PyValue& v) { return v.payload<MpfObject>().value; }
 
 // This thread's working precision in bits (53 when the thread first uses it).
 std::uint64_t& mpf_precision();

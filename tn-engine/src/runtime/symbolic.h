@@ -28,23 +28,15 @@ using ExprPtr = std::unique_ptr<Expr, ExprDelete>;
 using PolyPtr = std::unique_ptr<Poly, PolyDelete>;
 
 // Payloads of the values of kinds Expr and Poly: one owned expression or polynomial each.
-struct ExprObject : HeapObject {
-  static constexpr ValueKind kind = ValueKind::Expr;
-  explicit ExprObject(ExprPtr e) : expr(std::move(e)) {}
-  const ExprPtr expr;
-};
-struct PolyObject : HeapObject {
-  static constexpr ValueKind kind = ValueKind::Poly;
-  explicit PolyObject(PolyPtr p) : poly(std::move(p)) {}
-  const PolyPtr poly;
-};
+using ExprObject = Boxed<ValueKind::Expr, ExprPtr>;
+using PolyObject = Boxed<ValueKind::Poly, PolyPtr>;
 
 // A new value of kind Expr (Poly) that owns e (p).
 PyValue expr_value(ExprPtr e);
 PyValue poly_value(PolyPtr p);
 // The expression (polynomial) of a value of kind Expr (Poly).
-inline const Expr& value_expr(const PyValue& v) { return *v.payload<ExprObject>().expr; }
-inline const Poly& value_poly(const PyValue& v) { return *v.payload<PolyObject>().poly; }
+inline const Expr& value_expr(const PyValue& v) { return *v.payload<ExprObject>().value; }
+inline const Poly& value_poly(const PyValue& v) { return *v.payload<PolyObject>().value; }
 
 // ---- implemented by the symbolic algebra --------------------------------------------------------
 

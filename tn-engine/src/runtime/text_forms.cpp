@@ -143,10 +143,8 @@ class ReprWriter {
 
 }  // namespace
 
-std::string str_repr(std::string_view text) {
+std::string quoted_text(std::string_view text, char quote) {
   static constexpr char hex[] = "0123456789abcdef";
-  const bool has_apostrophe = text.find('\'') != std::string_view::npos;
-  const char quote = has_apostrophe && text.find('"') == std::string_view::npos ? '"' : '\'';
   std::string out;
   out.reserve(text.size() + 2);
   out += quote;
@@ -158,9 +156,7 @@ std::string str_repr(std::string_view text) {
       out += "\\n";
     } else if (ch == '\r') {
       out += "\\r";
-    } else if (ch == '\\') {
-      out += "\\\\";
-    } else if (ch == quote) {
+    } else if (ch == '\\' || ch == quote) {
       out += '\\';
       out += ch;
     } else if (c < 0x20 || c == 0x7F) {
@@ -173,6 +169,12 @@ std::string str_repr(std::string_view text) {
   }
   out += quote;
   return out;
+}
+
+std::string str_repr(std::string_view text) {
+  const bool apostrophe_only =
+      text.find('\'') != std::string_view::npos && text.find('"') == std::string_view::npos;
+  return quoted_text(text, apostrophe_only ? '"' : '\'');
 }
 
 Result<std::string> bigint_to_text(const mpz_class& n) {

@@ -29,6 +29,9 @@ Result<std::string> format_value(const PyValue& v);
 // the quote, other control characters and DEL escaped; non-ASCII characters as they are.
 std::string str_repr(std::string_view text);
 
+// The text between the given quotes with backslash escapes as str_repr writes them.
+std::string quoted_text(std::string_view text, char quote);
+
 // The decimal text of n, or the Value error "Exceeds the limit (4300 digits) for integer string
 // conversion; ..." beyond 4300 digits.
 Result<std::string> bigint_to_text(const mpz_class& n);

@@ -9,6 +9,7 @@
 #include "runtime/mpf.h"
 #include "runtime/regex_objects.h"
 #include "runtime/symbolic.h"
+#include "runtime/text_forms.h"
 
 namespace tn {
 
@@ -35,28 +36,7 @@ std::string PyError::diagnostic() const {
   std::string out(error_kind_name(kind));
   if (kind == ErrorKind::ZeroDivision || kind == ErrorKind::Overflow || kind == ErrorKind::Index)
     return out;
-  static constexpr char hex[] = "0123456789abcdef";
-  out += "(\"";
-  for (const char ch : message) {
-    const unsigned char c = static_cast<unsigned char>(ch);
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20 || c == 0x7F) {
-          out += "\\x";
-          out += hex[c >> 4];
-          out += hex[c & 0xF];
-        } else {
-          out += ch;
-        }
-    }
-  }
-  out += "\")";
-  return out;
+  return out + "(" + quoted_text(message, '"') + ")";
 }
 
 // ---- payload lifetime ----------------------------------------------------------------------

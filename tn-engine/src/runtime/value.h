@@ -310,23 +310,17 @@ class WriteBorrow {
   C* c_;
 };
 
-struct BigIntObject : HeapObject {
-  static constexpr ValueKind kind = ValueKind::BigInt;
-  explicit BigIntObject(mpz_class v) : value(std::move(v)) {}
-  const mpz_class value;
+// A shared payload holding one immutable value of a kind.
+template <ValueKind K, class T>
+struct Boxed : HeapObject {
+  static constexpr ValueKind kind = K;
+  explicit Boxed(T v) : value(std::move(v)) {}
+  const T value;
 };
 
-struct FractionObject : HeapObject {
-  static constexpr ValueKind kind = ValueKind::Fraction;
-  explicit FractionObject(Rational v) : value(std::move(v)) {}
-  const Rational value;
-};
-
-struct StrObject : HeapObject {
-  static constexpr ValueKind kind = ValueKind::Str;
-  explicit StrObject(std::string t) : text(std::move(t)) {}
-  const std::string text;
-};
+using BigIntObject = Boxed<ValueKind::BigInt, mpz_class>;
+using FractionObject = Boxed<ValueKind::Fraction, Rational>;
+using StrObject = Boxed<ValueKind::Str, std::string>;
 
 // Immutable once made (the items are not const only so that freeing can unnest them).
 struct TupleObject : HeapObject {
@@ -339,17 +333,13 @@ struct TupleObject : HeapObject {
 // value or an error. It may copy what it needs of the arguments but keeps no reference to them.
 using NativeFunction = std::function<Result<PyValue>(std::span<const PyValue> args)>;
 
-struct FunctionObject : HeapObject {
-  static constexpr ValueKind kind = ValueKind::Function;
-  explicit FunctionObject(NativeFunction f) : call(std::move(f)) {}
-  const NativeFunction call;
-};
+using FunctionObject = Boxed<ValueKind::Function, NativeFunction>;
 
 using PyResult = Result<PyValue>;
 
 inline const mpz_class& PyValue::as_big_int() const { return payload<BigIntObject>().value; }
 inline const Rational& PyValue::as_fraction() const { return payload<FractionObject>().value; }
-inline const std::string& PyValue::as_str() const { return payload<StrObject>().text; }
+inline const std::string& PyValue::as_str() const { return payload<StrObject>().value; }
 inline const std::vector<PyValue>& PyValue::tuple_items() const { return payload<TupleObject>().items; }
 
 // One counted reference to a shared payload held outside a PyValue (a cache entry, a field).
