@@ -36,7 +36,8 @@ TEST(ValueToFloat, RoundsExactNumbersToNearestTiesToEven) {
       {int_result(pow2(64) + pow2(11) + 1), std::ldexp(1.0, 64) + 4096, "just above the tie"},
       {int_result(pow2(64) + 3 * pow2(11)), std::ldexp(1.0, 64) + 8192, "tie up to even"},
       {int_result(-(pow2(64) + 3 * pow2(11))), -(std::ldexp(1.0, 64) + 8192), "negative tie"},
-      {int_result(pow2(1024) - pow2(970) - 1), std::numeric_limits<double>::max(), "below the overflow tie"},
+      {int_result(pow2(1024) - pow2(970) - 1), std::numeric_limits<double>::max(),
+       "below the overflow tie"},
       {fraction_value(Rational(1, 3)), 0.3333333333333333, "Fraction(1, 3)"},
       {fraction_value(make_rational(10, 7) * mpz_class("100000000000000000000000000000")),
        1.4285714285714285e+29, "Fraction(10**30, 7)"},
@@ -100,7 +101,8 @@ TEST(ExactRatioToDouble, AgreesWithMpfrOnRandomRatios) {
     mpz_class num = gmp.get_z_bits(num_bits) + 1;
     mpz_class den = gmp.get_z_bits(den_bits) + 1;
     if (rng() % 4 == 0) num = -num;
-    if (rng() % 8 == 0) num = num * den + (rng() % 2 ? mpz_class(den / 2) : mpz_class(0));  // near ties
+    if (rng() % 8 == 0)
+      num = num * den + (rng() % 2 ? mpz_class(den / 2) : mpz_class(0));  // near ties
     const std::optional<double> got = exact_ratio_to_double(num, den);
     const std::optional<double> want = mpfr_reference(num, den);
     ASSERT_EQ(got.has_value(), want.has_value()) << num.get_str() << " / " << den.get_str();
@@ -117,7 +119,8 @@ TEST(ValueToI64, Table) {
   EXPECT_EQ(*value_to_i64(int_value(-7)), -7);
   EXPECT_EQ(value_to_i64(big("9223372036854775808")).error(),
             (PyError{ErrorKind::Unsupported, "an integer beyond 64 bits"}));
-  for (const PyValue& v : {float_value(5.0), none_value(), str_value("5"), fraction_value(Rational(5))})
+  for (const PyValue& v :
+       {float_value(5.0), none_value(), str_value("5"), fraction_value(Rational(5))})
     EXPECT_EQ(value_to_i64(v).error(), (PyError{ErrorKind::Type, "an integer is required"}));
 }
 
@@ -131,8 +134,9 @@ TEST(ValueToVec, ItemsOfEachIterableKind) {
   EXPECT_EQ(items_repr(str_value("é1")), "['é', '1']");
   EXPECT_EQ(items_repr(str_value("a€😀")), "['a', '€', '😀']");
   EXPECT_EQ(items_repr(str_value("")), "[]");
-  EXPECT_EQ(items_repr(dict_from_pairs({{int_value(2), str_value("a")}, {int_value(1), str_value("b")}})),
-            "[2, 1]");
+  EXPECT_EQ(
+      items_repr(dict_from_pairs({{int_value(2), str_value("a")}, {int_value(1), str_value("b")}})),
+      "[2, 1]");
   EXPECT_EQ(items_repr(tuple_from_vec({int_value(1), none_value()})), "[1, None]");
   EXPECT_EQ(items_repr(set_from_vec({int_value(3), int_value(1)})), "[3, 1]");
   EXPECT_EQ(items_repr(int_value(5)), "Type(\"object is not iterable\")");
@@ -145,7 +149,8 @@ TEST(ValueToVec, ItemsOfEachIterableKind) {
 
 TEST(ExactRationals, FloatToRationalAndValueToExactRational) {
   EXPECT_EQ(*float_to_rational(0.5), Rational(1, 2));
-  EXPECT_EQ(*float_to_rational(0.1), make_rational(3602879701896397, mpz_class("36028797018963968")));
+  EXPECT_EQ(*float_to_rational(0.1),
+            make_rational(3602879701896397, mpz_class("36028797018963968")));
   EXPECT_EQ(*float_to_rational(-0.0), Rational(0));
   EXPECT_EQ(*float_to_rational(5e-324), make_rational(1, pow2(1074)));
   EXPECT_EQ(float_to_rational(kNaN).error(),

@@ -1,11 +1,10 @@
-#include "runtime/compare.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
 #include <limits>
 
+#include "runtime/compare.h"
 #include "runtime/mpf.h"
 #include "runtime/text_forms.h"
 
@@ -28,7 +27,8 @@ PyValue list(std::vector<PyValue> items) { return list_from_vec(std::move(items)
 PyValue dict(std::vector<DictPair> pairs) { return dict_from_pairs(std::move(pairs)); }
 
 TEST(ValuesEqual, NumbersAcrossKinds) {
-  const PyValue fn = function_value([](std::span<const PyValue>) -> PyResult { return none_value(); });
+  const PyValue fn =
+      function_value([](std::span<const PyValue>) -> PyResult { return none_value(); });
   struct Row {
     PyValue a, b;
     bool equal;

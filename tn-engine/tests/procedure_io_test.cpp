@@ -97,7 +97,8 @@ TEST(ValueToJson, EveryKind) {
       {dict_from_pairs({{int_value(1), s("a")}, {s("1"), s("b")}}), "{\"1\":\"b\"}"},
       {dict_from_pairs({{int_value(1), s("a")}, {int_value(2), s("b")}, {s("1"), s("c")}}),
        "{\"1\":\"c\",\"2\":\"b\"}"},
-      {dict_from_pairs({{fraction_value(Rational(1, 2)), int_value(1)}, {none_value(), int_value(2)}}),
+      {dict_from_pairs(
+           {{fraction_value(Rational(1, 2)), int_value(1)}, {none_value(), int_value(2)}}),
        "{\"1/2\":1,\"None\":2}"},
   };
   for (const Row& r : rows) EXPECT_EQ(json_text(r.v), r.json) << value_repr(r.v);
@@ -116,8 +117,9 @@ TEST(ValueToJson, ContainersHoldingThemselvesAreErrors) {
 
   PyValue deep = int_value(0);
   for (int k = 0; k < 5000; ++k) deep = list_from_vec({std::move(deep)});
-  EXPECT_EQ(value_to_json(deep).error(),
-            (PyError{ErrorKind::Other, "maximum recursion depth exceeded while encoding a JSON object"}));
+  EXPECT_EQ(
+      value_to_json(deep).error(),
+      (PyError{ErrorKind::Other, "maximum recursion depth exceeded while encoding a JSON object"}));
   PyValue fine = int_value(0);
   for (int k = 0; k < 900; ++k) fine = list_from_vec({std::move(fine)});
   EXPECT_TRUE(value_to_json(fine));

@@ -82,7 +82,8 @@ TEST(TextForms, ReprAndStrOfEveryKind) {
       {s(""), "''", ""},
       {list_from_vec({int_value(1), s("a"), none_value()}), "[1, 'a', None]", nullptr},
       {list_from_vec({}), "[]", nullptr},
-      {list_from_vec({list_from_vec({int_value(1), list_from_vec({int_value(2)})}), tuple_from_vec({int_value(3)})}),
+      {list_from_vec({list_from_vec({int_value(1), list_from_vec({int_value(2)})}),
+                      tuple_from_vec({int_value(3)})}),
        "[[1, [2]], (3,)]", nullptr},
       {list_from_vec({float_value(1.0), float_value(-0.0), fraction_value(Rational(1, 3)), s("x")}),
        "[1.0, -0.0, Fraction(1, 3), 'x']", nullptr},
@@ -92,13 +93,15 @@ TEST(TextForms, ReprAndStrOfEveryKind) {
       {tuple_from_vec({tuple_from_vec({})}), "((),)", nullptr},
       {dict_from_pairs({{int_value(1), s("a")}}), "{1: 'a'}", nullptr},
       {dict_from_pairs({}), "{}", nullptr},
-      {dict_from_pairs({{s("k"), list_from_vec({float_value(1.5), dict_from_pairs({{s("n"), none_value()}})})}}),
+      {dict_from_pairs({{s("k"), list_from_vec({float_value(1.5),
+                                                dict_from_pairs({{s("n"), none_value()}})})}}),
        "{'k': [1.5, {'n': None}]}", nullptr},
       {set_from_vec({}), "set()", nullptr},
       {set_from_vec({int_value(1)}), "{1}", nullptr},
       // Sets keep their first-seen order (Python's order depends on hashing).
       {set_from_vec({int_value(3), int_value(1)}), "{3, 1}", nullptr},
-      {function_value([](std::span<const PyValue>) -> PyResult { return none_value(); }), "<function>", nullptr},
+      {function_value([](std::span<const PyValue>) -> PyResult { return none_value(); }),
+       "<function>", nullptr},
   };
   for (const Row& r : rows) {
     EXPECT_EQ(value_repr(r.v), r.repr);
@@ -113,8 +116,8 @@ TEST(TextForms, StrReprQuotingAndEscapes) {
   };
   const Row rows[] = {
       {"abc", "'abc'"},
-      {"don't", "\"don't\""},                // apostrophe only: double quotes, nothing escaped
-      {"a'b\"c", "'a\\'b\"c'"},              // both: single quotes, apostrophes escaped
+      {"don't", "\"don't\""},    // apostrophe only: double quotes, nothing escaped
+      {"a'b\"c", "'a\\'b\"c'"},  // both: single quotes, apostrophes escaped
       {"\"", "'\"'"},
       {"'", "\"'\""},
       {"tab\t", "'tab\\t'"},
@@ -196,7 +199,9 @@ TEST(TextForms, ContainersHoldingThemselvesAreWrittenWithAnEllipsis) {
   EXPECT_EQ(value_repr(t), "([(...)],)");
 
   const PyValue d2 = dict_from_pairs({});
-  WriteBorrow<DictObject>(dict_object(d2)).items().push_back({int_value(1), list_from_vec({d2, int_value(2)})});
+  WriteBorrow<DictObject>(dict_object(d2))
+      .items()
+      .push_back({int_value(1), list_from_vec({d2, int_value(2)})});
   EXPECT_EQ(value_repr(d2), "{1: [{...}, 2]}");
 
   // A set cannot hold itself in Python; written like a tuple's ellipsis, with set's name.
@@ -233,7 +238,8 @@ TEST(TextForms, NestingBeyondTheDepthLimitIsCutShort) {
 TEST(TextForms, PatternMatchAndMpf) {
   auto* pattern = new RePattern;
   pattern->pattern = "a'b\\d";
-  EXPECT_EQ(value_repr(PyValue::from_heap(ValueKind::RePattern, pattern)), "re.compile(\"a'b\\\\d\")");
+  EXPECT_EQ(value_repr(PyValue::from_heap(ValueKind::RePattern, pattern)),
+            "re.compile(\"a'b\\\\d\")");
 
   // The pattern 1 matched in é1: bytes 2..3, characters 1..2.
   auto* match = new ReMatch;
@@ -248,7 +254,8 @@ TEST(TextForms, PatternMatchAndMpf) {
   empty->string = s("ab");
   empty->string_len = 2;
   empty->spans = {MatchSpan{true, 2, 2}, MatchSpan{}};
-  EXPECT_EQ(value_repr(PyValue::from_heap(ValueKind::ReMatch, empty)), "<re.Match object; span=(2, 2), match=''>");
+  EXPECT_EQ(value_repr(PyValue::from_heap(ValueKind::ReMatch, empty)),
+            "<re.Match object; span=(2, 2), match=''>");
 
   MpfNumber half(100);
   mpfr_set_d(half.get(), 1.5, MPFR_RNDN);

@@ -38,9 +38,8 @@ TEST(PyValue, CloneSharesThePayloadAndReleaseFreesItOnce) {
 TEST(PyValue, SharedItemLivesUntilItsLastContainerIsReleased) {
   auto alive = std::make_shared<int>(0);
   std::weak_ptr<int> watch = alive;
-  PyValue f = function_value([keep = std::move(alive)](std::span<const PyValue>) -> PyResult {
-    return none_value();
-  });
+  PyValue f = function_value(
+      [keep = std::move(alive)](std::span<const PyValue>) -> PyResult { return none_value(); });
   PyValue first = list_from_vec({f});
   PyValue second = tuple_from_vec({f});
   f = none_value();
@@ -71,16 +70,20 @@ TEST(PyValue, IntResultPicksIntOrBigIntAtThe64BitEdges) {
     ValueKind kind;
   };
   const Row rows[] = {
-      {"9223372036854775807", ValueKind::Int},     {"9223372036854775808", ValueKind::BigInt},
-      {"-9223372036854775808", ValueKind::Int},    {"-9223372036854775809", ValueKind::BigInt},
-      {"0", ValueKind::Int},                       {"-1", ValueKind::Int},
+      {"9223372036854775807", ValueKind::Int},
+      {"9223372036854775808", ValueKind::BigInt},
+      {"-9223372036854775808", ValueKind::Int},
+      {"-9223372036854775809", ValueKind::BigInt},
+      {"0", ValueKind::Int},
+      {"-1", ValueKind::Int},
   };
   for (const Row& r : rows) {
     const PyValue v = int_result(mpz_class(r.n));
     EXPECT_EQ(v.kind(), r.kind) << r.n;
     EXPECT_EQ(value_repr(v), r.n);
   }
-  EXPECT_EQ(int_result(mpz_class("-9223372036854775808")).as_int(), std::numeric_limits<std::int64_t>::min());
+  EXPECT_EQ(int_result(mpz_class("-9223372036854775808")).as_int(),
+            std::numeric_limits<std::int64_t>::min());
 }
 
 TEST(PyValue, IntResultCheckedRefusesMoreThan4194304Bits) {
@@ -130,7 +133,8 @@ TEST(PyValue, Truth) {
       {tuple_from_vec({}), false, "()"},
       {dict_from_pairs({}), false, "{}"},
       {set_from_vec({int_value(0)}), true, "{0}"},
-      {function_value([](std::span<const PyValue>) -> PyResult { return none_value(); }), true, "function"},
+      {function_value([](std::span<const PyValue>) -> PyResult { return none_value(); }), true,
+       "function"},
   };
   for (const Row& r : rows) EXPECT_EQ(value_truthy(r.v), r.truth) << r.what;
 }
@@ -196,7 +200,8 @@ TEST(ValueIter, OtherIterablesAreWalkedThroughASnapshot) {
   EXPECT_EQ(loop_reprs(d), (std::vector<std::string>{"2", "'k'"}));
   EXPECT_EQ(loop_reprs(tuple_from_vec({none_value(), float_value(0.5)})),
             (std::vector<std::string>{"None", "0.5"}));
-  EXPECT_EQ(loop_reprs(set_from_vec({int_value(3), int_value(1)})), (std::vector<std::string>{"3", "1"}));
+  EXPECT_EQ(loop_reprs(set_from_vec({int_value(3), int_value(1)})),
+            (std::vector<std::string>{"3", "1"}));
   const Result<ValueIter> bad = value_iter(int_value(5));
   ASSERT_FALSE(bad);
   EXPECT_EQ(bad.error(), (PyError{ErrorKind::Type, "object is not iterable"}));

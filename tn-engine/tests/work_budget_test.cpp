@@ -42,7 +42,7 @@ TEST(WorkBudget, StopsAtTheStepTheLimitNamesAndKeepsCounting) {
     EXPECT_EQ(fourth.error(), kWorkLimit);
     EXPECT_TRUE(work_exhausted());
     EXPECT_EQ(work_tick().error(), kWorkLimit);  // every later charge fails too
-    EXPECT_EQ(work_steps(), 15u);                 // failed charges stay counted
+    EXPECT_EQ(work_steps(), 15u);                // failed charges stay counted
 
     EXPECT_TRUE(work_unbound());  // the run stopped on the budget; the flag is cleared
     EXPECT_FALSE(work_exhausted());

@@ -28,7 +28,9 @@ class TypedInput {
   enum class Kind : std::uint8_t { Float, Int, Text, Bool, Vector, Matrix, Edges };
 
   static TypedInput make_float(double x) { return TypedInput(Payload(std::in_place_index<0>, x)); }
-  static TypedInput make_int(std::int64_t n) { return TypedInput(Payload(std::in_place_index<1>, n)); }
+  static TypedInput make_int(std::int64_t n) {
+    return TypedInput(Payload(std::in_place_index<1>, n));
+  }
   static TypedInput make_text(std::string s) {
     return TypedInput(Payload(std::in_place_index<2>, std::move(s)));
   }

@@ -67,38 +67,28 @@ double rational_to_double(const Rational& q) {
 
 Result<double> value_to_float(const PyValue& v) {
   switch (v.kind()) {
-    case ValueKind::Bool:
-      return v.as_bool() ? 1.0 : 0.0;
-    case ValueKind::Int:
-      return static_cast<double>(v.as_int());
+    case ValueKind::Bool: return v.as_bool() ? 1.0 : 0.0;
+    case ValueKind::Int: return static_cast<double>(v.as_int());
     case ValueKind::BigInt:
       if (const std::optional<double> x = big_int_to_double(v.as_big_int())) return *x;
       return overflow_error();
-    case ValueKind::Float:
-      return v.as_float();
-    case ValueKind::Fraction:
-      return rational_to_double(v.as_fraction());
+    case ValueKind::Float: return v.as_float();
+    case ValueKind::Fraction: return rational_to_double(v.as_fraction());
     case ValueKind::Expr: {
       if (const std::optional<double> x = sym_eval_f64(value_expr(v), no_symbol_value)) return *x;
       return type_error("Cannot convert expression to float");
     }
-    case ValueKind::Mpf:
-      return mpf_to_float(value_mpf(v));
-    default:
-      return type_error("a number is required");
+    case ValueKind::Mpf: return mpf_to_float(value_mpf(v));
+    default: return type_error("a number is required");
   }
 }
 
 Result<std::int64_t> value_to_i64(const PyValue& v) {
   switch (v.kind()) {
-    case ValueKind::Bool:
-      return v.as_bool() ? 1 : 0;
-    case ValueKind::Int:
-      return v.as_int();
-    case ValueKind::BigInt:
-      return unsupported_error("an integer beyond 64 bits");
-    default:
-      return type_error("an integer is required");
+    case ValueKind::Bool: return v.as_bool() ? 1 : 0;
+    case ValueKind::Int: return v.as_int();
+    case ValueKind::BigInt: return unsupported_error("an integer beyond 64 bits");
+    default: return type_error("an integer is required");
   }
 }
 
@@ -122,8 +112,7 @@ std::vector<PyValue> str_characters(const std::string& text) {
 
 Result<std::vector<PyValue>> value_to_vec(const PyValue& v) {
   switch (v.kind()) {
-    case ValueKind::Str:
-      return str_characters(v.as_str());
+    case ValueKind::Str: return str_characters(v.as_str());
     case ValueKind::List: {
       ReadBorrow<ListObject> items(list_object(v));
       return items.items();
@@ -132,8 +121,7 @@ Result<std::vector<PyValue>> value_to_vec(const PyValue& v) {
       ReadBorrow<SetObject> items(set_object(v));
       return items.items();
     }
-    case ValueKind::Tuple:
-      return v.tuple_items();
+    case ValueKind::Tuple: return v.tuple_items();
     case ValueKind::Dict: {
       ReadBorrow<DictObject> pairs(dict_object(v));
       std::vector<PyValue> keys;
@@ -141,23 +129,17 @@ Result<std::vector<PyValue>> value_to_vec(const PyValue& v) {
       for (const DictPair& p : pairs) keys.push_back(p.key);
       return keys;
     }
-    default:
-      return type_error("object is not iterable");
+    default: return type_error("object is not iterable");
   }
 }
 
 std::optional<Rational> value_to_exact_rational(const PyValue& v) {
   switch (v.kind()) {
-    case ValueKind::Bool:
-      return Rational(v.as_bool() ? 1 : 0);
-    case ValueKind::Int:
-      return Rational(mpz_class(static_cast<long>(v.as_int())));
-    case ValueKind::BigInt:
-      return Rational(v.as_big_int());
-    case ValueKind::Fraction:
-      return v.as_fraction();
-    default:
-      return std::nullopt;
+    case ValueKind::Bool: return Rational(v.as_bool() ? 1 : 0);
+    case ValueKind::Int: return Rational(mpz_class(static_cast<long>(v.as_int())));
+    case ValueKind::BigInt: return Rational(v.as_big_int());
+    case ValueKind::Fraction: return v.as_fraction();
+    default: return std::nullopt;
   }
 }
 
@@ -181,8 +163,7 @@ ExprPtr value_to_rational(const PyValue& v) {
 
 std::optional<Complex> value_as_complex(const PyValue& v) {
   switch (v.kind()) {
-    case ValueKind::Complex:
-      return v.as_complex();
+    case ValueKind::Complex: return v.as_complex();
     case ValueKind::Bool:
     case ValueKind::Int:
     case ValueKind::BigInt:
@@ -192,8 +173,7 @@ std::optional<Complex> value_as_complex(const PyValue& v) {
     case ValueKind::Expr:
       if (const Result<double> x = value_to_float(v)) return Complex{*x, 0.0};
       return std::nullopt;
-    default:
-      return std::nullopt;
+    default: return std::nullopt;
   }
 }
 

@@ -43,10 +43,8 @@ class EqualityWalk {
   bool equal(const PyValue& a, const PyValue& b) {
     if (exceeded_) return false;
     switch (a.kind()) {
-      case ValueKind::None:
-        return b.is_none();
-      case ValueKind::Str:
-        return b.is_str() && (a.heap() == b.heap() || a.as_str() == b.as_str());
+      case ValueKind::None: return b.is_none();
+      case ValueKind::Str: return b.is_str() && (a.heap() == b.heap() || a.as_str() == b.as_str());
       case ValueKind::List:
         if (!b.is_list()) return false;
         return nested([&] {
@@ -55,7 +53,8 @@ class EqualityWalk {
           return sequences_equal(x.items(), y.items());
         });
       case ValueKind::Tuple:
-        return b.is_tuple() && nested([&] { return sequences_equal(a.tuple_items(), b.tuple_items()); });
+        return b.is_tuple() &&
+               nested([&] { return sequences_equal(a.tuple_items(), b.tuple_items()); });
       case ValueKind::Set:
         if (!b.is_set()) return false;
         return nested([&] {
@@ -69,10 +68,8 @@ class EqualityWalk {
       case ValueKind::Poly:
         if (b.is_poly()) return polys_equal(value_poly(a), value_poly(b));
         return general(a, b);
-      case ValueKind::Mpf:
-        return mpf_compare(a, b) == std::partial_ordering::equivalent;
-      default:
-        return general(a, b);
+      case ValueKind::Mpf: return mpf_compare(a, b) == std::partial_ordering::equivalent;
+      default: return general(a, b);
     }
   }
 

@@ -21,9 +21,7 @@ std::optional<MpfNumber> value_to_mpf(const PyValue& v) {
   const std::uint64_t bits = std::clamp<std::uint64_t>(mpf_precision(), 64, MPFR_PREC_MAX);
   MpfNumber out(static_cast<mpfr_prec_t>(bits));
   switch (v.kind()) {
-    case ValueKind::Bool:
-      mpfr_set_si(out.get(), v.as_bool() ? 1 : 0, MPFR_RNDN);
-      return out;
+    case ValueKind::Bool: mpfr_set_si(out.get(), v.as_bool() ? 1 : 0, MPFR_RNDN); return out;
     case ValueKind::Int:
       mpfr_set_si(out.get(), v.as_int(), MPFR_RNDN);  // exact: at least 64 bits
       return out;
@@ -41,10 +39,8 @@ std::optional<MpfNumber> value_to_mpf(const PyValue& v) {
       mpfr_div(out.get(), num.get(), den.get(), MPFR_RNDN);
       return out;
     }
-    case ValueKind::Mpf:
-      return value_mpf(v);
-    default:
-      return std::nullopt;
+    case ValueKind::Mpf: return value_mpf(v);
+    default: return std::nullopt;
   }
 }
 
@@ -54,7 +50,8 @@ double mpf_to_float(const MpfNumber& n) {
   if (mpfr_inf_p(x)) return mpfr_signbit(x) ? -HUGE_VAL : HUGE_VAL;
   if (mpfr_zero_p(x)) return 0.0;
   const mpfr_prec_t precision = mpfr_get_prec(x);
-  const std::size_t limbs = static_cast<std::size_t>((precision + GMP_NUMB_BITS - 1) / GMP_NUMB_BITS);
+  const std::size_t limbs =
+      static_cast<std::size_t>((precision + GMP_NUMB_BITS - 1) / GMP_NUMB_BITS);
   const mp_limb_t* d = static_cast<const mp_limb_t*>(mpfr_custom_get_significand(x));
   const std::uint64_t top = d[limbs - 1];
   bool sticky = false;

@@ -24,7 +24,9 @@ class NestingPath {
   // Marks a container as being walked for the step's lifetime.
   class Step {
    public:
-    Step(NestingPath& path, const HeapObject* container) : path_(path) { path_.path_.push_back(container); }
+    Step(NestingPath& path, const HeapObject* container) : path_(path) {
+      path_.path_.push_back(container);
+    }
     ~Step() { path_.path_.pop_back(); }
     Step(const Step&) = delete;
     Step& operator=(const Step&) = delete;

@@ -13,16 +13,11 @@ namespace tn {
 
 PyValue input_to_value(const TypedInput& input) {
   switch (input.kind()) {
-    case TypedInput::Kind::Float:
-      return float_value(input.as_float());
-    case TypedInput::Kind::Int:
-      return int_value(input.as_int());
-    case TypedInput::Kind::Text:
-      return str_value(input.as_text());
-    case TypedInput::Kind::Bool:
-      return bool_value(input.as_bool());
-    case TypedInput::Kind::Vector:
-      return list_of_floats(input.as_vector());
+    case TypedInput::Kind::Float: return float_value(input.as_float());
+    case TypedInput::Kind::Int: return int_value(input.as_int());
+    case TypedInput::Kind::Text: return str_value(input.as_text());
+    case TypedInput::Kind::Bool: return bool_value(input.as_bool());
+    case TypedInput::Kind::Vector: return list_of_floats(input.as_vector());
     case TypedInput::Kind::Matrix: {
       std::vector<PyValue> rows;
       rows.reserve(input.as_matrix().size());
@@ -52,12 +47,9 @@ class JsonWriter {
       case ValueKind::None:
       case ValueKind::Function:
       case ValueKind::RePattern:
-      case ValueKind::ReMatch:
-        return json::Value();
-      case ValueKind::Bool:
-        return json::Value(v.as_bool());
-      case ValueKind::Int:
-        return json::Value::number(v.as_int());
+      case ValueKind::ReMatch: return json::Value();
+      case ValueKind::Bool: return json::Value(v.as_bool());
+      case ValueKind::Int: return json::Value::number(v.as_int());
       case ValueKind::BigInt:
         if (Result<std::string> text = bigint_to_text(v.as_big_int()))
           return json::Value::number_text(std::move(*text));
@@ -75,8 +67,7 @@ class JsonWriter {
         TN_TRY(const double x, value_to_float(v));  // cannot fail for these kinds
         return json::Value::number(x);
       }
-      case ValueKind::Str:
-        return json::Value(v.as_str());
+      case ValueKind::Str: return json::Value(v.as_str());
       case ValueKind::List: {
         TN_CHECK(enter(v));
         NestingPath::Step step(path_, v.heap());
@@ -97,10 +88,8 @@ class JsonWriter {
         NestingPath::Step step(path_, v.heap());
         return object(v);
       }
-      case ValueKind::Expr:
-        return expr_json(value_expr(v));
-      case ValueKind::Poly:
-        return json::Value(sym_to_text(*poly_to_expr(value_poly(v))));
+      case ValueKind::Expr: return expr_json(value_expr(v));
+      case ValueKind::Poly: return json::Value(sym_to_text(*poly_to_expr(value_poly(v))));
     }
     return json::Value();
   }
@@ -110,7 +99,8 @@ class JsonWriter {
 
   Result<void> enter(const PyValue& v) {
     if (path_.holds(v.heap())) return other_error("Circular reference detected");
-    if (path_.full()) return other_error("maximum recursion depth exceeded while encoding a JSON object");
+    if (path_.full())
+      return other_error("maximum recursion depth exceeded while encoding a JSON object");
     return {};
   }
 
@@ -147,7 +137,8 @@ class JsonWriter {
     std::vector<std::string> symbols;
     sym_free_symbols(e, symbols);
     if (symbols.empty()) {
-      if (const std::optional<double> x = sym_eval_f64(e, no_symbol_value)) return json::Value::number(*x);
+      if (const std::optional<double> x = sym_eval_f64(e, no_symbol_value))
+        return json::Value::number(*x);
     }
     return json::Value(sym_to_text(e));
   }

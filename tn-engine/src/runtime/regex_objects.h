@@ -33,7 +33,7 @@ struct RePattern : HeapObject {
   std::string pattern;                        // as the caller gave it, before rewriting
   std::vector<GroupName> group_names;         // in increasing group index
   std::int64_t flags = 0;
-  std::uint64_t groups = 0;                   // capture groups, the whole match not counted
+  std::uint64_t groups = 0;  // capture groups, the whole match not counted
 };
 
 // One group of a match: whether it took part, and its byte offsets into the subject.

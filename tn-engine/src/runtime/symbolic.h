@@ -66,7 +66,8 @@ std::optional<PyResult> sym_binary_op(const PyValue& a, const PyValue& b, std::s
 ExprPtr sym_neg(ExprPtr e);
 // A polynomial with every coefficient negated; never fails.
 PolyPtr poly_neg(const Poly& p);
-// A number, Fraction, Expr or Poly as an expression; else Type "cannot use <type> as an expression".
+// A number, Fraction, Expr or Poly as an expression; else Type "cannot use <type> as an
+// expression".
 Result<ExprPtr> value_to_expr(const PyValue& v);
 // A str's text or a single symbol's name; else Type "a variable is expected".
 Result<std::string> value_to_symbol_name(const PyValue& v);

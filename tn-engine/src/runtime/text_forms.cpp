@@ -42,9 +42,11 @@ std::size_t count_characters(std::string_view text, std::size_t bytes) {
 std::string match_repr(const ReMatch& m) {
   const std::string& subject = m.string.as_str();
   const MatchSpan& whole = m.spans.at(0);
-  const std::string_view matched = std::string_view(subject).substr(whole.start, whole.end - whole.start);
-  return "<re.Match object; span=(" + std::to_string(count_characters(subject, whole.start)) + ", " +
-         std::to_string(count_characters(subject, whole.end)) + "), match=" + str_repr(matched) + ">";
+  const std::string_view matched =
+      std::string_view(subject).substr(whole.start, whole.end - whole.start);
+  return "<re.Match object; span=(" + std::to_string(count_characters(subject, whole.start)) +
+         ", " + std::to_string(count_characters(subject, whole.end)) +
+         "), match=" + str_repr(matched) + ">";
 }
 
 std::string big_int_repr(const mpz_class& n) {
@@ -107,7 +109,9 @@ class ReprWriter {
         return;
       }
       case ValueKind::Function: out += "<function>"; return;
-      case ValueKind::RePattern: out += "re.compile(" + str_repr(value_pattern(v).pattern) + ")"; return;
+      case ValueKind::RePattern:
+        out += "re.compile(" + str_repr(value_pattern(v).pattern) + ")";
+        return;
       case ValueKind::ReMatch: out += match_repr(value_match(v)); return;
       case ValueKind::Expr: out += sym_to_text(value_expr(v)); return;
       case ValueKind::Poly: {

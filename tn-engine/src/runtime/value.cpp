@@ -63,7 +63,8 @@ void delete_payload(ValueKind kind, HeapObject* object) noexcept {
 }
 
 bool is_container_kind(ValueKind k) {
-  return k == ValueKind::List || k == ValueKind::Tuple || k == ValueKind::Dict || k == ValueKind::Set;
+  return k == ValueKind::List || k == ValueKind::Tuple || k == ValueKind::Dict ||
+         k == ValueKind::Set;
 }
 
 // Moves the containers that a payload holds the only reference to into `nested`.
@@ -73,10 +74,12 @@ void move_out_nested(ValueKind kind, HeapObject* object, std::vector<PyValue>& n
   };
   switch (kind) {
     case ValueKind::List:
-      for (PyValue& item : WriteBorrow<ListObject>(*static_cast<ListObject*>(object)).items()) take(item);
+      for (PyValue& item : WriteBorrow<ListObject>(*static_cast<ListObject*>(object)).items())
+        take(item);
       return;
     case ValueKind::Set:
-      for (PyValue& item : WriteBorrow<SetObject>(*static_cast<SetObject*>(object)).items()) take(item);
+      for (PyValue& item : WriteBorrow<SetObject>(*static_cast<SetObject*>(object)).items())
+        take(item);
       return;
     case ValueKind::Dict:
       for (DictPair& p : WriteBorrow<DictObject>(*static_cast<DictObject*>(object)).items()) {
@@ -87,8 +90,7 @@ void move_out_nested(ValueKind kind, HeapObject* object, std::vector<PyValue>& n
     case ValueKind::Tuple:
       for (PyValue& item : static_cast<TupleObject*>(object)->items) take(item);
       return;
-    default:
-      return;
+    default: return;
   }
 }
 
@@ -109,8 +111,8 @@ void destroy_heap(ValueKind kind, HeapObject* object) noexcept {
 
 void borrow_conflict(ValueKind kind, bool exclusive) {
   const char* name = kind == ValueKind::List ? "list" : kind == ValueKind::Dict ? "dict" : "set";
-  panic(std::string("a ") + name + (exclusive ? " was changed while it was in use"
-                                              : " was read while it was being changed"));
+  panic(std::string("a ") + name +
+        (exclusive ? " was changed while it was in use" : " was read while it was being changed"));
 }
 
 // ---- constructors --------------------------------------------------------------------------
@@ -158,9 +160,13 @@ PyValue function_value(NativeFunction f) {
   return PyValue::from_heap(ValueKind::Function, new FunctionObject(std::move(f)));
 }
 
-PyValue expr_value(ExprPtr e) { return PyValue::from_heap(ValueKind::Expr, new ExprObject(std::move(e))); }
+PyValue expr_value(ExprPtr e) {
+  return PyValue::from_heap(ValueKind::Expr, new ExprObject(std::move(e)));
+}
 
-PyValue poly_value(PolyPtr p) { return PyValue::from_heap(ValueKind::Poly, new PolyObject(std::move(p))); }
+PyValue poly_value(PolyPtr p) {
+  return PyValue::from_heap(ValueKind::Poly, new PolyObject(std::move(p)));
+}
 
 PyValue int_result(mpz_class n) {
   if (mpz_fits_slong_p(n.get_mpz_t())) return int_value(mpz_get_si(n.get_mpz_t()));
@@ -180,7 +186,7 @@ bool value_truthy(const PyValue& v) {
     case ValueKind::None: return false;
     case ValueKind::Bool: return v.as_bool();
     case ValueKind::Int: return v.as_int() != 0;
-    case ValueKind::BigInt: return true;  // never zero
+    case ValueKind::BigInt: return true;                // never zero
     case ValueKind::Float: return v.as_float() != 0.0;  // NaN is true
     case ValueKind::Complex: return v.as_complex().re != 0.0 || v.as_complex().im != 0.0;
     case ValueKind::Fraction: return sgn(v.as_fraction()) != 0;

@@ -52,29 +52,37 @@ using Result = std::expected<T, PyError>;
 using Fail = std::unexpected<PyError>;
 
 // Failed results of each kind, returnable from any Result<T> function.
-inline Fail value_error(std::string message) { return Fail(PyError{ErrorKind::Value, std::move(message)}); }
+inline Fail value_error(std::string message) {
+  return Fail(PyError{ErrorKind::Value, std::move(message)});
+}
 inline Fail zero_division_error() { return Fail(PyError{ErrorKind::ZeroDivision, {}}); }
 inline Fail overflow_error() { return Fail(PyError{ErrorKind::Overflow, {}}); }
-inline Fail type_error(std::string message) { return Fail(PyError{ErrorKind::Type, std::move(message)}); }
-inline Fail key_error(std::string message) { return Fail(PyError{ErrorKind::Key, std::move(message)}); }
+inline Fail type_error(std::string message) {
+  return Fail(PyError{ErrorKind::Type, std::move(message)});
+}
+inline Fail key_error(std::string message) {
+  return Fail(PyError{ErrorKind::Key, std::move(message)});
+}
 inline Fail index_error() { return Fail(PyError{ErrorKind::Index, {}}); }
 inline Fail unsupported_error(std::string message) {
   return Fail(PyError{ErrorKind::Unsupported, std::move(message)});
 }
-inline Fail other_error(std::string message) { return Fail(PyError{ErrorKind::Other, std::move(message)}); }
+inline Fail other_error(std::string message) {
+  return Fail(PyError{ErrorKind::Other, std::move(message)});
+}
 
 // Passes a failed result up unchanged, else binds its value: TN_TRY(double x, value_to_float(v));
 #define TN_TRY(lhs, expr) TN_TRY_IMPL_(TN_TRY_CONCAT_(tn_try_, __LINE__), lhs, expr)
 // Passes a failed Result<void> up unchanged: TN_CHECK(work_tick());
-#define TN_CHECK(expr)                                                       \
-  do {                                                                       \
+#define TN_CHECK(expr)                                                                        \
+  do {                                                                                        \
     if (auto tn_check_ = (expr); !tn_check_) return ::tn::Fail(std::move(tn_check_).error()); \
   } while (false)
 #define TN_TRY_CONCAT2_(a, b) a##b
 #define TN_TRY_CONCAT_(a, b) TN_TRY_CONCAT2_(a, b)
-#define TN_TRY_IMPL_(tmp, lhs, expr)                              \
-  auto tmp = (expr);                                              \
-  if (!tmp) return ::tn::Fail(std::move(tmp).error());            \
+#define TN_TRY_IMPL_(tmp, lhs, expr)                   \
+  auto tmp = (expr);                                   \
+  if (!tmp) return ::tn::Fail(std::move(tmp).error()); \
   lhs = std::move(*tmp)
 
 // ---- kinds and payloads --------------------------------------------------------------------
@@ -104,7 +112,8 @@ inline constexpr int kValueKindCount = 18;
 
 // Kinds whose payload lives on the heap behind a reference count.
 constexpr bool is_shared_kind(ValueKind k) {
-  return k == ValueKind::BigInt || static_cast<std::uint8_t>(k) >= static_cast<std::uint8_t>(ValueKind::Fraction);
+  return k == ValueKind::BigInt ||
+         static_cast<std::uint8_t>(k) >= static_cast<std::uint8_t>(ValueKind::Fraction);
 }
 
 // An exact fraction of two arbitrary-size integers. Every value handed to the runtime is reduced
@@ -141,7 +150,9 @@ class PyValue {
   PyValue(const PyValue& other) noexcept : kind_(other.kind_), u_(other.u_) {
     if (is_shared_kind(kind_)) ++u_.heap->refs;
   }
-  PyValue(PyValue&& other) noexcept : kind_(other.kind_), u_(other.u_) { other.kind_ = ValueKind::None; }
+  PyValue(PyValue&& other) noexcept : kind_(other.kind_), u_(other.u_) {
+    other.kind_ = ValueKind::None;
+  }
   PyValue& operator=(const PyValue& other) noexcept {
     PyValue copy(other);
     swap(copy);
@@ -340,7 +351,9 @@ using PyResult = Result<PyValue>;
 inline const mpz_class& PyValue::as_big_int() const { return payload<BigIntObject>().value; }
 inline const Rational& PyValue::as_fraction() const { return payload<FractionObject>().value; }
 inline const std::string& PyValue::as_str() const { return payload<StrObject>().value; }
-inline const std::vector<PyValue>& PyValue::tuple_items() const { return payload<TupleObject>().items; }
+inline const std::vector<PyValue>& PyValue::tuple_items() const {
+  return payload<TupleObject>().items;
+}
 
 // One counted reference to a shared payload held outside a PyValue (a cache entry, a field).
 template <class T>

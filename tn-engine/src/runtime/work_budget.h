@@ -12,7 +12,7 @@ namespace tn {
 struct WorkBudget {
   std::uint64_t steps = 0;  // charged on this thread so far; only ever grows
   std::uint64_t limit = std::numeric_limits<std::uint64_t>::max();  // highest allowed `steps`
-  bool exhausted = false;   // set by every charge past the limit
+  bool exhausted = false;  // set by every charge past the limit
 };
 
 inline thread_local WorkBudget tls_work_budget;
