@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "runtime/mpf.h"
+#include "runtime/regex_objects.h"
 #include "runtime/text_forms.h"
 
 namespace tn {
@@ -65,6 +66,8 @@ TEST(ValueToJson, EveryKind) {
   const Row rows[] = {
       {none_value(), "null"},
       {function_value([](std::span<const PyValue>) -> PyResult { return none_value(); }), "null"},
+      {PyValue::from_heap(ValueKind::RePattern, new RePattern), "null"},
+      {PyValue::from_heap(ValueKind::ReMatch, new ReMatch), "null"},
       {bool_value(true), "true"},
       {bool_value(false), "false"},
       {int_value(-42), "-42"},

@@ -49,6 +49,32 @@ TEST(PyValue, SharedItemLivesUntilItsLastContainerIsReleased) {
   EXPECT_TRUE(watch.expired());
 }
 
+TEST(PyValue, RefHoldsAPayloadOutsideAValue) {
+  Ref<StrObject> held(new StrObject("kept"));
+  PyValue v = held.value();
+  EXPECT_EQ(v.as_str(), "kept");
+  EXPECT_EQ(held->refs, 2u);
+  {
+    Ref<StrObject> copy = held;
+    EXPECT_EQ(held->refs, 3u);
+  }
+  v = none_value();
+  EXPECT_EQ(held->refs, 1u);
+  Ref<StrObject> moved = std::move(held);
+  EXPECT_FALSE(held);
+  EXPECT_EQ(moved->value, "kept");
+}
+
+TEST(PyValue, FunctionValuesCallTheirBody) {
+  const PyValue twice = function_value([](std::span<const PyValue> args) -> PyResult {
+    if (args.empty() || !args[0].is_int()) return type_error("an integer is required");
+    return int_value(args[0].as_int() * 2);
+  });
+  const PyValue arg = int_value(21);
+  EXPECT_EQ(value_function(twice)({&arg, 1})->as_int(), 42);
+  EXPECT_EQ(value_function(twice)({}).error().kind, ErrorKind::Type);
+}
+
 TEST(PyValue, DeeplyNestedContainersAreFreedWithoutExhaustingTheStack) {
   // A recursive release of a million levels would overflow the stack.
   PyValue v = int_value(0);

@@ -17,23 +17,19 @@ inline constexpr std::size_t kIntTextMaxDigits = 4300;
 // str(x): a str's own text, a Fraction as "n" or "n/d", every other value as its repr.
 std::string value_str(const PyValue& v);
 
-// repr(x). A container met again inside itself is written "[...]", "(...)", "{...}" or
-// "set(...)", as is one nested beyond the depth limit; never fails.
+// repr(x); a container inside itself (or nested too deep) shows as "[...]", "{...}" and so on.
 std::string value_repr(const PyValue& v);
 
-// format(x, ""): as value_str, except that a big int beyond the digit limit is the Value error of
-// bigint_to_text.
+// format(x, ""): value_str, but a big int beyond the digit limit is bigint_to_text's Value error.
 Result<std::string> format_value(const PyValue& v);
 
-// Python's repr of a str: quoted with ' (or " when the text holds ' and no "), with \t \n \r \\,
-// the quote, other control characters and DEL escaped; non-ASCII characters as they are.
+// Python's repr of a str: quoted and escaped; non-ASCII characters as they are.
 std::string str_repr(std::string_view text);
 
 // The text between the given quotes with backslash escapes as str_repr writes them.
 std::string quoted_text(std::string_view text, char quote);
 
-// The decimal text of n, or the Value error "Exceeds the limit (4300 digits) for integer string
-// conversion; ..." beyond 4300 digits.
+// The decimal text of n, or the Value error "Exceeds the limit (4300 digits) ..." beyond it.
 Result<std::string> bigint_to_text(const mpz_class& n);
 
 }  // namespace tn

@@ -108,8 +108,6 @@ enum class ValueKind : std::uint8_t {
   Mpf,
 };
 
-inline constexpr int kValueKindCount = 18;
-
 // Kinds whose payload lives on the heap behind a reference count.
 constexpr bool is_shared_kind(ValueKind k) {
   return k == ValueKind::BigInt ||
@@ -345,6 +343,11 @@ struct TupleObject : HeapObject {
 using NativeFunction = std::function<Result<PyValue>(std::span<const PyValue> args)>;
 
 using FunctionObject = Boxed<ValueKind::Function, NativeFunction>;
+
+// The body of a function value.
+inline const NativeFunction& value_function(const PyValue& v) {
+  return v.payload<FunctionObject>().value;
+}
 
 using PyResult = Result<PyValue>;
 
