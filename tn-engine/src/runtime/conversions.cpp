@@ -17,7 +17,8 @@ std::optional<double> exact_ratio_to_double(const mpz_class& num, const mpz_clas
   const long b_bits = static_cast<long>(mpz_sizeinbase(den.get_mpz_t(), 2));
   auto sign = [negative](double x) { return negative ? -x : x; };
 
-  // Both operands exact in doubles: one IEEE division rounds correctly (the quotient is normal).
+  // Both operands of at most 53 bits: get_d is exact (no truncation can happen), and one IEEE
+  // division rounds the quotient correctly (it is a normal number).
   if (a_bits <= DBL_MANT_DIG && b_bits <= DBL_MANT_DIG) return sign(a.get_d() / den.get_d());
 
   // 2^(diff-1) < a/b < 2^(diff+1)
