@@ -1,0 +1,45 @@
+// The per-thread work budget: a step counter that + - * / < <= charge one step each, a step
+// limit, and a flag set when a charge goes past the limit. Each thread starts unlimited.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+
+#include "runtime/value.h"
+
+namespace tn {
+
+struct WorkBudget {
+  std::uint64_t steps = 0;  // charged on this thread so far; only ever grows
+  std::uint64_t limit = std::numeric_limits<std::uint64_t>::max();  // highest allowed `steps`
+  bool exhausted = false;  // set by every charge past the limit
+};
+
+inline thread_local WorkBudget tls_work_budget;
+
+// The calling thread's counter, limit and flag, for the code that measures or bounds a run.
+inline std::uint64_t& work_steps() { return tls_work_budget.steps; }
+inline std::uint64_t& work_limit() { return tls_work_budget.limit; }
+inline bool& work_exhausted() { return tls_work_budget.exhausted; }
+
+// The failure of a charge past the limit: sets the flag, gives Unsupported "work limit".
+Fail work_limit_reached();
+
+// Charges one step; Unsupported "work limit" once the counter passes the limit (the step stays
+// counted).
+inline Result<void> work_tick() {
+  WorkBudget& budget = tls_work_budget;
+  if (++budget.steps <= budget.limit) [[likely]]
+    return {};
+  return work_limit_reached();
+}
+
+// Bounds the coming run to n more steps: the limit becomes steps + n (the largest value when
+// that overflows) and the flag is cleared.
+void work_bound(std::uint64_t n);
+
+// Ends a bounded run: the limit goes back to the largest value; gives whether the run stopped on
+// the budget and clears the flag.
+bool work_unbound();
+
+}  // namespace tn
