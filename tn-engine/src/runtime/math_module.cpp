@@ -1,0 +1,368 @@
+#include "runtime/math_module.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "runtime/conversions.h"
+#include "runtime/gamma.h"
+
+namespace tn {
+
+namespace {
+
+enum class MathFn : std::uint8_t {
+  Exp,
+  Expm1,
+  Sinh,
+  Cosh,
+  Log,
+  Log2,
+  Log10,
+  Log1p,
+  Sqrt,
+  Sin,
+  Cos,
+  Tan,
+  Asin,
+  Acos,
+  Acosh,
+  Atanh,
+  Atan,
+  Asinh,
+  Tanh,
+  Erf,
+  Erfc,
+  Gamma,
+  Lgamma,
+  Fabs,
+  Radians,
+  Degrees,
+  Isnan,
+  Isinf,
+  Isfinite,
+  Floor,
+  Ceil,
+  Trunc,
+};
+
+struct NamedFn {
+  std::string_view name;
+  MathFn fn;
+};
+
+constexpr NamedFn kFunctions[] = {
+    {"exp", MathFn::Exp},         {"expm1", MathFn::Expm1},       {"sinh", MathFn::Sinh},
+    {"cosh", MathFn::Cosh},       {"log", MathFn::Log},           {"log2", MathFn::Log2},
+    {"log10", MathFn::Log10},     {"log1p", MathFn::Log1p},       {"sqrt", MathFn::Sqrt},
+    {"sin", MathFn::Sin},         {"cos", MathFn::Cos},           {"tan", MathFn::Tan},
+    {"asin", MathFn::Asin},       {"acos", MathFn::Acos},         {"acosh", MathFn::Acosh},
+    {"atanh", MathFn::Atanh},     {"atan", MathFn::Atan},         {"asinh", MathFn::Asinh},
+    {"tanh", MathFn::Tanh},       {"erf", MathFn::Erf},           {"erfc", MathFn::Erfc},
+    {"gamma", MathFn::Gamma},     {"lgamma", MathFn::Lgamma},     {"fabs", MathFn::Fabs},
+    {"radians", MathFn::Radians}, {"degrees", MathFn::Degrees},   {"isnan", MathFn::Isnan},
+    {"isinf", MathFn::Isinf},     {"isfinite", MathFn::Isfinite}, {"floor", MathFn::Floor},
+    {"ceil", MathFn::Ceil},       {"trunc", MathFn::Trunc},
+};
+
+std::optional<MathFn> function_named(std::string_view name) {
+  for (const NamedFn& f : kFunctions)
+    if (f.name == name) return f.fn;
+  return std::nullopt;
+}
+
+bool is_rounding(MathFn fn) {
+  return fn == MathFn::Floor || fn == MathFn::Ceil || fn == MathFn::Trunc;
+}
+
+bool is_logarithm(MathFn fn) {
+  return fn == MathFn::Log || fn == MathFn::Log2 || fn == MathFn::Log10;
+}
+
+constexpr double kDegreesToRadians = 0.017453292519943295;
+constexpr double kRadiansToDegrees = 57.29577951308232;
+constexpr double kLog10Of2 = 0.3010299956639812;
+
+Fail domain_error() { return value_error("math domain error"); }
+
+PyResult float_or_error(Result<double> r) {
+  if (!r) return Fail(std::move(r).error());
+  return float_value(*r);
+}
+
+// The exact integer a whole, finite double holds.
+PyValue whole_float_to_int(double w) {
+  if (std::fabs(w) < 9.2e18) return int_value(static_cast<std::int64_t>(w));
+  mpz_class z;
+  mpz_set_d(z.get_mpz_t(), w);  // exact: w has no fraction
+  return int_result(std::move(z));
+}
+
+PyResult round_float(MathFn fn, double v) {
+  if (std::isnan(v)) return value_error("cannot convert float NaN to integer");
+  if (std::isinf(v)) return overflow_error();
+  const double w = fn == MathFn::Floor  ? std::floor(v)
+                   : fn == MathFn::Ceil ? std::ceil(v)
+                                        : std::trunc(v);
+  return whole_float_to_int(w);
+}
+
+PyValue round_fraction(MathFn fn, const Rational& q) {
+  mpz_class r;
+  if (fn == MathFn::Floor)
+    mpz_fdiv_q(r.get_mpz_t(), q.get_num_mpz_t(), q.get_den_mpz_t());
+  else if (fn == MathFn::Ceil)
+    mpz_cdiv_q(r.get_mpz_t(), q.get_num_mpz_t(), q.get_den_mpz_t());
+  else
+    mpz_tdiv_q(r.get_mpz_t(), q.get_num_mpz_t(), q.get_den_mpz_t());
+  return int_result(std::move(r));
+}
+
+// exp, expm1, sinh and cosh: an infinite result of a finite argument is an overflow.
+PyResult growing(double r, double v) {
+  if (std::isfinite(v)) {
+    if (std::isnan(r)) return domain_error();
+    if (std::isinf(r)) return overflow_error();
+  }
+  return float_value(r);
+}
+
+// The named function of a float. Each domain test is written so that NaN passes it (and then
+// gives NaN), except for asin and acos, which refuse NaN.
+PyResult float_function(MathFn fn, double v) {
+  switch (fn) {
+    case MathFn::Exp: return growing(std::exp(v), v);
+    case MathFn::Expm1: return growing(std::expm1(v), v);
+    case MathFn::Sinh: return growing(std::sinh(v), v);
+    case MathFn::Cosh: return growing(std::cosh(v), v);
+    case MathFn::Log:
+      if (v <= 0.0) return domain_error();
+      return float_value(std::log(v));
+    case MathFn::Log2:
+      if (v <= 0.0) return domain_error();
+      return float_value(std::log2(v));
+    case MathFn::Log10:
+      if (v <= 0.0) return domain_error();
+      return float_value(std::log10(v));
+    case MathFn::Log1p:
+      if (v <= -1.0) return domain_error();
+      return float_value(std::log1p(v));
+    case MathFn::Sqrt:
+      if (v < 0.0) return domain_error();
+      return float_value(std::sqrt(v));
+    case MathFn::Sin:
+      if (std::isinf(v)) return domain_error();
+      return float_value(std::sin(v));
+    case MathFn::Cos:
+      if (std::isinf(v)) return domain_error();
+      return float_value(std::cos(v));
+    case MathFn::Tan:
+      if (std::isinf(v)) return domain_error();
+      return float_value(std::tan(v));
+    case MathFn::Asin:
+      if (!(v >= -1.0 && v <= 1.0)) return domain_error();
+      return float_value(std::asin(v));
+    case MathFn::Acos:
+      if (!(v >= -1.0 && v <= 1.0)) return domain_error();
+      return float_value(std::acos(v));
+    case MathFn::Acosh:
+      if (v < 1.0) return domain_error();
+      return float_value(std::acosh(v));
+    case MathFn::Atanh:
+      if (std::fabs(v) >= 1.0) return domain_error();
+      return float_value(std::atanh(v));
+    case MathFn::Atan: return float_value(std::atan(v));
+    case MathFn::Asinh: return float_value(std::asinh(v));
+    case MathFn::Tanh: return float_value(std::tanh(v));
+    case MathFn::Erf: return float_value(std::erf(v));
+    case MathFn::Erfc: return float_value(std::erfc(v));
+    case MathFn::Gamma: return float_or_error(gamma_of(v));
+    case MathFn::Lgamma: return float_or_error(lgamma_of(v));
+    case MathFn::Fabs: return float_value(std::fabs(v));
+    case MathFn::Radians: return float_value(v * kDegreesToRadians);
+    case MathFn::Degrees: return float_value(v * kRadiansToDegrees);
+    case MathFn::Isnan: return bool_value(std::isnan(v));
+    case MathFn::Isinf: return bool_value(std::isinf(v));
+    case MathFn::Isfinite: return bool_value(std::isfinite(v));
+    case MathFn::Floor:
+    case MathFn::Ceil:
+    case MathFn::Trunc: return round_float(fn, v);
+  }
+  std::unreachable();
+}
+
+// log, log2 or log10 of a big int; one beyond the double range is split as x * 2^m with x in
+// [0.5, 1), so the result never overflows.
+PyResult big_int_log(MathFn fn, const mpz_class& n) {
+  if (const std::optional<double> x = big_int_to_double(n)) return float_function(fn, *x);
+  if (sgn(n) < 0) return domain_error();
+  std::size_t m = mpz_sizeinbase(n.get_mpz_t(), 2);
+  mpz_class two_to_m;
+  mpz_setbit(two_to_m.get_mpz_t(), m);
+  double x = *exact_ratio_to_double(n, two_to_m);
+  if (x == 1.0) {  // rounded up to the next power of two
+    x = 0.5;
+    ++m;
+  }
+  const double e = static_cast<double>(m);
+  switch (fn) {
+    case MathFn::Log2: return float_value(std::log2(x) + e);
+    case MathFn::Log10: return float_value(std::log10(x) + e * kLog10Of2);
+    default: return float_value(std::log(x) + e * std::log(2.0));
+  }
+}
+
+}  // namespace
+
+PyResult math_call(std::string_view name, const PyValue& x) {
+  const std::optional<MathFn> fn = function_named(name);
+  if (fn && x.is_big_int()) {
+    if (is_rounding(*fn)) return x;
+    if (is_logarithm(*fn)) return big_int_log(*fn, x.as_big_int());
+  }
+  if (fn && x.is_fraction() && is_rounding(*fn)) return round_fraction(*fn, x.as_fraction());
+  TN_TRY(const double v, value_to_float(x));
+  if (!fn) return unsupported_error("math." + std::string(name));
+  if (x.is_int() && is_rounding(*fn)) return x;
+  return float_function(*fn, v);
+}
+
+namespace {
+
+// The product lo * (lo + 1) * ... * hi (1 when lo > hi), halving long ranges so that the
+// multiplications stay balanced.
+mpz_class range_product(std::uint64_t lo, std::uint64_t hi) {
+  if (lo > hi) return 1;
+  if (hi - lo < 16) {
+    mpz_class p = lo;
+    for (std::uint64_t i = lo + 1; i <= hi; ++i) p *= static_cast<unsigned long>(i);
+    return p;
+  }
+  const std::uint64_t mid = lo + (hi - lo) / 2;
+  return range_product(lo, mid) * range_product(mid + 1, hi);
+}
+
+constexpr std::uint64_t kCombMaxK = 200000;
+
+}  // namespace
+
+PyResult math_comb(const PyValue& n_value, const PyValue& k_value) {
+  TN_TRY(const std::int64_t n, value_to_i64(n_value));
+  TN_TRY(const std::int64_t k, value_to_i64(k_value));
+  if (n < 0) return value_error("n must be a non-negative integer");
+  if (k < 0) return value_error("k must be a non-negative integer");
+  if (k > n) return int_value(0);
+  const auto un = static_cast<std::uint64_t>(n);
+  const auto m = static_cast<std::uint64_t>(std::min(k, n - k));
+
+  // Fast path: C(n, i) = C(n, i - 1) * (n - i + 1) / i stays exact; the bound keeps the next
+  // product within 63 bits.
+  const std::uint64_t bound = static_cast<std::uint64_t>(INT64_MAX) / (un + 1);
+  unsigned __int128 f = 1;
+  bool fast = true;
+  for (std::uint64_t i = 1; i <= m; ++i) {
+    f = f * (un - i + 1) / i;
+    if (f > UINT64_MAX || f > bound) {
+      fast = false;
+      break;
+    }
+  }
+  if (fast) return int_value(static_cast<std::int64_t>(f));
+
+  // Exact path, refused when the numerator product would be too large to be worth forming.
+  if (m > kCombMaxK) return unsupported_error("an integer beyond 64 bits");
+  double bits = 0.0;
+  for (std::uint64_t i = 0; i < m; ++i) {
+    bits += std::log2(static_cast<double>(un - i));
+    if (bits > static_cast<double>(kIntResultMaxBits))
+      return unsupported_error("an integer beyond 64 bits");
+  }
+  mpz_class c = range_product(un - m + 1, un);
+  mpz_divexact(c.get_mpz_t(), c.get_mpz_t(), range_product(2, m).get_mpz_t());
+  return int_result_checked(std::move(c));
+}
+
+namespace {
+
+// hi + lo = a + b exactly, hi the rounded sum (Dekker's fast two-sum, larger magnitude first).
+struct TwoSum {
+  double hi;
+  double lo;
+};
+
+TwoSum two_sum(double a, double b) {
+  const bool a_big = std::fabs(a) >= std::fabs(b);
+  const double big = a_big ? a : b;
+  const double small = a_big ? b : a;
+  const double hi = a + b;
+  return {hi, small - (hi - big)};
+}
+
+}  // namespace
+
+PyResult math_fsum(const PyValue& iterable) {
+  TN_TRY(const std::vector<PyValue> items, value_to_vec(iterable));
+  // Shewchuk's exact partial sums: non-overlapping doubles, smallest magnitude first, whose
+  // exact sum is the sum of the items so far.
+  std::vector<double> partials;
+  // Infinities and NaN are summed apart: the partials cannot carry them.
+  double special_sum = 0.0;
+  bool any_special = false;
+  bool overflowed = false;
+  for (const PyValue& item : items) {
+    TN_TRY(double x, value_to_float(item));
+    if (!std::isfinite(x)) {
+      special_sum += x;
+      any_special = true;
+      continue;
+    }
+    if (overflowed) continue;
+    std::size_t kept = 0;
+    for (const double p : partials) {
+      const TwoSum s = two_sum(x, p);
+      if (s.lo != 0.0) partials[kept++] = s.lo;  // a NaN lo is kept too
+      x = s.hi;
+    }
+    partials.resize(kept);
+    if (!std::isfinite(x)) {
+      overflowed = true;
+      partials.clear();
+      continue;
+    }
+    partials.push_back(x);
+  }
+  if (any_special) return float_value(special_sum);
+  if (overflowed) return overflow_error();
+  if (partials.empty()) return float_value(0.0);
+
+  // Add the partials from the top down while the additions stay exact.
+  std::size_t n = partials.size() - 1;
+  double hi = partials[n];
+  double lo = 0.0;
+  while (n > 0) {
+    const TwoSum s = two_sum(hi, partials[--n]);
+    hi = s.hi;
+    lo = s.lo;
+    if (lo != 0.0) break;
+  }
+  // Round half to even across partials: when lo is exactly half an ulp of hi and the partials
+  // below push the same way, the true sum lies beyond the halfway point.
+  if (n > 0 && ((lo < 0.0 && partials[n - 1] < 0.0) || (lo > 0.0 && partials[n - 1] > 0.0))) {
+    const double twice = lo * 2.0;
+    const double x = hi + twice;
+    if (x - hi == twice) hi = x;
+  }
+  return float_value(hi);
+}
+
+PyResult math_copysign(const PyValue& x, const PyValue& y) {
+  TN_TRY(const double magnitude, value_to_float(x));
+  TN_TRY(const double sign, value_to_float(y));
+  return float_value(std::copysign(magnitude, sign));
+}
+
+}  // namespace tn

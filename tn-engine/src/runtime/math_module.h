@@ -1,0 +1,31 @@
+// Python's math module on runtime values: the one-argument functions by name, comb, fsum and
+// copysign, with Python's domain checks and error kinds.
+#pragma once
+
+#include <string_view>
+
+#include "runtime/value.h"
+
+namespace tn {
+
+// math.<name>(x) for the one-argument functions exp, expm1, log, log2, log10, log1p, sqrt, sin,
+// cos, tan, asin, acos, atan, sinh, cosh, tanh, asinh, acosh, atanh, erf, erfc, gamma, lgamma,
+// fabs, radians, degrees, isnan, isinf, isfinite, floor, ceil and trunc. x converts to a float
+// first (that conversion's error comes first), except that floor, ceil and trunc of an int, a big
+// int or a Fraction are exact and log, log2 and log10 of a big int never overflow.
+// Errors: Value "math domain error", Overflow for a finite x with an out-of-range result,
+// Unsupported "math." + name for a name not listed.
+PyResult math_call(std::string_view name, const PyValue& x);
+
+// math.comb(n, k): the exact binomial coefficient of two bools or ints, 0 when k > n.
+PyResult math_comb(const PyValue& n, const PyValue& k);
+
+// math.fsum(iterable): the float nearest the exact sum of the items' float values; 0.0 for no
+// items. With an infinity or NaN among the items the result is their float sum (inf, -inf or
+// NaN); finite items whose sum leaves the double range give an Overflow error.
+PyResult math_fsum(const PyValue& iterable);
+
+// math.copysign(x, y): the float with the magnitude of x and the sign bit of y.
+PyResult math_copysign(const PyValue& x, const PyValue& y);
+
+}  // namespace tn
