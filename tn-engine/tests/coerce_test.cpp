@@ -8,14 +8,12 @@
 #include <variant>
 #include <vector>
 
+#include "json_text.h"
+
 namespace tn {
 namespace {
 
-json::Value parse(const std::string& text) {
-  json::ReadResult r = json::read(text);
-  EXPECT_TRUE(r) << text << ": " << r.error.message;
-  return r ? *r.value : json::Value();
-}
+json::Value parse(const std::string& text) { return testing::parse_json(text); }
 
 InputValue text(const std::string& s) { return InputValue::text(s); }
 InputValue json_input(const std::string& s) { return InputValue::json(parse(s)); }

@@ -4,14 +4,12 @@
 
 #include <string>
 
+#include "json_text.h"
+
 namespace tn {
 namespace {
 
-json::Value parse(const std::string& text) {
-  json::ReadResult r = json::read(text);
-  EXPECT_TRUE(r) << text << ": " << r.error.message;
-  return r ? *r.value : json::Value();
-}
+json::Value parse(const std::string& text) { return testing::parse_json(text); }
 
 std::expected<Formula, std::string> read(const std::string& text) {
   return read_expression_node(parse(text));

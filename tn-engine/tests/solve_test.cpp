@@ -6,14 +6,12 @@
 #include <limits>
 #include <string>
 
+#include "json_text.h"
+
 namespace tn {
 namespace {
 
-json::Value parse(const std::string& text) {
-  json::ReadResult r = json::read(text);
-  EXPECT_TRUE(r) << text << ": " << r.error.message;
-  return r ? *r.value : json::Value();
-}
+json::Value parse(const std::string& text) { return testing::parse_json(text); }
 
 // A small pack: one native procedure with inputs of every reading path, one procedure computed
 // from formulas, and one relation.

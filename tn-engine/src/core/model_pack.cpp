@@ -36,6 +36,14 @@ const json::Array& array_member(const json::Value& object, std::string_view name
   return v.is_array() ? v.array() : kNoElements;
 }
 
+// Moves a successful read into its field; the failure's message otherwise.
+template <typename T, typename Field>
+std::optional<std::string> store(Load<T> read, Field& field) {
+  if (!read) return std::move(read.error());
+  field = std::move(*read);
+  return std::nullopt;
+}
+
 Load<Formula> read_formula_member(const json::Value& object, std::string_view name) {
   return read_expression_node(member(object, name));
 }
@@ -103,9 +111,8 @@ Load<RelationSymbol> read_symbol(const std::string& name, const json::Value& obj
                                  const std::string& relation_key) {
   RelationSymbol symbol;
   if (const json::Value& d = member(object, "default"); d.is_object()) {
-    auto value = read_default(d, relation_key);
-    if (!value) return std::unexpected(std::move(value.error()));
-    symbol.default_value = std::move(*value);
+    if (auto failed = store(read_default(d, relation_key), symbol.default_value))
+      return std::unexpected(std::move(*failed));
   }
   symbol.role = read_string_field(object, "role");
   if (symbol.role.empty()) symbol.role = "plain";
@@ -120,24 +127,19 @@ Load<RelationSymbol> read_symbol(const std::string& name, const json::Value& obj
 Load<RelationForm> read_relation_form(const json::Value& object) {
   RelationForm form;
   if (const json::Value& alt = member(object, "alt"); alt.is_object()) {
-    auto f = read_expression_node(alt);
-    if (!f) return std::unexpected(std::move(f.error()));
-    form.alt = std::move(*f);
+    if (auto failed = store(read_expression_node(alt), form.alt))
+      return std::unexpected(std::move(*failed));
   }
   if (const json::Value& variants = member(object, "variants"); variants.is_array()) {
-    auto fs = read_expression_nodes(variants.array());
-    if (!fs) return std::unexpected(std::move(fs.error()));
-    form.variants = std::move(*fs);
+    if (auto failed = store(read_expression_nodes(variants.array()), form.variants))
+      return std::unexpected(std::move(*failed));
   }
-  auto f = read_formula_member(object, "form");
-  if (!f) return std::unexpected(std::move(f.error()));
-  form.form = std::move(*f);
-  auto terms = read_expression_array(object, "terms");
-  if (!terms) return std::unexpected(std::move(terms.error()));
-  form.terms = std::move(*terms);
-  auto bounded = read_expression_array(object, "bounded_terms");
-  if (!bounded) return std::unexpected(std::move(bounded.error()));
-  form.bounded_terms = std::move(*bounded);
+  if (auto failed = store(read_formula_member(object, "form"), form.form))
+    return std::unexpected(std::move(*failed));
+  if (auto failed = store(read_expression_array(object, "terms"), form.terms))
+    return std::unexpected(std::move(*failed));
+  if (auto failed = store(read_expression_array(object, "bounded_terms"), form.bounded_terms))
+    return std::unexpected(std::move(*failed));
   return form;
 }
 
@@ -176,12 +178,11 @@ Load<Relation> read_relation(const json::Value& object) {
   relation.requires_ = read_string_list(object, "requires");
   relation.excludes = read_string_list(object, "excludes");
   relation.dimensions_consistent = read_flag(object, "dimensions_consistent", false);
-  auto residual_terms = read_expression_array(object, "residual_terms");
-  if (!residual_terms) return std::unexpected(std::move(residual_terms.error()));
-  relation.residual_terms = std::move(*residual_terms);
-  auto residual_bounded = read_expression_array(object, "residual_bounded");
-  if (!residual_bounded) return std::unexpected(std::move(residual_bounded.error()));
-  relation.residual_bounded = std::move(*residual_bounded);
+  if (auto failed = store(read_expression_array(object, "residual_terms"), relation.residual_terms))
+    return std::unexpected(std::move(*failed));
+  if (auto failed =
+          store(read_expression_array(object, "residual_bounded"), relation.residual_bounded))
+    return std::unexpected(std::move(*failed));
   relation.family = read_string_field(object, "family");
   relation.examples = read_string_list(object, "examples");
   return relation;
@@ -205,9 +206,8 @@ ProcedureInput read_input(const json::Value& object) {
 Load<ProcedureOutput> read_output(const json::Value& object) {
   ProcedureOutput output;
   if (const json::Value& expr = member(object, "expr"); !expr.is_null()) {
-    auto f = read_expression_node(expr);
-    if (!f) return std::unexpected(std::move(f.error()));
-    output.expr = std::move(*f);
+    if (auto failed = store(read_expression_node(expr), output.expr))
+      return std::unexpected(std::move(*failed));
   }
   output.symbol = read_string_field(object, "symbol");
   output.kind = read_string_field(object, "kind");
@@ -218,9 +218,8 @@ Load<ProcedureOutput> read_output(const json::Value& object) {
 Load<ProcedureCondition> read_condition(const json::Value& object) {
   ProcedureCondition condition;
   condition.text = read_string_field(object, "text");
-  auto diff = read_formula_member(object, "diff");
-  if (!diff) return std::unexpected(std::move(diff.error()));
-  condition.diff = std::move(*diff);
+  if (auto failed = store(read_formula_member(object, "diff"), condition.diff))
+    return std::unexpected(std::move(*failed));
   condition.op = read_string_field(object, "op");
   return condition;
 }
@@ -249,15 +248,14 @@ Load<Procedure> read_procedure(const json::Value& object) {
   Procedure p;
   for (const json::Value& element : array_member(object, "inputs"))
     p.inputs.push_back(read_input(element));
-  auto outputs = read_records<ProcedureOutput>(object, "outputs", read_output);
-  if (!outputs) return std::unexpected(std::move(outputs.error()));
-  p.outputs = std::move(*outputs);
-  auto conditions = read_records<ProcedureCondition>(object, "conditions", read_condition);
-  if (!conditions) return std::unexpected(std::move(conditions.error()));
-  p.conditions = std::move(*conditions);
-  auto equations = read_records<ProcedureEquation>(object, "equations", read_equation);
-  if (!equations) return std::unexpected(std::move(equations.error()));
-  p.equations = std::move(*equations);
+  if (auto failed = store(read_records<ProcedureOutput>(object, "outputs", read_output), p.outputs))
+    return std::unexpected(std::move(*failed));
+  if (auto failed = store(read_records<ProcedureCondition>(object, "conditions", read_condition),
+                          p.conditions))
+    return std::unexpected(std::move(*failed));
+  if (auto failed =
+          store(read_records<ProcedureEquation>(object, "equations", read_equation), p.equations))
+    return std::unexpected(std::move(*failed));
   p.key = read_string_field(object, "key");
   p.name = read_string_field(object, "name");
   p.method = read_string_field(object, "method");
@@ -316,9 +314,9 @@ std::expected<ModelPack, std::string> load_pack(std::string_view text) {
     pack.relations.push_back(std::move(*relation));
   }
 
-  auto procedures = read_records<Procedure>(root, "procedures", read_procedure);
-  if (!procedures) return std::unexpected(std::move(procedures.error()));
-  pack.procedures = std::move(*procedures);
+  if (auto failed =
+          store(read_records<Procedure>(root, "procedures", read_procedure), pack.procedures))
+    return std::unexpected(std::move(*failed));
 
   if (const json::Value& labels = member(root, "labels"); labels.is_object()) {
     for (const json::Member& m : labels.object()) {
