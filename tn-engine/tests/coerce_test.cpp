@@ -4,11 +4,13 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "json_text.h"
+#include "runtime/text_forms.h"
 
 namespace tn {
 namespace {
@@ -321,6 +323,50 @@ TEST(UnreadableQuantityAnswer, AsksForANumberAndAUnit) {
   EXPECT_EQ(a.message,
             "cannot read v='fast': give a number and a unit of angular speed (e.g. '3 rad/s').");
   EXPECT_FALSE(a.solved_for.has_value());
+}
+
+// Whatever text arrives, every type answers with a value that keeps its promises or with a
+// refusal worded for the user.
+TEST(CoerceInput, AnyTextGetsAnAnswer) {
+  const std::string pieces[] = {"1", "0", "9", ".", "e", "E", "-", "+", "_", ",", ";", " ", "\t",
+                                "\n", "[", "]", "[[", "]]", "/", "inf", "nan", "A", "x",
+                                "\u2212", "\u2013", "\u00A0", "\u00B0", "\xff", "\xc3"};
+  std::mt19937 rng(6);
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
+  std::uniform_int_distribution<int> length(0, 12);
+  ProcedureInput input = decl("q", "");
+  input.choices = {"x", "A"};
+  input.min = Bound{0.0, "0"};
+  int accepted = 0;
+  for (int round = 0; round < 3000; ++round) {
+    std::string t;
+    for (int n = length(rng); n > 0; --n) t += pieces[pick(rng)];
+    for (const char* type : {"text", "choice", "boolean", "integer", "vector", "matrix", "edges"}) {
+      input.type = type;
+      const CoerceResult r = coerce_input(input, text(t));
+      if (!r) {
+        if (!r.error().message) continue;
+        const std::string& m = *r.error().message;
+        EXPECT_TRUE(m.starts_with("q: ")) << type << " " << str_repr(t) << ": " << m;
+        EXPECT_FALSE(m.ends_with(".")) << type << " " << str_repr(t) << ": " << m;
+        continue;
+      }
+      ++accepted;
+      if (r->kind() == TypedInput::Kind::Vector) {
+        for (double x : r->as_vector()) EXPECT_TRUE(std::isfinite(x)) << str_repr(t);
+      } else if (r->kind() == TypedInput::Kind::Matrix) {
+        const Matrix& m = r->as_matrix();
+        ASSERT_FALSE(m.empty()) << str_repr(t);
+        for (const auto& row : m) {
+          EXPECT_EQ(row.size(), m.front().size()) << str_repr(t);
+          for (double x : row) EXPECT_TRUE(std::isfinite(x)) << str_repr(t);
+        }
+      } else if (r->kind() == TypedInput::Kind::Int) {
+        EXPECT_GE(r->as_int(), 0) << str_repr(t);
+      }
+    }
+  }
+  EXPECT_GT(accepted, 1000);  // the texts are not all refused
 }
 
 }  // namespace
