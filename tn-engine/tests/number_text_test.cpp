@@ -109,6 +109,18 @@ TEST(ParseFloatText, AgreesWithStrtodOnRandomLiterals) {
 }
 
 // Expected texts checked against C's printf("%.*g").
+// The strict literal: no white space and no digit separators, unlike float().
+TEST(ParseDecimalFloat, ReadsPlainLiteralsOnly) {
+  const std::pair<const char*, double> accepted[] = {
+      {"2.5", 2.5}, {"+.5", 0.5}, {"5.", 5.0}, {"-1e3", -1000.0}, {"1E-2", 0.01},
+      {"-Infinity", -kInf}, {"INF", kInf}, {"1e999", kInf},
+  };
+  for (const auto& [text, value] : accepted) EXPECT_EQ(parse_decimal_float(text), value) << text;
+  EXPECT_TRUE(std::isnan(parse_decimal_float("NaN").value_or(0.0)));
+  for (const char* text : {"", " 1", "1 ", "1_0", "--1", "+", ".", "e5", "1e", "0x10", "1,5", "infinit"})
+    EXPECT_FALSE(parse_decimal_float(text).has_value()) << text;
+}
+
 TEST(FormatSignificant, MatchesPrintfG) {
   struct Row {
     double x;

@@ -43,4 +43,8 @@ class InputValue {
   Variant value_;
 };
 
+// A request input from its JSON: a number as Int when its text is a 64-bit integer, else as
+// Float (NaN when it does not read or is not finite); a string as Text; anything else as Json.
+InputValue json_to_input_value(const json::Value& value);
+
 }  // namespace tn

@@ -109,17 +109,39 @@ double decimal_literal_value(std::string_view literal, bool negative) {
   return sign * x;
 }
 
-std::optional<double> parse_float_text(std::string_view text) {
-  std::string_view t = trim_white_space(text);
-  bool negative = false;
-  if (!t.empty() && (t[0] == '+' || t[0] == '-')) {
-    negative = t[0] == '-';
-    t.remove_prefix(1);
-  }
-  if (t.empty()) return std::nullopt;
+namespace {
+
+// Drops one leading sign; true when it was a minus.
+bool take_sign(std::string_view& t) {
+  if (t.empty() || (t[0] != '+' && t[0] != '-')) return false;
+  const bool negative = t[0] == '-';
+  t.remove_prefix(1);
+  return negative;
+}
+
+// The words for infinity and NaN, in any case.
+std::optional<double> special_float_word(std::string_view t, bool negative) {
   if (equals_ignoring_ascii_case(t, "inf") || equals_ignoring_ascii_case(t, "infinity"))
     return negative ? -kInfinity : kInfinity;
   if (equals_ignoring_ascii_case(t, "nan")) return std::numeric_limits<double>::quiet_NaN();
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<double> parse_decimal_float(std::string_view text) {
+  const bool negative = take_sign(text);
+  if (text.empty()) return std::nullopt;
+  if (const auto special = special_float_word(text, negative)) return special;
+  if (scan_decimal_literal(text) != text.size()) return std::nullopt;
+  return decimal_literal_value(text, negative);
+}
+
+std::optional<double> parse_float_text(std::string_view text) {
+  std::string_view t = trim_white_space(text);
+  const bool negative = take_sign(t);
+  if (t.empty()) return std::nullopt;
+  if (const auto special = special_float_word(t, negative)) return special;
   const std::optional<std::string> plain = without_digit_separators(t);
   if (!plain || scan_decimal_literal(*plain) != plain->size()) return std::nullopt;
   return decimal_literal_value(*plain, negative);

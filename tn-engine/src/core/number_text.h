@@ -15,6 +15,11 @@ namespace tn {
 // finite number check for it. Any other text gives no number.
 std::optional<double> parse_float_text(std::string_view text);
 
+// A decimal floating-point literal with one optional sign ("-2.5e3", ".5", "5."), or the words
+// inf, infinity and nan in any case; nothing else: no white space, no digit separators. Huge
+// values give an infinity.
+std::optional<double> parse_decimal_float(std::string_view text);
+
 // The length of the longest decimal literal at the start of `text` (0 when none): ASCII digits
 // with at most one point and at least one digit, then an exponent ("e" or "E", an optional
 // sign, at least one digit) when a complete one follows. No sign in front.

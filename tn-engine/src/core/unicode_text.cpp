@@ -1,5 +1,11 @@
 #include "core/unicode_text.h"
 
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
+
+#include <algorithm>
+#include <vector>
+
 namespace tn {
 
 Utf8Char decode_utf8(std::string_view text, std::size_t pos) {
@@ -64,6 +70,38 @@ std::size_t count_chars(std::string_view text) {
   std::size_t n = 0;
   for (std::size_t pos = 0; pos < text.size(); pos += decode_utf8(text, pos).size) ++n;
   return n;
+}
+
+std::string lower_case(std::string_view text) {
+  if (std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; })) {
+    std::string out(text);
+    for (char& c : out)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+  }
+  // UTF-8 to UTF-16, the root locale's full lower-case mapping (final sigma included), back.
+  UErrorCode status = U_ZERO_ERROR;
+  std::int32_t units = 0;
+  u_strFromUTF8WithSub(nullptr, 0, &units, text.data(), static_cast<std::int32_t>(text.size()),
+                       0xFFFD, nullptr, &status);
+  status = U_ZERO_ERROR;
+  std::vector<UChar> source(static_cast<std::size_t>(units) + 1);
+  u_strFromUTF8WithSub(source.data(), units + 1, &units, text.data(),
+                       static_cast<std::int32_t>(text.size()), 0xFFFD, nullptr, &status);
+  // Lower-casing at most doubles the length of UTF-16 text (İ becomes i and a combining dot).
+  std::vector<UChar> lower(static_cast<std::size_t>(units) * 3 + 1);
+  status = U_ZERO_ERROR;
+  const std::int32_t lower_units =
+      u_strToLower(lower.data(), static_cast<std::int32_t>(lower.size()), source.data(), units,
+                   "", &status);
+  std::int32_t bytes = 0;
+  status = U_ZERO_ERROR;
+  u_strToUTF8(nullptr, 0, &bytes, lower.data(), lower_units, &status);
+  std::string out(static_cast<std::size_t>(bytes), '\0');
+  status = U_ZERO_ERROR;
+  u_strToUTF8(out.data(), bytes, &bytes, lower.data(), lower_units,
+              &status);
+  return out;
 }
 
 }  // namespace tn

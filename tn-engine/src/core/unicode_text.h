@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace tn {
@@ -27,5 +28,9 @@ std::string_view trim_white_space(std::string_view text);
 
 // The number of characters (code points; each malformed byte counts as one).
 std::size_t count_chars(std::string_view text);
+
+// The default full Unicode lower-case mapping, as Python's str.lower() gives it ("ΑΣ" becomes
+// "ας", "İ" becomes "i̇"); malformed bytes become U+FFFD.
+std::string lower_case(std::string_view text);
 
 }  // namespace tn

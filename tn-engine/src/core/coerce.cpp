@@ -1,0 +1,472 @@
+#include "core/coerce.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <system_error>
+
+#include "core/number_text.h"
+#include "core/unicode_text.h"
+#include "json/float_text.h"
+#include "runtime/text_forms.h"
+
+namespace tn {
+
+namespace {
+
+constexpr std::string_view kMinusSign = "\u2212";
+
+std::unexpected<CoerceRefusal> refuse(std::string message) {
+  return std::unexpected(CoerceRefusal{std::move(message)});
+}
+
+std::unexpected<CoerceRefusal> not_readable() { return std::unexpected(CoerceRefusal{}); }
+
+bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+
+// A signed 64-bit decimal integer: one optional "+" or "-", then digits alone, in range.
+std::optional<std::int64_t> parse_i64(std::string_view text) {
+  if (!text.empty() && text[0] == '+') {
+    text.remove_prefix(1);
+    if (!text.empty() && text[0] == '-') return std::nullopt;
+  }
+  std::int64_t n = 0;
+  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (ec != std::errc() || ptr != text.data() + text.size() || text.empty()) return std::nullopt;
+  return n;
+}
+
+std::string replace_all(std::string_view text, std::string_view from, std::string_view to) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t pos = 0;;) {
+    const std::size_t hit = text.find(from, pos);
+    if (hit == std::string_view::npos) {
+      out.append(text.substr(pos));
+      return out;
+    }
+    out.append(text.substr(pos, hit - pos));
+    out.append(to);
+    pos = hit + from.size();
+  }
+}
+
+std::string remove_chars(std::string_view text, std::string_view chars) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text)
+    if (chars.find(c) == std::string_view::npos) out += c;
+  return out;
+}
+
+std::string join(const std::vector<std::string>& parts, std::string_view separator) {
+  std::string out;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) out += separator;
+    out += parts[i];
+  }
+  return out;
+}
+
+// "[" + the reprs of the entries joined by ", " + "]".
+std::string list_text(const std::vector<InputValue>& entries) {
+  std::vector<std::string> parts;
+  parts.reserve(entries.size());
+  for (const InputValue& e : entries) parts.push_back(input_value_repr(e));
+  return "[" + join(parts, ", ") + "]";
+}
+
+// The characters of a text, each a one-character text (a malformed byte is one character).
+std::vector<InputValue> text_characters(std::string_view text) {
+  std::vector<InputValue> out;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t size = decode_utf8(text, pos).size;
+    out.push_back(InputValue::text(std::string(text.substr(pos, size))));
+    pos += size;
+  }
+  return out;
+}
+
+// Refuses a count of entries outside the declared bounds.
+std::optional<std::string> length_refusal(const ProcedureInput& input, std::uint64_t count) {
+  if (input.min_length && count < *input.min_length)
+    return input.symbol + ": needs at least " + std::to_string(*input.min_length) +
+           " entries, got " + std::to_string(count);
+  if (input.max_length && count > *input.max_length)
+    return input.symbol + ": allows at most " + std::to_string(*input.max_length) +
+           " entries, got " + std::to_string(count);
+  return std::nullopt;
+}
+
+CoerceResult coerce_text(const ProcedureInput& input, const InputValue& value) {
+  if (!value.is_text())
+    return refuse(input.symbol + ": expected text, got " + input_value_repr(value));
+  if (auto refusal = length_refusal(input, count_chars(value.as_text())))
+    return refuse(std::move(*refusal));
+  return TypedInput::make_text(value.as_text());
+}
+
+std::string trimmed_lower(const InputValue& value) {
+  return lower_case(trim_white_space(input_value_plain_text(value)));
+}
+
+CoerceResult coerce_choice(const ProcedureInput& input, const InputValue& value) {
+  const std::string given = trimmed_lower(value);
+  for (const std::string& choice : input.choices)
+    if (lower_case(choice) == given) return TypedInput::make_text(choice);
+  return refuse(input.symbol + ": one of " + join(input.choices, ", ") + "; got " +
+                input_value_repr(value));
+}
+
+CoerceResult coerce_boolean(const ProcedureInput& input, const InputValue& value) {
+  if (value.is_json() && value.as_json().is_bool())
+    return TypedInput::make_bool(value.as_json().as_bool());
+  const std::string word = trimmed_lower(value);
+  if (word == "true" || word == "yes" || word == "1") return TypedInput::make_bool(true);
+  if (word == "false" || word == "no" || word == "0") return TypedInput::make_bool(false);
+  return refuse(input.symbol + ": expected true or false, got " + input_value_repr(value));
+}
+
+// A whole number written with digits, optional grouping marks and one leading sign.
+bool looks_whole(std::string_view text) {
+  text = trim_white_space(text);
+  if (text.starts_with(kMinusSign)) {
+    text.remove_prefix(kMinusSign.size());
+  } else if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+    text.remove_prefix(1);
+  }
+  if (text.empty() || !is_ascii_digit(text[0])) return false;
+  for (char c : text)
+    if (!is_ascii_digit(c) && c != ',' && c != '_') return false;
+  return true;
+}
+
+// The exact integer a value stands for, or the refusal.
+std::expected<std::int64_t, std::string> whole_number(const ProcedureInput& input,
+                                                      const InputValue& value) {
+  const std::string inexact =
+      input.symbol + ": expected a whole number written exactly, got " + input_value_repr(value);
+  if (value.is_json() && value.as_json().is_bool())
+    return std::unexpected(input.symbol + ": expected a whole number, got " +
+                           json_value_text(value.as_json()));
+  if (value.is_int()) return value.as_int();
+  if (value.is_json() && value.as_json().is_number()) {
+    if (const auto n = parse_i64(value.as_json().text())) return *n;
+  }
+  if (value.is_text() && looks_whole(value.as_text())) {
+    const std::string digits =
+        remove_chars(replace_all(trim_white_space(value.as_text()), kMinusSign, "-"), ",_");
+    const std::optional<std::int64_t> n = parse_i64(digits);
+    if (!n) return std::unexpected(inexact);
+    return *n;
+  }
+  const auto x = read_number_input(value, input.symbol);
+  if (!x) return std::unexpected(x.error());
+  // Beyond 2^53 a double no longer says which integer was meant.
+  if (*x != std::trunc(*x) || std::fabs(*x) > 9007199254740992.0) return std::unexpected(inexact);
+  return static_cast<std::int64_t>(*x);
+}
+
+CoerceResult coerce_integer(const ProcedureInput& input, const InputValue& value) {
+  const auto n = whole_number(input, value);
+  if (!n) return refuse(n.error());
+  const double x = static_cast<double>(*n);
+  if (input.min && input.min->value > x)
+    return refuse(input.symbol + ": must be at least " + input.min->text + ", got " +
+                  format_significant(x, 6));
+  if (input.max && x > input.max->value)
+    return refuse(input.symbol + ": must be at most " + input.max->text + ", got " +
+                  format_significant(x, 6));
+  return TypedInput::make_int(*n);
+}
+
+// Every entry read as a finite number, in order; the first refusal ends the reading.
+std::expected<std::vector<double>, std::string> read_numbers(const std::vector<InputValue>& entries,
+                                                             std::string_view name) {
+  std::vector<double> out;
+  out.reserve(entries.size());
+  for (const InputValue& entry : entries) {
+    const auto x = read_number_input(entry, name);
+    if (!x) return std::unexpected(x.error());
+    out.push_back(*x);
+  }
+  return out;
+}
+
+CoerceResult coerce_vector(const ProcedureInput& input, const InputValue& value) {
+  std::vector<InputValue> entries;
+  if (value.is_text()) {
+    for (std::string& piece : split_list_text(value.as_text()))
+      entries.push_back(InputValue::text(std::move(piece)));
+  } else if (auto items = json_list_items(value)) {
+    entries = std::move(*items);
+  } else {
+    return not_readable();
+  }
+  auto numbers = read_numbers(entries, input.symbol);
+  if (!numbers) return refuse(std::move(numbers.error()));
+  if (auto refusal = length_refusal(input, numbers->size())) return refuse(std::move(*refusal));
+  return TypedInput::make_vector(std::move(*numbers));
+}
+
+// Skips white space from byte `pos` on.
+std::size_t skip_white_space(std::string_view text, std::size_t pos) {
+  while (pos < text.size()) {
+    const Utf8Char c = decode_utf8(text, pos);
+    if (!is_white_space(c.code_point)) break;
+    pos += c.size;
+  }
+  return pos;
+}
+
+// The row texts of a table written as "[[1, 2], [3, 4]]" or "1 2; 3 4".
+std::vector<std::string_view> matrix_row_texts(std::string_view text) {
+  std::vector<std::string_view> rows;
+  text = trim_white_space(text);
+  if (text.starts_with("[[")) {
+    const auto bracket = [](char c) { return c == '[' || c == ']'; };
+    while (!text.empty() && bracket(text.front())) text.remove_prefix(1);
+    while (!text.empty() && bracket(text.back())) text.remove_suffix(1);
+    // A row ends at a "]" followed by white space, at most one ",", white space and a "[".
+    std::size_t start = 0;
+    for (std::size_t pos = 0; pos < text.size(); ++pos) {
+      if (text[pos] != ']') continue;
+      std::size_t next = skip_white_space(text, pos + 1);
+      if (next < text.size() && text[next] == ',') next = skip_white_space(text, next + 1);
+      if (next < text.size() && text[next] == '[') {
+        rows.push_back(text.substr(start, pos - start));
+        start = next + 1;
+        pos = next;
+      }
+    }
+    rows.push_back(text.substr(start));
+  } else {
+    for (std::size_t start = 0;;) {
+      const std::size_t end = text.find(';', start);
+      rows.push_back(text.substr(start, end == std::string_view::npos ? end : end - start));
+      if (end == std::string_view::npos) break;
+      start = end + 1;
+    }
+  }
+  std::erase_if(rows, [](std::string_view row) { return trim_white_space(row).empty(); });
+  return rows;
+}
+
+// The rows of a JSON table: a text row is its characters, any other row a JSON list.
+std::optional<std::vector<std::vector<InputValue>>> json_rows(const InputValue& value) {
+  auto items = json_list_items(value);
+  if (!items) return std::nullopt;
+  std::vector<std::vector<InputValue>> rows;
+  rows.reserve(items->size());
+  for (const InputValue& item : *items) {
+    if (item.is_text()) {
+      rows.push_back(text_characters(item.as_text()));
+    } else if (auto entries = json_list_items(item)) {
+      rows.push_back(std::move(*entries));
+    } else {
+      return std::nullopt;
+    }
+  }
+  return rows;
+}
+
+CoerceResult coerce_matrix(const ProcedureInput& input, const InputValue& value) {
+  std::vector<std::vector<InputValue>> rows;
+  if (value.is_text()) {
+    for (std::string_view row : matrix_row_texts(value.as_text())) {
+      std::vector<InputValue> entries;
+      for (std::string& piece : split_list_text(row))
+        entries.push_back(InputValue::text(std::move(piece)));
+      rows.push_back(std::move(entries));
+    }
+  } else if (auto json = json_rows(value)) {
+    rows = std::move(*json);
+  } else {
+    return not_readable();
+  }
+  Matrix matrix;
+  matrix.reserve(rows.size());
+  for (const auto& row : rows) {
+    auto numbers = read_numbers(row, input.symbol);
+    if (!numbers) return refuse(std::move(numbers.error()));
+    matrix.push_back(std::move(*numbers));
+  }
+  const bool rectangular = !matrix.empty() && !matrix.front().empty() &&
+                           std::all_of(matrix.begin(), matrix.end(), [&](const auto& row) {
+                             return row.size() == matrix.front().size();
+                           });
+  if (!rectangular)
+    return refuse(input.symbol + ": expected a rectangular matrix (rows of equal length)");
+  return TypedInput::make_matrix(std::move(matrix));
+}
+
+// Edge lists written as text ("A-B 4; B-C 2") are cut by the runtime's regular expressions,
+// which this build does not have yet: such a text is not readable until they are wired in.
+std::optional<std::vector<std::vector<InputValue>>> edge_lists_from_text(std::string_view) {
+  return std::nullopt;
+}
+
+CoerceResult coerce_edges(const ProcedureInput& input, const InputValue& value) {
+  auto lists = value.is_text() ? edge_lists_from_text(value.as_text()) : json_rows(value);
+  if (!lists) return not_readable();
+  std::vector<Edge> edges;
+  edges.reserve(lists->size());
+  for (const std::vector<InputValue>& list : *lists) {
+    if (list.size() != 2 && list.size() != 3)
+      return refuse(input.symbol + ": each edge is (u, v) or (u, v, weight); got " +
+                    list_text(list));
+    Edge edge;
+    edge.u = trim_white_space(input_value_plain_text(list[0]));
+    edge.v = trim_white_space(input_value_plain_text(list[1]));
+    if (edge.u.empty() || edge.v.empty())
+      return refuse(input.symbol + ": an edge needs two node names; got " + list_text(list));
+    if (list.size() == 3) {
+      const auto weight = read_number_input(list[2], input.symbol);
+      if (!weight) return refuse(weight.error());
+      edge.weight = *weight;
+    }
+    edges.push_back(std::move(edge));
+  }
+  const auto weighted =
+      std::count_if(edges.begin(), edges.end(), [](const Edge& e) { return e.weight.has_value(); });
+  if (weighted != 0 && static_cast<std::size_t>(weighted) != edges.size())
+    return refuse(input.symbol + ": give a weight for every edge or for none");
+  if (auto refusal = length_refusal(input, edges.size())) return refuse(std::move(*refusal));
+  return TypedInput::make_edges(std::move(edges));
+}
+
+}  // namespace
+
+CoerceResult coerce_input(const ProcedureInput& input, const InputValue& value) {
+  const std::string& type = input.type;
+  if (type == "text") return coerce_text(input, value);
+  if (type == "edges") return coerce_edges(input, value);
+  if (type == "vector") return coerce_vector(input, value);
+  if (type == "matrix") return coerce_matrix(input, value);
+  if (type == "choice") return coerce_choice(input, value);
+  if (type == "integer") return coerce_integer(input, value);
+  if (type == "boolean") return coerce_boolean(input, value);
+  return refuse(input.symbol + ": unknown input type " + str_repr(type));
+}
+
+std::expected<double, std::string> read_number_input(const InputValue& value,
+                                                     std::string_view name) {
+  const std::string head = std::string(name) + ": ";
+  double x = 0.0;
+  switch (value.kind()) {
+    case InputValue::Kind::Int: x = static_cast<double>(value.as_int()); break;
+    case InputValue::Kind::Float: x = value.as_float(); break;
+    case InputValue::Kind::Text: {
+      const std::string text = remove_chars(replace_all(value.as_text(), kMinusSign, "-"), ",");
+      const std::optional<double> read = parse_float_text(text);
+      if (!read) return std::unexpected(head + input_value_repr(value) + " is not a number");
+      x = *read;
+      break;
+    }
+    case InputValue::Kind::Json: {
+      const json::Value& v = value.as_json();
+      if (v.is_bool())
+        return std::unexpected(head + "expected a number, got " + json_value_text(v));
+      const std::optional<double> read = v.is_number() ? v.as_double() : std::nullopt;
+      if (!read || std::isinf(*read))
+        return std::unexpected(head + json_value_text(v) + " is not a number");
+      x = *read;
+      break;
+    }
+  }
+  if (!std::isfinite(x))
+    return std::unexpected(head + input_value_repr(value) + " is not a finite number");
+  return x;
+}
+
+std::optional<std::vector<InputValue>> json_list_items(const InputValue& value) {
+  if (!value.is_json()) return std::nullopt;
+  const json::Value& v = value.as_json();
+  std::vector<InputValue> items;
+  if (v.is_array()) {
+    items.reserve(v.array().size());
+    for (const json::Value& element : v.array()) items.push_back(json_to_input_value(element));
+    return items;
+  }
+  if (v.is_object()) {
+    items.reserve(v.object().size());
+    for (const json::Member& m : v.object()) items.push_back(InputValue::text(m.name));
+    return items;
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> split_list_text(std::string_view text) {
+  text = trim_white_space(text);
+  if (text.size() > 1 && text.front() == '[' && text.back() == ']')
+    text = text.substr(1, text.size() - 2);
+  std::vector<std::string> pieces;
+  std::string piece;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const Utf8Char c = decode_utf8(text, pos);
+    if (is_white_space(c.code_point) || c.code_point == ',' || c.code_point == ';') {
+      if (!piece.empty()) pieces.push_back(std::move(piece));
+      piece.clear();
+    } else {
+      piece.append(text.substr(pos, c.size));
+    }
+    pos += c.size;
+  }
+  if (!piece.empty()) pieces.push_back(std::move(piece));
+  return pieces;
+}
+
+std::string json_value_text(const json::Value& value) {
+  switch (value.kind()) {
+    case json::Kind::Null: return "None";
+    case json::Kind::Bool: return value.as_bool() ? "True" : "False";
+    case json::Kind::Number: {
+      if (const auto n = parse_i64(value.text())) return std::to_string(*n);
+      const std::optional<double> x = value.as_double();
+      return x && std::isfinite(*x) ? float_repr(*x) : "nan";
+    }
+    case json::Kind::String: return str_repr(value.text());
+    case json::Kind::Array: {
+      std::vector<std::string> parts;
+      for (const json::Value& element : value.array()) parts.push_back(json_value_text(element));
+      return "[" + join(parts, ", ") + "]";
+    }
+    case json::Kind::Object: {
+      std::vector<std::string> parts;
+      for (const json::Member& m : value.object())
+        parts.push_back(str_repr(m.name) + ": " + json_value_text(m.value));
+      return "{" + join(parts, ", ") + "}";
+    }
+  }
+  return "None";
+}
+
+std::string input_value_repr(const InputValue& value) {
+  switch (value.kind()) {
+    case InputValue::Kind::Text: return str_repr(value.as_text());
+    case InputValue::Kind::Int: return std::to_string(value.as_int());
+    case InputValue::Kind::Float: return float_repr(value.as_float());
+    case InputValue::Kind::Json: break;
+  }
+  return json_value_text(value.as_json());
+}
+
+std::string input_value_plain_text(const InputValue& value) {
+  return value.is_text() ? value.as_text() : input_value_repr(value);
+}
+
+Answer unreadable_quantity_answer(std::string_view name, const InputValue& value,
+                                  std::string_view kind_name, std::string_view example_unit) {
+  return answer_new(kInvalidInput, "cannot read " + std::string(name) + "=" +
+                                       input_value_repr(value) + ": give a number and a unit of " +
+                                       replace_all(kind_name, "_", " ") + " (e.g. '3 " +
+                                       std::string(example_unit) + "').");
+}
+
+std::string unreadable_edge_message(std::string_view symbol, std::string_view piece) {
+  return std::string(symbol) + ": cannot read the edge " + str_repr(trim_white_space(piece)) +
+         "; write 'A-B 4' or 'A B 4'";
+}
+
+}  // namespace tn
