@@ -260,6 +260,24 @@ TEST(CoerceInput, EdgesFromJsonLists) {
             "g: cannot read the edge 'A-B-C'; write 'A-B 4' or 'A B 4'");
 }
 
+TEST(CoerceInput, EdgesFromText) {
+  const ProcedureInput g = decl("g", "edges");
+  const auto edges = [](std::vector<Edge> e) { return TypedInput::make_edges(std::move(e)); };
+  const auto text = [](const char* t) { return InputValue::text(t); };
+  check({
+      {g, text("A-B 4; B-C 2.5"), edges({{"A", "B", 4.0}, {"B", "C", 2.5}})},
+      {g, text("A \u2013 B, B\u2013C"), edges({{"A", "B", std::nullopt}, {"B", "C", std::nullopt}})},
+      {g, text(" A B 1e1 ,, B C \u22122 "), edges({{"A", "B", 10.0}, {"B", "C", -2.0}})},
+      {g, text("Paris Rome"), edges({{"Paris", "Rome", std::nullopt}})},
+      {g, text("A-B 4; B-C"), std::string("g: give a weight for every edge or for none")},
+      {g, text("A-B-C; B-C"),
+       std::string("g: cannot read the edge 'A-B-C'; write 'A-B 4' or 'A B 4'")},
+      {g, text("A B C D"), std::string("g: cannot read the edge 'A B C D'; write 'A-B 4' or 'A B 4'")},
+      {g, text("lonely"), std::string("g: cannot read the edge 'lonely'; write 'A-B 4' or 'A B 4'")},
+      {g, text(" ; "), edges({})},
+  });
+}
+
 TEST(CoerceInput, UnknownTypesAreRefused) {
   check({
       {decl("x", "number"), InputValue::integer(1), std::string("x: unknown input type 'number'")},

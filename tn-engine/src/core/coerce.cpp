@@ -9,6 +9,8 @@
 #include "core/number_text.h"
 #include "core/unicode_text.h"
 #include "json/float_text.h"
+#include "runtime/conversions.h"
+#include "runtime/regex.h"
 #include "runtime/text_forms.h"
 
 namespace tn {
@@ -301,18 +303,58 @@ CoerceResult coerce_matrix(const ProcedureInput& input, const InputValue& value)
   return TypedInput::make_matrix(std::move(matrix));
 }
 
-// Edge lists written as text ("A-B 4; B-C 2") are cut by the runtime's regular expressions,
-// which this build does not have yet: such a text is not readable until they are wired in.
-std::optional<std::vector<std::vector<InputValue>>> edge_lists_from_text(std::string_view) {
-  return std::nullopt;
+using EdgeLists = std::vector<std::vector<InputValue>>;
+
+// Edge lists written as text: "A-B 4; B-C 2" or "A B 4, B C 2", cut by the runtime's regular
+// expressions. A piece that is no edge is refused with its own message; a runtime error while
+// compiling, splitting or matching makes the text not readable.
+std::expected<EdgeLists, CoerceRefusal> edge_lists_from_text(std::string_view symbol,
+                                                             std::string_view text) {
+  static constexpr std::string_view kListPattern = "[;,]\\s*";
+  static constexpr std::string_view kDashPattern =
+      "\\s*([^\\s\\-\u2013]+)\\s*[-\u2013]\\s*([^\\s\\-\u2013]+)"
+      "(?:\\s+([-+\u2212]?[\\d.]+(?:[eE][-+]?\\d+)?))?\\s*";
+  static constexpr std::string_view kSpacePattern =
+      "\\s*(\\S+)\\s+(\\S+)(?:\\s+([-+\u2212]?[\\d.]+(?:[eE][-+]?\\d+)?))?\\s*";
+  auto list = re_compile(kListPattern, 0);
+  auto dash = re_compile(kDashPattern, 0);
+  auto space = re_compile(kSpacePattern, 0);
+  if (!list || !dash || !space) return not_readable();
+  auto pieces = re_split(**list, trim_white_space(text), 0);
+  if (!pieces) return not_readable();
+  auto items = value_to_vec(*pieces);
+  if (!items) return not_readable();
+  EdgeLists lists;
+  for (const PyValue& piece : *items) {
+    if (!piece.is_str() || trim_white_space(piece.as_str()).empty()) continue;
+    auto match = re_match(**dash, "fullmatch", piece, 0);
+    if (match && match->is_none()) match = re_match(**space, "fullmatch", piece, 0);
+    if (!match) return not_readable();
+    if (match->is_none()) return refuse(unreadable_edge_message(symbol, piece.as_str()));
+    auto groups = match_method(value_match(*match), "groups", {});
+    if (!groups || !groups->is_tuple()) return not_readable();
+    std::vector<InputValue> entries;
+    for (const PyValue& group : groups->tuple_items())
+      if (group.is_str()) entries.push_back(InputValue::text(group.as_str()));
+    lists.push_back(std::move(entries));
+  }
+  return lists;
 }
 
 CoerceResult coerce_edges(const ProcedureInput& input, const InputValue& value) {
-  auto lists = value.is_text() ? edge_lists_from_text(value.as_text()) : json_rows(value);
-  if (!lists) return not_readable();
+  EdgeLists lists;
+  if (value.is_text()) {
+    auto read = edge_lists_from_text(input.symbol, value.as_text());
+    if (!read) return std::unexpected(std::move(read.error()));
+    lists = std::move(*read);
+  } else if (auto rows = json_rows(value)) {
+    lists = std::move(*rows);
+  } else {
+    return not_readable();
+  }
   std::vector<Edge> edges;
-  edges.reserve(lists->size());
-  for (const std::vector<InputValue>& list : *lists) {
+  edges.reserve(lists.size());
+  for (const std::vector<InputValue>& list : lists) {
     if (list.size() != 2 && list.size() != 3)
       return refuse(input.symbol + ": each edge is (u, v) or (u, v, weight); got " +
                     list_text(list));
