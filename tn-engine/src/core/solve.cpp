@@ -6,19 +6,16 @@
 #include <variant>
 
 #include "core/coerce.h"
+#include "core/formula_procedure.h"
 #include "core/number_text.h"
 #include "core/quantity_input.h"
+#include "core/relation.h"
 #include "core/unicode_text.h"
 #include "core/units.h"
 
 namespace tn {
 
 namespace {
-
-// The formula path (relation capabilities, procedures computed from their formulas, and the
-// conditions checked on formulas) is not part of this engine yet. Until it is, such requests
-// answer INTERNAL_ERROR instead of a value nobody computed.
-Answer formula_path_answer() { return internal_error_answer(); }
 
 std::string spaced(std::string_view kind_name) {
   std::string out(kind_name);
@@ -70,7 +67,7 @@ struct ProcedureSolve {
   const Procedure& procedure;
   std::string_view key;
 
-  std::unordered_map<std::string, double> quantity_values;
+  QuantityValues quantity_values;
   std::vector<std::string> quantity_order;
   TypedInputs typed_inputs;
 
@@ -83,6 +80,11 @@ struct ProcedureSolve {
   Answer run();
   Answer run_native(const SiValues& si);
 };
+
+Answer non_finite_answer(std::string_view name, const InputValue& value) {
+  return answer_new(kInvalidInput,
+                    std::string(name) + "=" + input_value_repr(value) + " is not a finite number.");
+}
 
 std::optional<Answer> ProcedureSolve::read_input(const std::string& name, const InputValue& value) {
   const auto& inputs = procedure.inputs;
@@ -121,23 +123,14 @@ std::optional<Answer> ProcedureSolve::read_quantity(const ProcedureInput& input,
     const std::optional<double> x = read_plain_number(value);
     if (!x)
       return answer_new(kInvalidInput, name + "=" + input_value_repr(value) + " is not a number.");
+    // "nan", "inf/1" or 1e400 would reach the procedure as a value it cannot use.
+    if (!std::isfinite(*x)) return non_finite_answer(name, value);
     si_value = *x;
   } else {
-    const QuantityKind& q = kind->second;
-    const std::optional<QuantityReading> reading = read_quantity_input(value, q.unit);
-    if (!reading) return unreadable_quantity_answer(name, value, q.name, q.unit);
-    const auto unit = parse_unit_expression(reading->unit);
-    if (!unit) return unreadable_quantity_answer(name, value, q.name, q.unit);
-    if (unit->dim != q.dim)
-      return answer_new(kInvalidInput, name + " is a " + spaced(q.name) +
-                                           ": its unit must be like " + q.unit + ", not '" +
-                                           reading->unit + "'.");
-    si_value = reading->number * unit->scale + (q.difference ? 0.0 : unit->offset);
+    auto quantity = read_quantity_value(name, value, kind->second);
+    if (!quantity) return std::move(quantity.error());
+    si_value = quantity->in_si_units;
   }
-  // "nan", "inf/1", 1e400 or "1e308 km" would reach the procedure as a value it cannot use.
-  if (!std::isfinite(si_value))
-    return answer_new(kInvalidInput,
-                      name + "=" + input_value_repr(value) + " is not a finite number.");
   if (!quantity_values.contains(name)) quantity_order.push_back(name);
   quantity_values.insert_or_assign(name, si_value);
   typed_inputs.insert_or_assign(name, TypedInput::make_float(si_value));
@@ -190,11 +183,34 @@ Answer ProcedureSolve::run() {
     if (std::isnan(v) || v != std::trunc(v))
       return user_error_answer(procedure, si, in.symbol + " must be a whole number");
   }
-  if (!procedure.conditions.empty() || !procedure.native) return formula_path_answer();
+  for (const ProcedureCondition& condition : procedure.conditions)
+    if (!condition_holds(condition, quantity_values))
+      return user_error_answer(
+          procedure, si, "the condition " + condition.text + " does not hold for these inputs");
+  if (!procedure.native) return formula_procedure_answer(model, procedure, quantity_values, si);
   return run_native(si);
 }
 
 }  // namespace
+
+std::expected<QuantityReadout, Answer> read_quantity_value(std::string_view name,
+                                                           const InputValue& value,
+                                                           const QuantityKind& kind) {
+  const std::optional<QuantityReading> reading = read_quantity_input(value, kind.unit);
+  if (!reading)
+    return std::unexpected(unreadable_quantity_answer(name, value, kind.name, kind.unit));
+  const auto unit = parse_unit_expression(reading->unit);
+  if (!unit) return std::unexpected(unreadable_quantity_answer(name, value, kind.name, kind.unit));
+  if (unit->dim != kind.dim)
+    return std::unexpected(answer_new(kInvalidInput, std::string(name) + " is a " +
+                                                         spaced(kind.name) +
+                                                         ": its unit must be like " + kind.unit +
+                                                         ", not '" + reading->unit + "'."));
+  const double in_si_units = reading->number * unit->scale + (kind.difference ? 0.0 : unit->offset);
+  // "1e999 m" or "1e308 km" would reach the computation as a value it cannot use.
+  if (!std::isfinite(in_si_units)) return std::unexpected(non_finite_answer(name, value));
+  return QuantityReadout{reading->number, reading->unit, in_si_units};
+}
 
 Answer solve(const ModelPack& model, std::string_view key, const RequestInputs& inputs,
              const std::optional<std::string>& target) {
@@ -208,13 +224,11 @@ Answer solve(const ModelPack& model, std::string_view key, const RequestInputs& 
     if (auto missing = run.check_required()) return std::move(*missing);
     return run.run();
   }
+  // The relation path is the only one that reads the target.
   const auto& relations = model.relations;
-  const bool relation = std::any_of(relations.begin(), relations.end(),
-                                    [&](const Relation& r) { return r.key == key; });
-  if (relation) {
-    (void)target;  // the relation path is the only one that reads the target
-    return formula_path_answer();
-  }
+  const auto relation = std::find_if(relations.begin(), relations.end(),
+                                     [&](const Relation& r) { return r.key == key; });
+  if (relation != relations.end()) return solve_relation(model, *relation, key, inputs, target);
   return answer_new(kInvalidInput, "unknown capability '" + std::string(key) + "'");
 }
 

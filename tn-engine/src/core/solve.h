@@ -1,6 +1,7 @@
 // The engine's one entry for computing a capability: a key and named inputs in, an Answer out.
 #pragma once
 
+#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,5 +23,20 @@ using RequestInputs = std::vector<std::pair<std::string, InputValue>>;
 // `target` is read only for relation capabilities.
 Answer solve(const ModelPack& model, std::string_view key, const RequestInputs& inputs,
              const std::optional<std::string>& target);
+
+// A quantity input read against its kind: the number and unit text as written, and the value
+// in SI units (the unit's offset added unless the kind measures a difference).
+struct QuantityReadout {
+  double number = 0.0;
+  std::string unit;
+  double in_si_units = 0.0;
+};
+
+// Reads "3 km/h", "20 °C" or a bare number (in the kind's own unit). The refusal is the answer
+// for the request: an unreadable number or unit, a unit of another dimension, or a value that
+// is not finite in SI units.
+std::expected<QuantityReadout, Answer> read_quantity_value(std::string_view name,
+                                                           const InputValue& value,
+                                                           const QuantityKind& kind);
 
 }  // namespace tn
