@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace tn {
 
@@ -64,6 +65,90 @@ double mpf_to_float(const MpfNumber& n) {
   // x = 0.mantissa * 2^e, so x ~ m * 2^(e - 53); scalbln rounds once into the subnormal range.
   const double magnitude = std::scalbln(static_cast<double>(m), mpfr_get_exp(x) - 53);
   return mpfr_signbit(x) ? -magnitude : magnitude;
+}
+
+MpfNumber mpf_round(const MpfNumber& r, mpfr_prec_t p) {
+  MpfNumber out(p);
+  mpfr_set(out.get(), r.get(), MPFR_RNDN);  // exact when r has at most p significant bits
+  return out;
+}
+
+PyValue mpf_result(const MpfNumber& r) {
+  const std::uint64_t precision = mpf_precision();
+  if (precision < 54) return float_value(mpf_to_float(r));
+  return mpf_value(mpf_round(
+      r, static_cast<mpfr_prec_t>(std::clamp<std::uint64_t>(precision, 1, MPFR_PREC_MAX))));
+}
+
+PyValue mpf_neg(const MpfNumber& x) {
+  MpfNumber negated(mpfr_get_prec(x.get()));
+  mpfr_neg(negated.get(), x.get(), MPFR_RNDN);  // exact
+  return mpf_result(negated);
+}
+
+namespace {
+
+// The library keeps per-thread caches (constants of its general power, memory pools) that it
+// does not release when a thread ends: release them with the thread that made them.
+void release_caches_at_thread_end() {
+  struct Release {
+    ~Release() { mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE); }
+  };
+  thread_local Release release;
+  (void)release;
+}
+
+// x ** y into r (of the working precision); whole exponents below 10^9 by the integer power.
+Result<void> mpf_power(MpfNumber& r, const MpfNumber& x, const MpfNumber& y) {
+  if (mpfr_integer_p(y.get()) && std::fabs(mpf_to_float(y)) < 1e9) {
+    const long n = mpfr_get_si(y.get(), MPFR_RNDN);
+    if (mpfr_zero_p(x.get()) && n < 0) return zero_division_error();
+    if (n >= 0) {
+      mpfr_pow_si(r.get(), x.get(), n, MPFR_RNDN);
+    } else {
+      MpfNumber power(mpfr_get_prec(r.get()));
+      mpfr_pow_si(power.get(), x.get(), -n, MPFR_RNDN);
+      mpfr_ui_div(r.get(), 1, power.get(), MPFR_RNDN);
+    }
+    return {};
+  }
+  if (mpfr_nan_p(x.get()) || mpfr_sgn(x.get()) > 0) {
+    release_caches_at_thread_end();
+    mpfr_pow(r.get(), x.get(), y.get(), MPFR_RNDN);
+    return {};
+  }
+  if (mpfr_zero_p(x.get()) && !mpfr_signbit(x.get())) {
+    const bool negative = mpfr_signbit(y.get()) && !mpfr_nan_p(y.get());
+    if (negative) return zero_division_error();  // -inf or a finite negative exponent
+    mpfr_set_zero(r.get(), 1);
+    return {};
+  }
+  return unsupported_error("a complex power (mpc) of a negative mpf");
+}
+
+}  // namespace
+
+std::optional<PyResult> mpf_binary_op(const PyValue& a, const PyValue& b, std::string_view op) {
+  if ((!a.is_mpf() && !b.is_mpf()) || a.is_complex() || b.is_complex()) return std::nullopt;
+  const std::optional<MpfNumber> x = value_to_mpf(a);
+  const std::optional<MpfNumber> y = x ? value_to_mpf(b) : std::nullopt;
+  if (!x || !y) return type_error("unsupported operand type(s) for " + std::string(op));
+  const std::uint64_t precision = mpf_precision();
+  const std::uint64_t bits = precision < 54 ? 117 : precision + 64;
+  MpfNumber r(static_cast<mpfr_prec_t>(std::min<std::uint64_t>(bits, MPFR_PREC_MAX)));
+  if (op == "+") {
+    mpfr_add(r.get(), x->get(), y->get(), MPFR_RNDN);
+  } else if (op == "-") {
+    mpfr_sub(r.get(), x->get(), y->get(), MPFR_RNDN);
+  } else if (op == "*") {
+    mpfr_mul(r.get(), x->get(), y->get(), MPFR_RNDN);
+  } else if (op == "/") {
+    if (mpfr_zero_p(y->get())) return zero_division_error();
+    mpfr_div(r.get(), x->get(), y->get(), MPFR_RNDN);
+  } else {
+    if (Result<void> done = mpf_power(r, *x, *y); !done) return Fail(std::move(done).error());
+  }
+  return mpf_result(r);
 }
 
 std::partial_ordering mpf_compare(const PyValue& a, const PyValue& b) {

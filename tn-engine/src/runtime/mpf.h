@@ -7,6 +7,7 @@
 #include <compare>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "runtime/value.h"
 
@@ -50,6 +51,22 @@ std::optional<MpfNumber> value_to_mpf(const PyValue& v);
 // The nearest double: the top 64 mantissa bits rounded to 53 (lower bits as a sticky bit), then
 // scaled into range as scalbn does; zeros give +0.0.
 double mpf_to_float(const MpfNumber& n);
+
+// r rounded to p bits, to nearest with ties to even; NaN, the infinities and numbers of at most p
+// significant bits keep their value.
+MpfNumber mpf_round(const MpfNumber& r, mpfr_prec_t p);
+
+// An mpf result as a value: below 54 bits of working precision the nearest float, else an mpf
+// rounded to the working precision.
+PyValue mpf_result(const MpfNumber& r);
+
+// a op b for op in + - * / ** when either operand is an mpf and neither is complex (nothing
+// otherwise), computed at the working precision + 64 bits (117 below 54) and given through
+// mpf_result; an operand without an mpf form is Type "unsupported operand type(s) for " + op.
+std::optional<PyResult> mpf_binary_op(const PyValue& a, const PyValue& b, std::string_view op);
+
+// -x through mpf_result.
+PyValue mpf_neg(const MpfNumber& x);
 
 // The order of two values converted with value_to_mpf; unordered when either has no mpf form or
 // is a NaN.
