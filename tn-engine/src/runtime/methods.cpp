@@ -5,7 +5,6 @@
 #include "runtime/methods.h"
 
 #include <algorithm>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -64,15 +63,6 @@ std::optional<std::size_t> list_find(ListObject& list, const PyValue& x) {
   return find_equal(items.items(), x);
 }
 
-// Appends items, within the bound on a sequence's length that list + list keeps too.
-Result<void> list_append_all(ListObject& list, std::vector<PyValue> extra) {
-  WriteBorrow<ListObject> items(list);
-  if (items.items().size() + extra.size() > kMaxSequenceResult) return overflow_error();
-  items.items().insert(items.items().end(), std::make_move_iterator(extra.begin()),
-                       std::make_move_iterator(extra.end()));
-  return {};
-}
-
 // Removes and gives the item at position k.
 PyValue list_take(ListObject& list, std::size_t k) {
   WriteBorrow<ListObject> items(list);
@@ -126,7 +116,7 @@ PyResult list_method(const PyValue& receiver, std::string_view name,
     TN_TRY(const PyValue iterable, method_arg(args, name, 0));
     TN_TRY(std::vector<PyValue> extra, value_to_vec(iterable));
     if (name == "extend") {
-      TN_CHECK(list_append_all(list, std::move(extra)));
+      TN_CHECK(list_extend(list, extra));
       return none_value();
     }
     // Each item is looked for among the items of that moment, so repeats are added once.
