@@ -1,5 +1,7 @@
 #include "pack_composer.h"
 
+#include "core/unicode_text.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <utility>
@@ -14,41 +16,15 @@ void append_u_escape(std::string& out, std::uint32_t unit) {
   for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(unit >> shift) & 0xF];
 }
 
-// Decodes the UTF-8 character that starts at s[i] (a byte >= 0x80) and advances i past it.
-bool decode_utf8(std::string_view s, std::size_t& i, std::uint32_t& cp) {
-  const unsigned char lead = static_cast<unsigned char>(s[i]);
-  int extra;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    extra = 1;
-    cp = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    extra = 2;
-    cp = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    extra = 3;
-    cp = lead & 0x07;
-  } else {
-    return false;
-  }
-  if (i + extra >= s.size()) return false;
-  for (int k = 1; k <= extra; ++k) {
-    const unsigned char b = static_cast<unsigned char>(s[i + k]);
-    if ((b & 0xC0) != 0x80) return false;
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  const bool overlong = (extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000);
-  if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-  i += extra + 1;
-  return true;
-}
-
 bool append_string(std::string& out, std::string_view s) {
   out += '"';
   for (std::size_t i = 0; i < s.size();) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
     if (c >= 0x80) {
-      std::uint32_t cp;
-      if (!decode_utf8(s, i, cp)) return false;
+      const Utf8Char ch = decode_utf8(s, i);
+      if (ch.malformed()) return false;
+      i += ch.size;
+      std::uint32_t cp = ch.code_point;
       if (cp >= 0x10000) {
         cp -= 0x10000;
         append_u_escape(out, 0xD800 + (cp >> 10));

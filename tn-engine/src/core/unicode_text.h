@@ -13,6 +13,8 @@ namespace tn {
 struct Utf8Char {
   char32_t code_point = 0;
   std::size_t size = 0;
+  // A well-formed U+FFFD takes three bytes, so a one-byte U+FFFD marks malformed input.
+  bool malformed() const { return size == 1 && code_point == 0xFFFD; }
 };
 
 // The character starting at byte `pos` (pos < text.size()).

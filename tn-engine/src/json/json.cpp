@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/unicode_text.h"
 #include "json/float_text.h"
 
 namespace tn::json {
@@ -301,34 +302,10 @@ class Reader {
 
   // One UTF-8 encoded character starting at pos_ (first byte >= 0x80), checked and copied.
   bool copy_utf8(std::string& s) {
-    const std::size_t start = pos_;
-    const unsigned char c = peek();
-    int extra;
-    char32_t cp;
-    if (c >= 0xC2 && c <= 0xDF) {
-      extra = 1;
-      cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      extra = 2;
-      cp = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      extra = 3;
-      cp = c & 0x07;
-    } else {
-      return fail("invalid UTF-8");
-    }
-    ++pos_;
-    for (int i = 0; i < extra; ++i) {
-      if (at_end()) return fail("unexpected end of input");
-      const unsigned char b = peek();
-      if ((b & 0xC0) != 0x80) return fail("invalid UTF-8");
-      cp = (cp << 6) | (b & 0x3F);
-      ++pos_;
-    }
-    const bool overlong = (extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000);
-    if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-      return fail_at("invalid UTF-8", start);
-    s.append(text_.substr(start, pos_ - start));
+    const Utf8Char c = decode_utf8(text_, pos_);
+    if (c.malformed()) return fail("invalid UTF-8");
+    s.append(text_.substr(pos_, c.size));
+    pos_ += c.size;
     return true;
   }
 
