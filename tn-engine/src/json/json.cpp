@@ -2,8 +2,8 @@
 
 #include <charconv>
 #include <cmath>
-#include <limits>
 
+#include "core/number_text.h"
 #include "core/unicode_text.h"
 #include "json/float_text.h"
 
@@ -64,59 +64,11 @@ std::optional<std::int64_t> Value::as_int64() const {
   return n;
 }
 
-namespace {
-
-// Reads a JSON number literal as a double, rounding to nearest; out-of-range literals give
-// an infinity or a zero of the literal's sign.
-std::optional<double> literal_to_double(std::string_view text) {
-  double x = 0;
-  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), x);
-  if (ptr != text.data() + text.size()) return std::nullopt;
-  if (ec == std::errc()) return x;
-  if (ec != std::errc::result_out_of_range) return std::nullopt;
-  // Decide between overflow and underflow from the position of the first non-zero digit.
-  const bool negative = !text.empty() && text[0] == '-';
-  long long exponent = 0;
-  const std::size_t e_pos = text.find_first_of("eE");
-  if (e_pos != std::string_view::npos) {
-    std::string_view e = text.substr(e_pos + 1);
-    bool e_negative = false;
-    if (!e.empty() && (e[0] == '+' || e[0] == '-')) {
-      e_negative = e[0] == '-';
-      e.remove_prefix(1);
-    }
-    for (char c : e) {
-      exponent = exponent * 10 + (c - '0');
-      if (exponent > 1'000'000'000) break;
-    }
-    if (e_negative) exponent = -exponent;
-  }
-  std::string_view mantissa = text.substr(negative ? 1 : 0, e_pos == std::string_view::npos
-                                                                 ? std::string_view::npos
-                                                                 : e_pos - (negative ? 1 : 0));
-  const std::size_t point = mantissa.find('.');
-  const long long int_digits =
-      static_cast<long long>(point == std::string_view::npos ? mantissa.size() : point);
-  long long first_nonzero = 0;  // position relative to the decimal point
-  long long position = int_digits;
-  for (char c : mantissa) {
-    if (c == '.') continue;
-    --position;
-    if (c != '0') {
-      first_nonzero = position;
-      break;
-    }
-  }
-  const double magnitude =
-      exponent + first_nonzero > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-  return negative ? -magnitude : magnitude;
-}
-
-}  // namespace
-
 std::optional<double> Value::as_double() const {
   if (kind_ != Kind::Number) return std::nullopt;
-  return literal_to_double(text_);
+  // The reader checked the grammar: an optional minus, then a decimal literal.
+  const bool negative = !text_.empty() && text_[0] == '-';
+  return decimal_literal_value(std::string_view(text_).substr(negative ? 1 : 0), negative);
 }
 
 bool Value::operator==(const Value& other) const {
