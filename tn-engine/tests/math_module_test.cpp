@@ -561,5 +561,29 @@ TEST(MathCopysign, MagnitudeOfTheFirstSignOfTheSecond) {
   EXPECT_EQ(describe(math_copysign(int_result(pow_of(10, 400)), str_value("1"))), "Overflow");
 }
 
+// Checked against Python's math.prod.
+TEST(MathProd, MultipliesFromTheLeftStartingWithTheIntOne) {
+  auto items = [](std::vector<PyValue> v) { return list_from_vec(std::move(v)); };
+  struct Row {
+    PyValue iterable;
+    std::string want;
+  };
+  const Row rows[] = {
+      {items({}), "int 1"},
+      {items({int_value(2), int_value(3)}), "int 6"},
+      {items({int_value(2), float_value(3.5)}), "float 7.0"},
+      {items({int_result(pow_of(2, 40)), int_result(pow_of(2, 40))}),
+       "big int 1208925819614629174706176"},
+      {tuple_from_vec({bool_value(true), int_value(5)}), "int 5"},
+      {items({fraction_value(Rational(1, 2)), int_value(4)}), "other Fraction(2, 1)"},
+      {items({float_value(1e200), float_value(1e200)}), "float inf"},
+      {items({str_value("ab"), int_value(2)}), "other 'abab'"},
+      {items({int_value(2), none_value()}), "Type(\"unsupported operand for *\")"},
+      {int_value(5), "Type(\"object is not iterable\")"},
+  };
+  for (const Row& r : rows)
+    EXPECT_EQ(describe(math_prod(r.iterable)), r.want) << value_repr(r.iterable);
+}
+
 }  // namespace
 }  // namespace tn

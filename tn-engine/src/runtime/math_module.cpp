@@ -8,8 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/arithmetic.h"
+#include "runtime/builtins.h"
 #include "runtime/conversions.h"
 #include "runtime/gamma.h"
+#include "runtime/sequence_items.h"
 
 namespace tn {
 
@@ -94,21 +97,13 @@ PyResult float_or_error(Result<double> r) {
   return float_value(*r);
 }
 
-// The exact integer a whole, finite double holds.
-PyValue whole_float_to_int(double w) {
-  if (std::fabs(w) < 9.2e18) return int_value(static_cast<std::int64_t>(w));
-  mpz_class z;
-  mpz_set_d(z.get_mpz_t(), w);  // exact: w has no fraction
-  return int_result(std::move(z));
-}
-
 PyResult round_float(MathFn fn, double v) {
   if (std::isnan(v)) return value_error("cannot convert float NaN to integer");
   if (std::isinf(v)) return overflow_error();
   const double w = fn == MathFn::Floor  ? std::floor(v)
                    : fn == MathFn::Ceil ? std::ceil(v)
                                         : std::trunc(v);
-  return whole_float_to_int(w);
+  return int_from_float(w);
 }
 
 PyValue round_fraction(MathFn fn, const Rational& q) {
@@ -357,6 +352,16 @@ PyResult math_fsum(const PyValue& iterable) {
     if (x - hi == twice) hi = x;
   }
   return float_value(hi);
+}
+
+PyResult math_prod(const PyValue& iterable) {
+  return with_sequence_items(iterable, [](std::span<const PyValue> items) -> PyResult {
+    PyValue product = int_value(1);
+    for (const PyValue& item : items) {
+      TN_TRY(product, value_mul(product, item));
+    }
+    return product;
+  });
 }
 
 PyResult math_copysign(const PyValue& x, const PyValue& y) {

@@ -1,5 +1,5 @@
-// Python's math module on runtime values: the one-argument functions by name, comb, fsum and
-// copysign, with Python's domain checks and error kinds.
+// Python's math module on runtime values: the one-argument functions by name, comb, fsum, prod
+// and copysign, with Python's domain checks and error kinds.
 #pragma once
 
 #include <string_view>
@@ -24,6 +24,10 @@ PyResult math_comb(const PyValue& n, const PyValue& k);
 // items. With an infinity or NaN among the items the result is their float sum (inf, -inf or
 // NaN); finite items whose sum leaves the double range give an Overflow error.
 PyResult math_fsum(const PyValue& iterable);
+
+// math.prod(iterable): the items multiplied into the int 1 from the left with value_mul (so ints
+// stay exact and a float makes the rest float); the int 1 for no items.
+PyResult math_prod(const PyValue& iterable);
 
 // math.copysign(x, y): the float with the magnitude of x and the sign bit of y.
 PyResult math_copysign(const PyValue& x, const PyValue& y);
