@@ -13,6 +13,7 @@
 #include "core/unicode_text.h"
 #include "json/float_text.h"
 #include "runtime/arithmetic.h"
+#include "runtime/builtins.h"
 #include "runtime/compare.h"
 #include "runtime/conversions.h"
 #include "runtime/nesting.h"
@@ -41,18 +42,11 @@ std::vector<DictPair> dict_pairs(const PyValue& dict) {
   return pairs.items();
 }
 
-// dict[key], the stored key compared first; the Key error names the key's repr.
-PyResult dict_getitem(const PyValue& dict, const PyValue& key) {
-  const ReadBorrow<DictObject> pairs(dict_object(dict));
-  for (const DictPair& pair : pairs)
-    if (values_equal(pair.key, key)) return pair.value;
-  return key_error(value_repr(key));
-}
-
 // dict.get(key, fallback)
-PyValue dict_get(const PyValue& dict, const PyValue& key, PyValue fallback) {
-  auto found = dict_getitem(dict, key);
-  return found ? std::move(*found) : std::move(fallback);
+PyResult dict_get(const PyValue& dict, const PyValue& key, PyValue fallback) {
+  PyResult found = value_getitem(dict, key);
+  if (!found && found.error().kind == ErrorKind::Key) return fallback;
+  return found;
 }
 
 PyValue residual_value(double r) { return float_value(r); }
@@ -103,7 +97,7 @@ PyResult residual_at(const PyValue& a, const PyValue& b, std::size_t depth) {
     std::vector<PyValue> residuals;
     residuals.reserve(pairs.size());
     for (const DictPair& pair : pairs) {
-      TN_TRY(const PyValue other, dict_getitem(b, pair.key));
+      TN_TRY(const PyValue other, value_getitem(b, pair.key));
       TN_TRY(PyValue r, residual_at(pair.value, other, depth + 1));
       residuals.push_back(std::move(r));
     }
@@ -176,9 +170,10 @@ Result<double> recheck(const DispatchEntry& entry, const CoreCall& core, const P
   for (const DispatchInput& input : entry.inputs) {
     const PyValue symbol = str_value(std::string(input.symbol));
     if (input.fallback) {
-      again.push_back(dict_get(given, symbol, input.fallback->make()));
+      TN_TRY(PyValue value, dict_get(given, symbol, input.fallback->make()));
+      again.push_back(std::move(value));
     } else {
-      TN_TRY(PyValue value, dict_getitem(given, symbol));
+      TN_TRY(PyValue value, value_getitem(given, symbol));
       again.push_back(std::move(value));
     }
   }

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "runtime/builtins.h"
 #include "runtime/text_forms.h"
 
 namespace tn::stats {
@@ -68,6 +69,18 @@ TEST(ControlChartFactors, OneDictPerThread) {
   }).join();
   EXPECT_NE(other, reinterpret_cast<std::uintptr_t>(first.heap()));
   EXPECT_EQ(other_repr, value_repr(first));
+}
+
+// Callers subscript a table with the subgroup size: a float size finds the int key; a size
+// outside 2 ... 10 is the dict's Key error.
+TEST(ControlChartFactors, LookupsBySubgroupSize) {
+  const PyValue a2 = *factor_table_a2();
+  EXPECT_EQ(value_repr(*value_getitem(a2, int_value(2))), "1.88");
+  EXPECT_EQ(value_repr(*value_getitem(*factor_table_b3(), float_value(5.0))), "0.0");
+  EXPECT_EQ(value_repr(*value_getitem(*factor_table_b4(), int_value(2))), "3.267");
+  const PyResult missing = value_getitem(a2, int_value(11));
+  ASSERT_FALSE(missing.has_value());
+  EXPECT_EQ(missing.error(), (PyError{ErrorKind::Key, "11"}));
 }
 
 }  // namespace
