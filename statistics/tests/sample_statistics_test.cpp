@@ -18,19 +18,9 @@ namespace {
 
 using namespace tn::stats::testing;
 
-struct Case {
-  const char* what;
-  std::function<PyResult()> run;
-  std::string expected;
-};
-
-void check(const std::vector<Case>& cases) {
-  for (const Case& c : cases) EXPECT_EQ(shown(c.run()), c.expected) << c.what;
-}
-
 TEST(SampleStatistics, MeansAndVariances) {
   const PyValue xs = floats({2, 4, 4, 4, 5, 5, 7, 9});
-  check({
+  check_results({
       // A running sum would give 0.0.
       {"exact sum",
        [] {
@@ -67,7 +57,7 @@ TEST(SampleStatistics, MediansAndPercentiles) {
   const auto pct = [&](double q, const char* method) {
     return [=] { return percentile_of(four, F(q), S(method)); };
   };
-  check({
+  check_results({
       {"odd count",
        [] {
          return median_of(floats({3, 1, 2}));

@@ -1,6 +1,9 @@
 // Small makers and views of runtime values for the statistics tests.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <functional>
 #include <limits>
 #include <string>
 #include <utility>
@@ -28,6 +31,17 @@ inline std::string shown(const PyResult& r) {
   if (r) return value_repr(*r);
   if (r.error().kind == ErrorKind::Value) return "refused: " + r.error().message;
   return "error: " + error_kind_debug(r.error());
+}
+
+// One row of a table of results: what it shows, how to compute it, and the result as shown().
+struct ResultCase {
+  const char* what;
+  std::function<PyResult()> run;
+  std::string expected;
+};
+
+inline void check_results(const std::vector<ResultCase>& cases) {
+  for (const ResultCase& c : cases) EXPECT_EQ(shown(c.run()), c.expected) << c.what;
 }
 
 }  // namespace tn::stats::testing

@@ -15,16 +15,6 @@ namespace {
 
 using namespace tn::stats::testing;
 
-struct Case {
-  const char* what;
-  std::function<PyResult()> run;
-  std::string expected;
-};
-
-void check(const std::vector<Case>& cases) {
-  for (const Case& c : cases) EXPECT_EQ(shown(c.run()), c.expected) << c.what;
-}
-
 PyResult none_or(Result<void> r) {
   if (!r) return Fail(r.error());
   return none_value();
@@ -39,7 +29,7 @@ PyValue huge_int() { return int_result(mpz_class(1) << 1400); }
 
 TEST(Validators, ToFloatList) {
   const auto list = [](PyValue v) { return [v] { return to_float_list(v, "data"); }; };
-  check({
+  check_results({
       {"mixed plain numbers", list(L({I(1), bool_value(true), F(2.5)})), "[1.0, 1.0, 2.5]"},
       {"a tuple", list(T({I(3), I(-4)})), "[3.0, -4.0]"},
       {"empty", list(L({})), "[]"},
@@ -62,7 +52,7 @@ TEST(Validators, RequireMinCount) {
   const auto count = [](PyValue v, std::int64_t k) {
     return [v, k] { return none_or(require_min_count(v, k, "the sample")); };
   };
-  check({
+  check_results({
       {"two of two", count(floats({1, 2}), 2), "None"},
       {"one of two", count(floats({1}), 2), "refused: the sample needs at least 2 values"},
       {"no length", count(F(1.0), 1), "error: Type(\"object has no len()\")"},
@@ -72,7 +62,7 @@ TEST(Validators, RequireMinCount) {
 TEST(Validators, RequireWholeNumber) {
   const auto whole = [](PyValue v) { return [v] { return require_whole_number(v, "n", 1); }; };
   const std::string refusal = "refused: n must be a whole number >= 1";
-  check({
+  check_results({
       {"whole float", whole(F(3.0)), "3"},
       {"int", whole(I(7)), "7"},
       {"whole float beyond 64 bits", whole(F(1e20)), "100000000000000000000"},
@@ -95,7 +85,7 @@ TEST(Validators, RequireProbabilityAndPositive) {
   const std::string strict_refusal = "refused: p must be a probability strictly between 0 and 1";
   const std::string loose_refusal = "refused: r must be a probability between 0 and 1";
   const std::string not_positive = "refused: sigma must be a positive number";
-  check({
+  check_results({
       {"strict inside", strict(F(0.25)), "0.25"},
       {"strict 0", strict(I(0)), strict_refusal},
       {"strict 1", strict(I(1)), strict_refusal},
@@ -120,7 +110,7 @@ TEST(Validators, RequireAtMost) {
   const auto bounded = [](PyValue v) {
     return [v] { return none_or(require_at_most(v, kMaxLoopCount, "k")); };
   };
-  check({
+  check_results({
       {"at the limit", bounded(I(1'000'000)), "None"},
       {"above", bounded(I(1'000'001)), "refused: k must be at most 1000000"},
       {"far above", bounded(int_result(mpz_class(1) << 200)), "refused: k must be at most 1000000"},
@@ -138,7 +128,7 @@ TEST(Validators, FixedMessageChecks) {
   const std::string bad_alternative = "refused: alternative must be two-sided, greater or less";
   const std::string bad_confidence =
       "refused: the confidence level must be strictly between 0 and 1 (for example 0.95)";
-  check({
+  check_results({
       {"two-sided", alternative(S("two-sided")), "None"},
       {"greater", alternative(S("greater")), "None"},
       {"less", alternative(S("less")), "None"},
@@ -167,7 +157,7 @@ TEST(Validators, CompositeReaders) {
   const std::string either = "refused: give either the rate or the mean (not both)";
   const std::vector<double> twenty(20, 0.5);
   std::vector<double> twenty_one(21, 0.5);
-  check({
+  check_results({
       {"pairs", paired(L({I(1), I(2)}), floats({3, 4}), 2), "([1.0, 2.0], [3.0, 4.0])"},
       {"lengths before the minimum", paired(floats({1, 2, 3}), floats({1, 2, 3, 4}), 4),
        "refused: x and y must have the same number of values (paired data)"},
@@ -206,7 +196,7 @@ TEST(Validators, CollectGroups) {
   const auto groups = [](std::vector<PyValue> five) {
     return [five] { return collect_groups(five); };
   };
-  check({
+  check_results({
       {"one group", groups({floats({1, 2}), none, none, none, none}),
        "refused: at least two groups are required"},
       {"skips None", groups({floats({1, 2}), none, L({I(3), I(4)}), none, none}),
