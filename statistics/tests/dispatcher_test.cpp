@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -50,6 +51,26 @@ std::vector<std::string> first_inputs(const char* key, const TypedInputs& inputs
 
 TypedInput vec(std::vector<double> xs) { return TypedInput::make_vector(std::move(xs)); }
 TypedInput num(double x) { return TypedInput::make_float(x); }
+
+// A core with its own signature, bound as a family binds its cores.
+PyResult pair_total(PyValue a, PyValue b) {
+  return dict_from_pairs({DictPair{str_value("a"), a}, DictPair{str_value("b"), b}});
+}
+
+TEST(Dispatcher, BindingACoreKeepsItsKeyArityAndInputOrder) {
+  const CoreBinding binding = TN_CORE(pair_total);
+  EXPECT_EQ(binding.key, "pair_total");
+  EXPECT_EQ(binding.arity, 2u);
+  std::vector<PyValue> inputs;
+  inputs.push_back(int_value(1));
+  inputs.push_back(str_value("two"));
+  const PyResult result = binding.run(std::move(inputs));
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(value_repr(*result), "{'a': 1, 'b': 'two'}");
+  const PyResult wrong = binding.run({int_value(1)});
+  ASSERT_FALSE(wrong.has_value());
+  EXPECT_EQ(wrong.error().kind, ErrorKind::Other);
+}
 
 TEST(Dispatcher, MatchesKeysExactly) {
   EXPECT_NE(find_dispatch_entry("mean"), nullptr);
@@ -222,6 +243,47 @@ TEST(DispatchTable, EveryWorkedExampleReachesItsCore) {
     ASSERT_EQ(core.calls.size(), 2u) << proc.key;
     EXPECT_EQ(core.calls[0].size(), proc.inputs.size()) << proc.key;
     EXPECT_EQ(core.calls[0], core.calls[1]) << proc.key;
+  }
+}
+
+// The outcomes of the checked run as the engine shows them: a refusal as the user's message, a
+// second run that disagrees as values withheld, any other failure as an internal error.
+TEST(DispatchTable, TheEngineShowsOnlyVerifiedValues) {
+  struct Case {
+    const char* what;
+    std::function<PyResult(int run)> core;
+    const char* outcome;
+    const char* message;
+  };
+  const auto z = [](double value) {
+    return PyResult(dict_from_pairs({DictPair{str_value("z"), float_value(value)}}));
+  };
+  const Case cases[] = {
+      {"agreeing runs", [&](int) { return z(1.5); }, "SOLVED", ""},
+      {"a refusal", [](int) -> PyResult { return value_error("sigma must be a positive number"); },
+       "INVALID_INPUT", "z-score of a value: sigma must be a positive number."},
+      {"a second run that differs", [&](int run) { return z(run == 1 ? 1.5 : 1.5000001); },
+       "INTERNAL_ERROR",
+       "I computed a value but it did not pass the checks, so I am not showing it."},
+      {"a defect", [](int) -> PyResult { return zero_division_error(); }, "INTERNAL_ERROR",
+       "Internal error: this is a defect in the engine, not a property of your question. Please "
+       "report it with the question."},
+  };
+  for (const Case& c : cases) {
+    ModelPack stand_in = model();
+    int runs = 0;
+    stand_in.native_hook = [&](std::string_view key, const TypedInputs& inputs) {
+      return run_procedure(
+          *find_dispatch_entry(key), [&](std::vector<PyValue>) { return c.core(++runs); }, inputs);
+    };
+    const RequestInputs request = {{"x", InputValue::integer(85)},
+                                   {"mu", InputValue::integer(70)},
+                                   {"sigma", InputValue::integer(10)}};
+    const Answer answer = solve(stand_in, "z_score", request, std::nullopt);
+    EXPECT_EQ(answer.outcome, c.outcome) << c.what;
+    if (*c.message != '\0') {
+      EXPECT_EQ(answer.message, c.message) << c.what;
+    }
   }
 }
 
