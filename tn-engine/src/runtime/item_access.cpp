@@ -1,6 +1,5 @@
 // Calls, subscription, item assignment, slicing, a += b, keyword binding and len().
 #include <algorithm>
-#include <iterator>
 #include <utility>
 
 #include "core/unicode_text.h"
@@ -153,14 +152,14 @@ PyResult value_slice(const PyValue& v, std::optional<std::int64_t> start,
 
 PyResult value_iadd(const PyValue& a, const PyValue& b) {
   if (!a.is_list() || (!b.is_list() && !b.is_tuple())) return value_add(a, b);
-  // b's items are copied before a is borrowed for the change, so a += a reads a first.
-  TN_TRY(std::vector<PyValue> extra, value_to_vec(b));
-  {
-    WriteBorrow<ListObject> items(list_object(a));
-    // The same bound as list + list, so that repeated doubling stops with an error.
-    if (items.items().size() + extra.size() > kMaxSequenceResult) return overflow_error();
-    items.items().insert(items.items().end(), std::make_move_iterator(extra.begin()),
-                         std::make_move_iterator(extra.end()));
+  ListObject& list = list_object(a);
+  if (value_is(a, b)) {
+    // a += a: the items are copied before the list is borrowed for the change.
+    TN_TRY(const std::vector<PyValue> own, value_to_vec(a));
+    TN_CHECK(list_extend(list, own));
+  } else {
+    TN_CHECK(with_sequence_items(
+        b, [&list](std::span<const PyValue> items) { return list_extend(list, items); }));
   }
   return a;
 }

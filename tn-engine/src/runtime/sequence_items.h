@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/arithmetic.h"
 #include "runtime/compare.h"
 #include "runtime/conversions.h"
 #include "runtime/value.h"
@@ -41,6 +42,15 @@ inline std::optional<std::size_t> find_key(std::span<const DictPair> pairs, cons
   for (std::size_t k = 0; k < pairs.size(); ++k)
     if (values_equal(pairs[k].key, key)) return k;
   return std::nullopt;
+}
+
+// Appends copies of items to a list, within the bound on a sequence's length that list + list
+// keeps too (Overflow beyond it, the list unchanged). items must not be the list's own.
+inline Result<void> list_extend(ListObject& list, std::span<const PyValue> items) {
+  WriteBorrow<ListObject> own(list);
+  if (own.items().size() + items.size() > kMaxSequenceResult) return overflow_error();
+  own.items().insert(own.items().end(), items.begin(), items.end());
+  return {};
 }
 
 }  // namespace tn
