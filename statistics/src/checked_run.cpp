@@ -16,6 +16,7 @@
 #include "runtime/builtins.h"
 #include "runtime/compare.h"
 #include "runtime/conversions.h"
+#include "runtime/methods.h"
 #include "runtime/nesting.h"
 #include "runtime/procedure_io.h"
 #include "runtime/text_forms.h"
@@ -40,13 +41,6 @@ void trace(std::string_view head, std::string_view tail) {
 std::vector<DictPair> dict_pairs(const PyValue& dict) {
   const ReadBorrow<DictObject> pairs(dict_object(dict));
   return pairs.items();
-}
-
-// dict.get(key, fallback)
-PyResult dict_get(const PyValue& dict, const PyValue& key, PyValue fallback) {
-  PyResult found = value_getitem(dict, key);
-  if (!found && found.error().kind == ErrorKind::Key) return fallback;
-  return found;
 }
 
 PyValue residual_value(double r) { return float_value(r); }
@@ -170,7 +164,8 @@ Result<double> recheck(const DispatchEntry& entry, const CoreCall& core, const P
   for (const DispatchInput& input : entry.inputs) {
     const PyValue symbol = str_value(std::string(input.symbol));
     if (input.fallback) {
-      TN_TRY(PyValue value, dict_get(given, symbol, input.fallback->make()));
+      const PyValue args[] = {symbol, input.fallback->make()};
+      TN_TRY(PyValue value, call_method(given, "get", args));
       again.push_back(std::move(value));
     } else {
       TN_TRY(PyValue value, value_getitem(given, symbol));

@@ -212,6 +212,22 @@ TEST_F(CheckedRunTest, AFailedSecondRunKeepsTheRowsWithResidualNaN) {
   EXPECT_EQ(trace_, "check error: Overflow\ncheck failed: residual NaN\n");
 }
 
+// The dispatcher never calls a checked run without a required input; were it to happen, the
+// read-back subscript fails and the values are withheld.
+TEST_F(CheckedRunTest, AnInputMissingOnReadBackLeavesResidualNaN) {
+  setenv("TN_DEBUG", "1", 1);
+  const TypedInputs partial = {{"x", TypedInput::make_float(85.0)}};
+  testing::internal::CaptureStderr();
+  const NativeOutcome outcome =
+      checked_run(*find_dispatch_entry("z_score"), answering(float_value(0.0), float_value(0.0)),
+                  dict({{"z", float_value(1.5)}}), partial);
+  trace_ = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(std::holds_alternative<NativeSolved>(outcome));
+  EXPECT_TRUE(std::isnan(std::get<NativeSolved>(outcome).residual));
+  EXPECT_EQ(runs_, 0);
+  EXPECT_EQ(trace_, "check error: Key(\"'mu'\")\ncheck failed: residual NaN\n");
+}
+
 TEST_F(CheckedRunTest, TheWorkLimitInTheSecondRunLeavesResidualNaN) {
   // Each run does ten additions; the budget allows the first run and part of the second.
   const CoreCall core = [this](std::vector<PyValue>) -> PyResult {
