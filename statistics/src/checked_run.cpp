@@ -43,11 +43,9 @@ std::vector<DictPair> dict_pairs(const PyValue& dict) {
   return pairs.items();
 }
 
-PyValue residual_value(double r) { return float_value(r); }
-
 // The runtime's max over the residuals of the parts; 0.0 when there are none.
 PyResult largest(std::vector<PyValue> residuals) {
-  if (residuals.empty()) return residual_value(0.0);
+  if (residuals.empty()) return float_value(0.0);
   const PyValue list = list_from_vec(std::move(residuals));
   return builtin_min_max(std::span(&list, 1), true);
 }
@@ -55,9 +53,9 @@ PyResult largest(std::vector<PyValue> residuals) {
 // float() of one side for the residual: a refusal to convert means the results differ.
 enum class Conversion { Converted, NotANumber };
 Result<Conversion> residual_float(const PyValue& v, double& out) {
-  auto x = value_to_float(v);
+  PyResult x = builtin_float(v);
   if (x) {
-    out = *x;
+    out = x->as_float();
     return Conversion::Converted;
   }
   const PyError& e = x.error();
@@ -78,7 +76,7 @@ std::vector<PyValue> sequence_items(const PyValue& v) {
 PyResult residual_at(const PyValue& a, const PyValue& b, std::size_t depth) {
   if (depth >= kMaxNesting) return other_error("maximum recursion depth exceeded in comparison");
   if (a.is_dict() || b.is_dict()) {
-    if (!(a.is_dict() && b.is_dict())) return residual_value(1.0);
+    if (!(a.is_dict() && b.is_dict())) return float_value(1.0);
     const std::vector<DictPair> pairs = dict_pairs(a);
     std::vector<PyValue> keys_a;
     keys_a.reserve(pairs.size());
@@ -87,7 +85,7 @@ PyResult residual_at(const PyValue& a, const PyValue& b, std::size_t depth) {
     for (DictPair& pair : dict_pairs(b)) keys_b.push_back(std::move(pair.key));
     // The keys in insertion order: the same keys in another order differ.
     if (!values_equal(list_from_vec(std::move(keys_a)), list_from_vec(std::move(keys_b))))
-      return residual_value(1.0);
+      return float_value(1.0);
     std::vector<PyValue> residuals;
     residuals.reserve(pairs.size());
     for (const DictPair& pair : pairs) {
@@ -98,10 +96,10 @@ PyResult residual_at(const PyValue& a, const PyValue& b, std::size_t depth) {
     return largest(std::move(residuals));
   }
   if (is_sequence(a) || is_sequence(b)) {
-    if (!(is_sequence(a) && is_sequence(b))) return residual_value(1.0);
+    if (!(is_sequence(a) && is_sequence(b))) return float_value(1.0);
     const std::vector<PyValue> xs = sequence_items(a);
     const std::vector<PyValue> ys = sequence_items(b);
-    if (xs.size() != ys.size()) return residual_value(1.0);
+    if (xs.size() != ys.size()) return float_value(1.0);
     std::vector<PyValue> residuals;
     residuals.reserve(xs.size());
     for (std::size_t i = 0; i < xs.size(); ++i) {
@@ -110,17 +108,17 @@ PyResult residual_at(const PyValue& a, const PyValue& b, std::size_t depth) {
     }
     return largest(std::move(residuals));
   }
-  if (a.is_none() || b.is_none()) return residual_value(a.is_none() && b.is_none() ? 0.0 : 1.0);
-  if (a.is_str() || b.is_str()) return residual_value(values_equal(a, b) ? 0.0 : 1.0);
+  if (a.is_none() || b.is_none()) return float_value(a.is_none() && b.is_none() ? 0.0 : 1.0);
+  if (a.is_str() || b.is_str()) return float_value(values_equal(a, b) ? 0.0 : 1.0);
 
   double x = 0.0;
   double y = 0.0;
   TN_TRY(const Conversion cx, residual_float(a, x));
-  if (cx == Conversion::NotANumber) return residual_value(1.0);
+  if (cx == Conversion::NotANumber) return float_value(1.0);
   TN_TRY(const Conversion cy, residual_float(b, y));
-  if (cy == Conversion::NotANumber) return residual_value(1.0);
+  if (cy == Conversion::NotANumber) return float_value(1.0);
   // Equal infinities agree; a NaN never does, not even with a NaN.
-  if (!(std::isfinite(x) && std::isfinite(y))) return residual_value(x == y ? 0.0 : 1.0);
+  if (!(std::isfinite(x) && std::isfinite(y))) return float_value(x == y ? 0.0 : 1.0);
 
   // The arithmetic runs on the runtime, so it counts against the work budget.
   const PyValue fx = float_value(x);
@@ -128,7 +126,7 @@ PyResult residual_at(const PyValue& a, const PyValue& b, std::size_t depth) {
   TN_TRY(const PyValue diff, value_sub(fx, fy));
   const PyValue d = float_value(std::fabs(diff.as_float()));
   TN_TRY(const bool negligible, value_le(d, float_value(1e-15)));
-  if (negligible) return residual_value(0.0);
+  if (negligible) return float_value(0.0);
   const PyValue magnitudes[] = {float_value(std::fabs(x)), float_value(std::fabs(y))};
   TN_TRY(const PyValue scale, builtin_min_max(magnitudes, true));
   return value_truediv(d, scale);
