@@ -1,0 +1,282 @@
+#include "checked_run.h"
+
+#include <unicode/uchar.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "core/unicode_text.h"
+#include "json/float_text.h"
+#include "runtime/arithmetic.h"
+#include "runtime/builtins.h"
+#include "runtime/compare.h"
+#include "runtime/conversions.h"
+#include "runtime/methods.h"
+#include "runtime/nesting.h"
+#include "runtime/procedure_io.h"
+#include "runtime/text_forms.h"
+
+namespace tn::stats {
+
+namespace {
+
+// The environment is read afresh at every trace point, so a trace can be switched on while the
+// program runs.
+void trace(std::string_view head, std::string_view tail) {
+  if (std::getenv("TN_DEBUG") == nullptr) return;
+  std::string line;
+  line.reserve(head.size() + tail.size() + 1);
+  line += head;
+  line += tail;
+  line += '\n';
+  // One write per line, so lines of concurrent runs do not interleave.
+  std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+std::vector<DictPair> dict_pairs(const PyValue& dict) {
+  const ReadBorrow<DictObject> pairs(dict_object(dict));
+  return pairs.items();
+}
+
+// The runtime's max over the residuals of the parts; 0.0 when there are none.
+PyResult largest(std::vector<PyValue> residuals) {
+  if (residuals.empty()) return float_value(0.0);
+  const PyValue list = list_from_vec(std::move(residuals));
+  return builtin_min_max(std::span(&list, 1), true);
+}
+
+// float() of one side for the residual: a refusal to convert means the results differ.
+enum class Conversion { Converted, NotANumber };
+Result<Conversion> residual_float(const PyValue& v, double& out) {
+  PyResult x = builtin_float(v);
+  if (x) {
+    out = x->as_float();
+    return Conversion::Converted;
+  }
+  const PyError& e = x.error();
+  if (e.kind == ErrorKind::Value || e.kind == ErrorKind::Type ||
+      (e.kind == ErrorKind::Other && e.message == "TypeError"))
+    return Conversion::NotANumber;
+  return Fail(e);
+}
+
+bool is_sequence(const PyValue& v) { return v.is_list() || v.is_tuple(); }
+
+std::vector<PyValue> sequence_items(const PyValue& v) {
+  if (v.is_tuple()) return v.tuple_items();
+  const ReadBorrow<ListObject> items(list_object(v));
+  return items.items();
+}
+
+PyResult residual_at(const PyValue& a, const PyValue& b, std::size_t depth) {
+  if (depth >= kMaxNesting) return other_error("maximum recursion depth exceeded in comparison");
+  if (a.is_dict() || b.is_dict()) {
+    if (!(a.is_dict() && b.is_dict())) return float_value(1.0);
+    const std::vector<DictPair> pairs = dict_pairs(a);
+    std::vector<PyValue> keys_a;
+    keys_a.reserve(pairs.size());
+    for (const DictPair& pair : pairs) keys_a.push_back(pair.key);
+    std::vector<PyValue> keys_b;
+    for (DictPair& pair : dict_pairs(b)) keys_b.push_back(std::move(pair.key));
+    // The keys in insertion order: the same keys in another order differ.
+    if (!values_equal(list_from_vec(std::move(keys_a)), list_from_vec(std::move(keys_b))))
+      return float_value(1.0);
+    std::vector<PyValue> residuals;
+    residuals.reserve(pairs.size());
+    for (const DictPair& pair : pairs) {
+      TN_TRY(const PyValue other, value_getitem(b, pair.key));
+      TN_TRY(PyValue r, residual_at(pair.value, other, depth + 1));
+      residuals.push_back(std::move(r));
+    }
+    return largest(std::move(residuals));
+  }
+  if (is_sequence(a) || is_sequence(b)) {
+    if (!(is_sequence(a) && is_sequence(b))) return float_value(1.0);
+    const std::vector<PyValue> xs = sequence_items(a);
+    const std::vector<PyValue> ys = sequence_items(b);
+    if (xs.size() != ys.size()) return float_value(1.0);
+    std::vector<PyValue> residuals;
+    residuals.reserve(xs.size());
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+      TN_TRY(PyValue r, residual_at(xs[i], ys[i], depth + 1));
+      residuals.push_back(std::move(r));
+    }
+    return largest(std::move(residuals));
+  }
+  if (a.is_none() || b.is_none()) return float_value(a.is_none() && b.is_none() ? 0.0 : 1.0);
+  if (a.is_str() || b.is_str()) return float_value(values_equal(a, b) ? 0.0 : 1.0);
+
+  double x = 0.0;
+  double y = 0.0;
+  TN_TRY(const Conversion cx, residual_float(a, x));
+  if (cx == Conversion::NotANumber) return float_value(1.0);
+  TN_TRY(const Conversion cy, residual_float(b, y));
+  if (cy == Conversion::NotANumber) return float_value(1.0);
+  // Equal infinities agree; a NaN never does, not even with a NaN.
+  if (!(std::isfinite(x) && std::isfinite(y))) return float_value(x == y ? 0.0 : 1.0);
+
+  // The arithmetic runs on the runtime, so it counts against the work budget.
+  const PyValue fx = float_value(x);
+  const PyValue fy = float_value(y);
+  TN_TRY(const PyValue diff, value_sub(fx, fy));
+  const PyValue d = float_value(std::fabs(diff.as_float()));
+  TN_TRY(const bool negligible, value_le(d, float_value(1e-15)));
+  if (negligible) return float_value(0.0);
+  const PyValue magnitudes[] = {float_value(std::fabs(x)), float_value(std::fabs(y))};
+  TN_TRY(const PyValue scale, builtin_min_max(magnitudes, true));
+  return value_truediv(d, scale);
+}
+
+// The first result's pairs as the output rows; a value that has no JSON form (a container
+// inside itself) is a defect of the core.
+Result<std::vector<std::pair<std::string, json::Value>>> output_rows(const PyValue& dict) {
+  std::vector<std::pair<std::string, json::Value>> rows;
+  for (const DictPair& pair : dict_pairs(dict)) {
+    TN_TRY(json::Value value, value_to_json(pair.value));
+    rows.emplace_back(value_str(pair.key), std::move(value));
+  }
+  return rows;
+}
+
+// The inputs as a fresh dict, made anew from the coerced inputs rather than from the values the
+// first run took over.
+PyValue inputs_dict(const TypedInputs& inputs) {
+  std::vector<DictPair> pairs;
+  pairs.reserve(inputs.size());
+  for (const auto& [symbol, typed] : inputs)
+    pairs.push_back(DictPair{str_value(symbol), input_to_value(typed)});
+  return dict_from_pairs(std::move(pairs));
+}
+
+// The second run and its residual against the first result.
+Result<double> recheck(const DispatchEntry& entry, const CoreCall& core, const PyValue& first,
+                       const TypedInputs& inputs) {
+  const PyValue given = inputs_dict(inputs);
+  std::vector<PyValue> again;
+  again.reserve(entry.inputs.size());
+  for (const DispatchInput& input : entry.inputs) {
+    const PyValue symbol = str_value(std::string(input.symbol));
+    if (input.fallback) {
+      const PyValue args[] = {symbol, input.fallback->make()};
+      TN_TRY(PyValue value, call_method(given, "get", args));
+      again.push_back(std::move(value));
+    } else {
+      TN_TRY(PyValue value, value_getitem(given, symbol));
+      again.push_back(std::move(value));
+    }
+  }
+  TN_TRY(const PyValue second, core(std::move(again)));
+  const PyValue copy = dict_from_pairs(dict_pairs(first));
+  TN_TRY(const PyValue r, result_residual(second, copy));
+  return value_to_float(r);
+}
+
+}  // namespace
+
+NativeOutcome checked_run(const DispatchEntry& entry, const CoreCall& core, PyResult first,
+                          const TypedInputs& inputs) {
+  if (!first) {
+    if (first.error().kind == ErrorKind::Value) return NativeUserError{first.error().message};
+    trace("internal error: ", error_kind_debug(first.error()));
+    return NativeDeclined{};
+  }
+  if (!first->is_dict()) return NativeDeclined{};
+  auto rows = output_rows(*first);
+  if (!rows) {
+    trace("internal error: ", error_kind_debug(rows.error()));
+    return NativeDeclined{};
+  }
+  double residual = std::numeric_limits<double>::quiet_NaN();
+  if (auto checked = recheck(entry, core, *first, inputs))
+    residual = *checked;
+  else
+    trace("check error: ", error_kind_debug(checked.error()));
+  if (!(residual <= 1e-9)) trace("check failed: residual ", plain_decimal_text(residual));
+  return NativeSolved{std::move(*rows), residual};
+}
+
+PyResult result_residual(const PyValue& a, const PyValue& b) { return residual_at(a, b, 0); }
+
+std::string debug_quoted(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out = "\"";
+  for (std::size_t pos = 0; pos < text.size();) {
+    const Utf8Char c = decode_utf8(text, pos);
+    const std::string_view bytes = text.substr(pos, c.size);
+    pos += c.size;
+    switch (c.code_point) {
+      case U'\\':
+        out += "\\\\";
+        continue;
+      case U'"':
+        out += "\\\"";
+        continue;
+      case U'\n':
+        out += "\\n";
+        continue;
+      case U'\t':
+        out += "\\t";
+        continue;
+      case U'\r':
+        out += "\\r";
+        continue;
+      case U'\0':
+        out += "\\0";
+        continue;
+      default:
+        break;
+    }
+    // Controls, format characters, separators other than the space, private-use, surrogate and
+    // unassigned code points do not print.
+    const auto category =
+        static_cast<UCharCategory>(u_charType(static_cast<UChar32>(c.code_point)));
+    const bool printable = c.code_point == U' ' ||
+                           (category != U_CONTROL_CHAR && category != U_FORMAT_CHAR &&
+                            category != U_SURROGATE && category != U_PRIVATE_USE_CHAR &&
+                            category != U_UNASSIGNED && category != U_LINE_SEPARATOR &&
+                            category != U_PARAGRAPH_SEPARATOR && category != U_SPACE_SEPARATOR);
+    if (printable) {
+      // A malformed byte reads as U+FFFD, which prints.
+      out += c.code_point == 0xFFFD && c.size == 1 ? std::string_view("\xEF\xBF\xBD") : bytes;
+      continue;
+    }
+    std::string hex;
+    for (char32_t v = c.code_point; v != 0 || hex.empty(); v >>= 4)
+      hex.insert(hex.begin(), kHex[v & 0xF]);
+    out += "\\u{" + hex + "}";
+  }
+  out += '"';
+  return out;
+}
+
+std::string error_kind_debug(const PyError& error) {
+  std::string out(error_kind_name(error.kind));
+  if (error.kind == ErrorKind::ZeroDivision || error.kind == ErrorKind::Overflow ||
+      error.kind == ErrorKind::Index)
+    return out;
+  return out + "(" + debug_quoted(error.message) + ")";
+}
+
+std::string plain_decimal_text(double x) {
+  if (std::isnan(x)) return "NaN";
+  if (std::isinf(x)) return x > 0 ? "inf" : "-inf";
+  std::string out = std::signbit(x) ? "-" : "";
+  if (x == 0.0) return out + "0";
+  // |x| = d1.d2...dn x 10^e
+  const ShortestDigits shortest = shortest_digits(x);
+  const std::string& digits = shortest.digits;
+  const int n = static_cast<int>(digits.size());
+  const int e = shortest.exponent;
+  if (e >= n - 1) return out + digits + std::string(static_cast<std::size_t>(e - (n - 1)), '0');
+  if (e >= 0)
+    return out + digits.substr(0, static_cast<std::size_t>(e + 1)) + "." +
+           digits.substr(static_cast<std::size_t>(e + 1));
+  return out + "0." + std::string(static_cast<std::size_t>(-e - 1), '0') + digits;
+}
+
+}  // namespace tn::stats

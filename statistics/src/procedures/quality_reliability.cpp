@@ -1,0 +1,11 @@
+#include "procedures/quality_reliability.h"
+
+namespace tn::stats {
+
+const std::vector<CoreBinding>& quality_reliability_cores() {
+  // One TN_CORE line for each core defined in this file.
+  static const std::vector<CoreBinding> cores = {};
+  return cores;
+}
+
+}  // namespace tn::stats

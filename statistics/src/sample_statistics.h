@@ -1,0 +1,93 @@
+// Sample statistics the procedures share: mean, sum of squared deviations, variance and standard
+// deviation with a divisor offset, median and percentiles; the integer range of counted loops;
+// and the two centres of Levene's test as callables.
+//
+// None of these validates its input: callers pass samples that to_float_list has made into
+// lists of finite floats and that they have checked against a minimum count. Sums are correctly
+// rounded (math.fsum), never running sums; variances take two passes, the mean first. Every
+// error of a runtime operation passes up unchanged: an empty sample is the ZeroDivision error of
+// the mean's division (the Index error of reading s[-1] or s[0] for the median and percentiles).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "runtime/value.h"
+
+namespace tn::stats {
+
+// fsum(xs) / len(xs): the arithmetic mean, independent of the items' order.
+PyResult mean_of(const PyValue& xs);
+
+// fsum of (x - mean) ** 2 over the items in order.
+PyResult sum_squared_deviations(const PyValue& xs);
+
+// sum_squared_deviations(xs) / (len(xs) - ddof): ddof 0 for the population variance, 1 for the
+// sample variance.
+PyResult variance_of(const PyValue& xs, std::int64_t ddof);
+
+// math.sqrt(variance_of(xs, ddof)); a negative variance (more ddof than items) is the Value
+// error "math domain error".
+PyResult stdev_of(const PyValue& xs, std::int64_t ddof);
+
+// The middle item of the sorted sample (the item itself for an odd count), or the mean of the
+// two middle items, (lower + upper) / 2.0.
+PyResult median_of(const PyValue& xs);
+
+// The percentile at fraction q (0 to 1) of the sorted sample, interpolated between neighbours at
+// the 0-based position (n - 1) * q when method is the str "linear" (sample quantile type 7), and
+// (n + 1) * q - 1.0 for any other method ("weibull", type 6); positions before the first item give
+// the first item, those at or after the last the last item.
+PyResult percentile_of(const PyValue& xs, const PyValue& q, const PyValue& method);
+
+// The integers start, start + step, ... before stop (after stop for a negative step); empty when
+// start is not before stop in the step's direction, and for step 0. The values are made as the
+// loop reaches them, so the range costs no memory whatever its length.
+class IntRange {
+ public:
+  IntRange(std::int64_t start, std::int64_t stop, std::int64_t step);
+
+  class Iterator {
+   public:
+    // In unsigned arithmetic, which wraps where a signed product could overflow on the way to a
+    // value that lies in the range.
+    std::int64_t operator*() const {
+      return static_cast<std::int64_t>(static_cast<std::uint64_t>(start_) +
+                                       index_ * static_cast<std::uint64_t>(step_));
+    }
+    Iterator& operator++() {
+      ++index_;
+      return *this;
+    }
+    bool operator==(const Iterator& other) const { return index_ == other.index_; }
+
+   private:
+    friend class IntRange;
+    Iterator(std::int64_t start, std::int64_t step, std::uint64_t index)
+        : start_(start), step_(step), index_(index) {}
+    std::int64_t start_;
+    std::int64_t step_;
+    std::uint64_t index_;
+  };
+
+  Iterator begin() const { return Iterator(start_, step_, 0); }
+  Iterator end() const { return Iterator(start_, step_, count_); }
+  std::uint64_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+
+ private:
+  std::int64_t start_;
+  std::int64_t step_;
+  std::uint64_t count_;
+};
+
+inline IntRange int_range(std::int64_t start, std::int64_t stop, std::int64_t step) {
+  return IntRange(start, stop, step);
+}
+
+// The centres of Levene's test as callables of one group (a float list): its mean, its median.
+// levene_test makes the median centre for the centre "median" and the mean centre otherwise.
+PyValue levene_mean_center();
+PyValue levene_median_center();
+
+}  // namespace tn::stats

@@ -1,0 +1,121 @@
+// Basic sample statistics: exact sums, two-pass variances, medians and percentiles under both
+// rules, the integer range of counted loops, and the errors of empty samples.
+#include "sample_statistics.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "runtime/builtins.h"
+#include "stats_test_util.h"
+
+namespace tn::stats {
+namespace {
+
+using namespace tn::stats::testing;
+
+TEST(SampleStatistics, MeansAndVariances) {
+  const PyValue xs = floats({2, 4, 4, 4, 5, 5, 7, 9});
+  check_results({
+      // A running sum would give 0.0.
+      {"exact sum",
+       [] {
+         return mean_of(floats({1e100, 1.0, -1e100}));
+       },
+       "0.3333333333333333"},
+      {"mean", [&] { return mean_of(xs); }, "5.0"},
+      {"ints and bools",
+       [] {
+         return mean_of(L({I(1), bool_value(true), I(4)}));
+       },
+       "2.0"},
+      {"sum of squares", [&] { return sum_squared_deviations(xs); }, "32.0"},
+      {"population variance", [&] { return variance_of(xs, 0); }, "4.0"},
+      {"sample variance", [&] { return variance_of(xs, 1); }, "4.571428571428571"},
+      {"population sd", [&] { return stdev_of(xs, 0); }, "2.0"},
+      {"one item, ddof 1", [] { return variance_of(floats({3}), 1); }, "error: ZeroDivision"},
+      {"more ddof than items",
+       [] {
+         return stdev_of(floats({3, 4}), 3);
+       },
+       "refused: math domain error"},
+      // The square root of -0.0 is -0.0.
+      {"negative zero variance", [] { return stdev_of(floats({3}), 2); }, "-0.0"},
+      {"empty mean", [] { return mean_of(L({})); }, "error: ZeroDivision"},
+      {"empty variance", [] { return variance_of(L({}), 0); }, "error: ZeroDivision"},
+      {"not a number", [] { return mean_of(L({S("a")})); },
+       "error: Type(\"a number is required\")"},
+  });
+}
+
+TEST(SampleStatistics, MediansAndPercentiles) {
+  const PyValue four = floats({4, 1, 3, 2});
+  const auto pct = [&](double q, const char* method) {
+    return [=] { return percentile_of(four, F(q), S(method)); };
+  };
+  check_results({
+      {"odd count",
+       [] {
+         return median_of(floats({3, 1, 2}));
+       },
+       "2.0"},
+      {"even count", [&] { return median_of(four); }, "2.5"},
+      {"one item", [] { return median_of(L({I(7)})); }, "7"},
+      // A stable sort keeps 0.0 before -0.0, as given.
+      {"signed zeros",
+       [] {
+         return median_of(floats({0.0, -0.0, 5.0}));
+       },
+       "-0.0"},
+      {"empty median", [] { return median_of(L({})); }, "error: Index"},
+      {"linear q1", pct(0.25, "linear"), "1.75"},
+      {"weibull q1", pct(0.25, "weibull"), "1.25"},
+      {"linear median", pct(0.5, "linear"), "2.5"},
+      {"weibull clamps low", pct(0.1, "weibull"), "1.0"},
+      {"weibull clamps high", pct(0.9, "weibull"), "4.0"},
+      {"linear 0.9", pct(0.9, "linear"), "3.7"},
+      {"linear q 0", pct(0.0, "linear"), "1.0"},
+      {"weibull q 1", pct(1.0, "weibull"), "4.0"},
+      {"any other method is weibull", pct(0.25, "other"), "1.25"},
+      {"one item", [] { return percentile_of(L({I(7)}), F(0.3), S("linear")); }, "7"},
+      {"empty", [] { return percentile_of(L({}), F(0.5), S("linear")); }, "error: Index"},
+  });
+}
+
+TEST(SampleStatistics, IntRange) {
+  const auto values = [](std::int64_t start, std::int64_t stop, std::int64_t step) {
+    std::vector<std::int64_t> out;
+    for (std::int64_t i : int_range(start, stop, step)) out.push_back(i);
+    return out;
+  };
+  using V = std::vector<std::int64_t>;
+  EXPECT_EQ(values(0, 3, 1), (V{0, 1, 2}));
+  EXPECT_EQ(values(3, 3, 1), V{});
+  EXPECT_EQ(values(3, 0, -1), (V{3, 2, 1}));
+  EXPECT_EQ(values(0, 3, 0), V{});
+  EXPECT_EQ(values(0, 3, -1), V{});
+  EXPECT_EQ(values(1, 8, 3), (V{1, 4, 7}));
+  EXPECT_EQ(values(1, 7, 3), (V{1, 4}));
+  // Ranges over the whole 64-bit span cost nothing until walked and never overflow.
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  EXPECT_EQ(int_range(kMin, kMax, 1).size(), std::numeric_limits<std::uint64_t>::max());
+  EXPECT_EQ(values(kMin, kMax, std::int64_t{1} << 62),
+            (V{kMin, kMin / 2, 0, std::int64_t{1} << 62}));
+  EXPECT_EQ(values(kMax, kMin, kMin), (V{kMax, -1}));
+}
+
+TEST(SampleStatistics, LeveneCentres) {
+  const PyValue group = floats({1, 2, 6});
+  EXPECT_EQ(shown(call_value(levene_mean_center(), group)), "3.0");
+  EXPECT_EQ(shown(call_value(levene_median_center(), group)), "2.0");
+  EXPECT_EQ(shown(call_value(levene_median_center(), none_value())),
+            "error: Type(\"object is not iterable\")");
+}
+
+}  // namespace
+}  // namespace tn::stats
