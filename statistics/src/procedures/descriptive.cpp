@@ -1,10 +1,100 @@
+// The descriptive family's bindings and the helpers its cores share. The cores themselves live
+// by kind: descriptive_central.cpp (centre), descriptive_position.cpp (quantiles and z-scores),
+// descriptive_spread.cpp (variances, deviations, frequency tables), descriptive_shape.cpp
+// (skewness and kurtosis).
 #include "procedures/descriptive.h"
+
+#include <cmath>
+
+#include "procedures/descriptive_common.h"
+#include "runtime/compare.h"
+#include "runtime/conversions.h"
+#include "validators.h"
 
 namespace tn::stats {
 
+namespace descriptive {
+
+PyResult sample_of(const PyValue& x, std::int64_t k) {
+  TN_TRY(PyValue xs, to_float_list(x, "data"));
+  TN_CHECK(require_min_count(xs, k, "the sample"));
+  return xs;
+}
+
+PyValue output_dict(std::initializer_list<std::pair<const char*, PyValue>> pairs) {
+  std::vector<DictPair> items;
+  items.reserve(pairs.size());
+  for (const auto& [key, value] : pairs) items.push_back(DictPair{str_value(key), value});
+  return dict_from_pairs(std::move(items));
+}
+
+PyResult min_of(const PyValue& xs) { return builtin_min_max(std::span(&xs, 1), false); }
+
+PyResult max_of(const PyValue& xs) { return builtin_min_max(std::span(&xs, 1), true); }
+
+Result<std::pair<PyValue, PyValue>> unpack_pair(const PyValue& item) {
+  TN_TRY(std::vector<PyValue> parts, value_to_vec(item));
+  // The pairs come from zip() and dict.items(); anything else is a defect of the core.
+  if (parts.size() != 2) return other_error("expected a pair to unpack");
+  return std::pair{std::move(parts[0]), std::move(parts[1])};
+}
+
+namespace {
+
+bool is_finite_float(const PyValue& v) { return !v.is_float() || std::isfinite(v.as_float()); }
+
+// Whether every float of an output (a number or the items of a list) is finite.
+bool all_finite(const PyValue& v) {
+  if (!v.is_list()) return is_finite_float(v);
+  const ReadBorrow<ListObject> items(list_object(v));
+  for (const PyValue& item : items)
+    if (!is_finite_float(item)) return false;
+  return true;
+}
+
+}  // namespace
+
+PyResult within_float_range(PyResult result, std::string_view message) {
+  if (!result) {
+    if (result.error().kind == ErrorKind::Overflow) return value_error(std::string(message));
+    return result;
+  }
+  if (!result->is_dict()) return result;
+  {
+    const ReadBorrow<DictObject> pairs(dict_object(*result));
+    for (const DictPair& pair : pairs)
+      if (!all_finite(pair.value)) return value_error(std::string(message));
+  }
+  return result;
+}
+
+}  // namespace descriptive
+
 const std::vector<CoreBinding>& descriptive_cores() {
-  // One TN_CORE line for each core defined in this file.
-  static const std::vector<CoreBinding> cores = {};
+  static const std::vector<CoreBinding> cores = {
+      TN_CORE(mean),
+      TN_CORE(median),
+      TN_CORE(mode),
+      TN_CORE(range),
+      TN_CORE(weighted_mean),
+      TN_CORE(trimmed_mean),
+      TN_CORE(geometric_mean),
+      TN_CORE(harmonic_mean),
+      TN_CORE(percentile),
+      TN_CORE(five_number_summary),
+      TN_CORE(iqr_outliers),
+      TN_CORE(z_score),
+      TN_CORE(sample_variance),
+      TN_CORE(sample_standard_deviation),
+      TN_CORE(population_variance),
+      TN_CORE(population_standard_deviation),
+      TN_CORE(standard_error_of_mean),
+      TN_CORE(coefficient_of_variation),
+      TN_CORE(mean_absolute_deviation),
+      TN_CORE(median_absolute_deviation),
+      TN_CORE(skewness_kurtosis),
+      TN_CORE(frequency_table_statistics),
+  };
   return cores;
 }
 

@@ -1,0 +1,193 @@
+// Centre of a list of numbers: mean, median, mode, range, weighted, trimmed, geometric and
+// harmonic means.
+#include <span>
+
+#include "procedures/descriptive.h"
+#include "procedures/descriptive_common.h"
+#include "runtime/arithmetic.h"
+#include "runtime/builtins.h"
+#include "runtime/compare.h"
+#include "runtime/conversions.h"
+#include "runtime/math_module.h"
+#include "runtime/methods.h"
+#include "sample_statistics.h"
+#include "validators.h"
+
+namespace tn::stats {
+
+using namespace descriptive;
+
+namespace {
+
+PyResult mean_core(const PyValue& x) {
+  TN_TRY(const PyValue xs, sample_of(x, 1));
+  TN_TRY(PyValue m, mean_of(xs));
+  TN_TRY(PyValue n, builtin_len(xs));
+  TN_TRY(PyValue sum, math_fsum(xs));
+  return output_dict({{"mean", std::move(m)}, {"n", std::move(n)}, {"sum", std::move(sum)}});
+}
+
+PyResult median_core(const PyValue& x) {
+  TN_TRY(const PyValue xs, sample_of(x, 1));
+  TN_TRY(PyValue med, median_of(xs));
+  TN_TRY(PyValue n, builtin_len(xs));
+  return output_dict({{"median", std::move(med)}, {"n", std::move(n)}});
+}
+
+PyResult mode_core(const PyValue& x) {
+  TN_TRY(const PyValue xs, sample_of(x, 1));
+  // Keys match by ==, so 2.0 and 2 would count together; a key keeps its first occurrence.
+  const PyValue counts = dict_from_pairs({});
+  TN_TRY(ValueIter it, value_iter(xs));
+  while (std::optional<PyValue> v = value_iter_next(it)) {
+    const PyValue get_args[] = {*v, int_value(0)};
+    TN_TRY(const PyValue seen, call_method(counts, "get", get_args));
+    TN_TRY(PyValue count, value_add(seen, int_value(1)));
+    TN_CHECK(value_setitem(counts, *v, std::move(count)));
+  }
+  TN_TRY(const PyValue all_counts, call_method(counts, "values", {}));
+  TN_TRY(PyValue top, max_of(all_counts));
+
+  TN_TRY(const PyValue items, call_method(counts, "items", {}));
+  std::vector<PyValue> candidates;
+  TN_TRY(ValueIter pairs, value_iter(items));
+  while (std::optional<PyValue> item = value_iter_next(pairs)) {
+    TN_TRY(auto value_count, unpack_pair(*item));
+    if (values_equal(value_count.second, top)) candidates.push_back(std::move(value_count.first));
+  }
+  TN_TRY(PyValue modes, builtin_sorted(list_from_vec(std::move(candidates)), false));
+
+  // With more than one distinct value all equally frequent, no value stands out.
+  TN_TRY(const PyValue distinct, builtin_len(counts));
+  TN_TRY(const bool several, value_lt(int_value(1), distinct));
+  if (several) {
+    TN_TRY(const PyValue again, call_method(counts, "values", {}));
+    TN_TRY(const PyValue least, min_of(again));
+    if (values_equal(least, top)) modes = list_from_vec({});
+  }
+  PyValue has_mode = str_value(value_truthy(modes) ? "yes" : "no");
+  return output_dict(
+      {{"modes", std::move(modes)}, {"frequency", std::move(top)}, {"has_mode", std::move(has_mode)}});
+}
+
+PyResult range_core(const PyValue& x) {
+  TN_TRY(const PyValue xs, sample_of(x, 1));
+  TN_TRY(const PyValue hi, max_of(xs));
+  TN_TRY(const PyValue lo, min_of(xs));
+  TN_TRY(PyValue spread, value_sub(hi, lo));
+  TN_TRY(PyValue minimum, min_of(xs));
+  TN_TRY(PyValue maximum, max_of(xs));
+  return output_dict({{"range", std::move(spread)},
+                      {"minimum", std::move(minimum)},
+                      {"maximum", std::move(maximum)}});
+}
+
+// Whether any item of xs is < 0, stopping at the first.
+Result<bool> any_negative(const PyValue& xs) {
+  TN_TRY(ValueIter it, value_iter(xs));
+  while (std::optional<PyValue> v = value_iter_next(it)) {
+    TN_TRY(const bool negative, value_lt(*v, int_value(0)));
+    if (negative) return true;
+  }
+  return false;
+}
+
+PyResult weighted_mean_core(const PyValue& x, const PyValue& w) {
+  TN_TRY(const PyValue xs, to_float_list(x, "values"));
+  TN_TRY(const PyValue ws, to_float_list(w, "weights"));
+  TN_TRY(const PyValue nx, builtin_len(xs));
+  TN_TRY(const PyValue nw, builtin_len(ws));
+  if (!values_equal(nx, nw)) return value_error("values and weights must have the same length");
+  // The sum is tested only when no weight is negative.
+  TN_TRY(bool refused, any_negative(ws));
+  if (!refused) {
+    TN_TRY(const PyValue total, math_fsum(ws));
+    TN_TRY(refused, value_le(total, int_value(0)));
+  }
+  if (refused) return value_error("weights must be non-negative with a positive sum");
+  TN_TRY(const PyValue products, zip_comprehension(xs, ws, value_mul));
+  TN_TRY(const PyValue weighted_sum, math_fsum(products));
+  TN_TRY(const PyValue weight_sum, math_fsum(ws));
+  TN_TRY(PyValue wm, value_truediv(weighted_sum, weight_sum));
+  TN_TRY(PyValue total_weight, math_fsum(ws));
+  return output_dict({{"weighted_mean", std::move(wm)}, {"total_weight", std::move(total_weight)}});
+}
+
+PyResult trimmed_mean_core(const PyValue& x, const PyValue& proportion) {
+  TN_TRY(const PyValue xs, sample_of(x, 1));
+  // 0 <= proportion < 0.5, chained: the upper test runs only when the lower one holds.
+  TN_TRY(bool allowed, value_le(int_value(0), proportion));
+  if (allowed) {
+    TN_TRY(allowed, value_lt(proportion, float_value(0.5)));
+  }
+  if (!allowed)
+    return value_error("the proportion cut from each end must be at least 0 and below 0.5");
+  TN_TRY(const PyValue n, builtin_len(xs));
+  TN_TRY(const PyValue cut, value_mul(proportion, n));
+  // A product a rounding error short of a whole number (0.29 * 100) counts as that number.
+  TN_TRY(const PyValue nudged, value_add(cut, float_value(1e-12)));
+  TN_TRY(PyValue k, builtin_int(nudged));
+  TN_TRY(const PyValue s, builtin_sorted(xs, false));
+  TN_TRY(const PyValue stop, value_sub(n, k));
+  TN_TRY(const std::int64_t start_at, value_to_i64(k));
+  TN_TRY(const std::int64_t stop_at, value_to_i64(stop));
+  TN_TRY(const PyValue kept, value_slice(s, start_at, stop_at));
+  // A proportion a hair below 0.5 of an even count cuts every value.
+  if (!value_truthy(kept))
+    return value_error("the proportion cut from each end leaves no values to average");
+  TN_TRY(PyValue tm, mean_of(kept));
+  return output_dict({{"trimmed_mean", std::move(tm)}, {"removed_each_end", std::move(k)}});
+}
+
+// positive_float_list(x), then require_min_count(.., 1, "the sample").
+PyResult positive_sample_of(const PyValue& x) {
+  TN_TRY(PyValue xs, positive_float_list(x));
+  TN_CHECK(require_min_count(xs, 1, "the sample"));
+  return xs;
+}
+
+PyResult geometric_mean_core(const PyValue& x) {
+  TN_TRY(const PyValue xs, positive_sample_of(x));
+  TN_TRY(const PyValue logs,
+         list_comprehension(xs, [](const PyValue& v) { return math_call("log", v); }));
+  TN_TRY(const PyValue log_sum, math_fsum(logs));
+  TN_TRY(const PyValue n, builtin_len(xs));
+  TN_TRY(const PyValue mean_log, value_truediv(log_sum, n));
+  TN_TRY(PyValue gm, math_call("exp", mean_log));
+  return output_dict({{"geometric_mean", std::move(gm)}});
+}
+
+PyResult harmonic_mean_core(const PyValue& x) {
+  TN_TRY(const PyValue xs, positive_sample_of(x));
+  TN_TRY(const PyValue n, builtin_len(xs));
+  TN_TRY(const PyValue recips, list_comprehension(xs, [](const PyValue& v) {
+           return value_truediv(float_value(1.0), v);
+         }));
+  TN_TRY(const PyValue recip_sum, math_fsum(recips));
+  TN_TRY(PyValue hm, value_truediv(n, recip_sum));
+  return output_dict({{"harmonic_mean", std::move(hm)}});
+}
+
+}  // namespace
+
+PyResult mean(PyValue x) { return within_float_range(mean_core(x)); }
+
+PyResult median(PyValue x) { return within_float_range(median_core(x)); }
+
+PyResult mode(PyValue x) { return within_float_range(mode_core(x)); }
+
+PyResult range(PyValue x) { return within_float_range(range_core(x)); }
+
+PyResult weighted_mean(PyValue x, PyValue w) {
+  return within_float_range(weighted_mean_core(x, w));
+}
+
+PyResult trimmed_mean(PyValue x, PyValue proportion) {
+  return within_float_range(trimmed_mean_core(x, proportion));
+}
+
+PyResult geometric_mean(PyValue x) { return within_float_range(geometric_mean_core(x)); }
+
+PyResult harmonic_mean(PyValue x) { return within_float_range(harmonic_mean_core(x)); }
+
+}  // namespace tn::stats
