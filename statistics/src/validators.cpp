@@ -1,6 +1,7 @@
 #include "validators.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +34,8 @@ Result<bool> is_finite(const PyValue& x) {
 // Whether x is a plain number and finite; isfinite runs only for a plain number.
 Result<bool> is_finite_number(const PyValue& x) {
   if (!is_plain_number(x)) return false;
+  // math.isfinite of a float, read directly: data lists pass through here item by item.
+  if (x.is_float()) return std::isfinite(x.as_float());
   return is_finite(x);
 }
 

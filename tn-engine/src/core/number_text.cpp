@@ -67,6 +67,13 @@ std::size_t scan_decimal_literal(std::string_view text) {
 
 double decimal_literal_value(std::string_view literal, bool negative) {
   const double sign = negative ? -1.0 : 1.0;
+  // The usual literal reads directly (from_chars rounds correctly too); the rewriting below is
+  // for the rest: exponents beyond the range, tiny results, very long digit strings.
+  {
+    double x = 0;
+    const auto [ptr, ec] = std::from_chars(literal.data(), literal.data() + literal.size(), x);
+    if (ec == std::errc() && ptr == literal.data() + literal.size()) return sign * x;
+  }
   const std::size_t e_pos = std::min(literal.find_first_of("eE"), literal.size());
   // The decimal exponent, saturated: anything beyond a few hundred already decides the result.
   std::int64_t exponent = 0;

@@ -297,10 +297,7 @@ TwoSum two_sum(double a, double b) {
   return {hi, small - (hi - big)};
 }
 
-}  // namespace
-
-PyResult math_fsum(const PyValue& iterable) {
-  TN_TRY(const std::vector<PyValue> items, value_to_vec(iterable));
+PyResult fsum_of(std::span<const PyValue> items) {
   // Shewchuk's exact partial sums: non-overlapping doubles, smallest magnitude first, whose
   // exact sum is the sum of the items so far.
   std::vector<double> partials;
@@ -309,7 +306,12 @@ PyResult math_fsum(const PyValue& iterable) {
   bool any_special = false;
   bool overflowed = false;
   for (const PyValue& item : items) {
-    TN_TRY(double x, value_to_float(item));
+    double x = 0.0;
+    if (item.is_float()) {
+      x = item.as_float();
+    } else {
+      TN_TRY(x, value_to_float(item));
+    }
     if (!std::isfinite(x)) {
       special_sum += x;
       any_special = true;
@@ -352,6 +354,13 @@ PyResult math_fsum(const PyValue& iterable) {
     if (x - hi == twice) hi = x;
   }
   return float_value(hi);
+}
+
+}  // namespace
+
+PyResult math_fsum(const PyValue& iterable) {
+  // A list or tuple is read in place: fsum of a data list is the hot path of the statistics.
+  return with_sequence_items(iterable, [](std::span<const PyValue> items) { return fsum_of(items); });
 }
 
 PyResult math_prod(const PyValue& iterable) {
