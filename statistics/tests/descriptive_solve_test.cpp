@@ -23,9 +23,9 @@ Answer solve_call(const ModelPack& model, std::string_view call) {
   if (!request) return Answer{};
   RequestInputs inputs;
   for (const ExampleArgument& arg : request->arguments)
-    inputs.emplace_back(arg.symbol,
-                        arg.quoted ? InputValue::text(arg.value)
-                                   : json_to_input_value(json::Value::number_text(arg.value)));
+    inputs.emplace_back(arg.symbol, arg.quoted
+                                        ? InputValue::text(arg.value)
+                                        : json_to_input_value(json::Value::number_text(arg.value)));
   return solve(model, request->key, inputs, std::nullopt);
 }
 

@@ -66,8 +66,9 @@ PyResult mode_core(const PyValue& x) {
     if (values_equal(least, top)) modes = list_from_vec({});
   }
   PyValue has_mode = str_value(value_truthy(modes) ? "yes" : "no");
-  return output_dict(
-      {{"modes", std::move(modes)}, {"frequency", std::move(top)}, {"has_mode", std::move(has_mode)}});
+  return output_dict({{"modes", std::move(modes)},
+                      {"frequency", std::move(top)},
+                      {"has_mode", std::move(has_mode)}});
 }
 
 PyResult range_core(const PyValue& x) {

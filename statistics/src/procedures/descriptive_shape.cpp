@@ -15,8 +15,7 @@ using namespace descriptive;
 namespace {
 
 // The central moment fsum((v - m) ** power) / n, the power an int.
-PyResult central_moment(const PyValue& xs, const PyValue& m, const PyValue& n,
-                        std::int64_t power) {
+PyResult central_moment(const PyValue& xs, const PyValue& m, const PyValue& n, std::int64_t power) {
   TN_TRY(const PyValue terms, list_comprehension(xs, [&](const PyValue& v) -> PyResult {
            TN_TRY(const PyValue d, value_sub(v, m));
            return value_pow(d, int_value(power));

@@ -34,10 +34,9 @@ PyResult variance_core(const PyValue& x, std::int64_t ddof, First first) {
   TN_TRY(PyValue n, builtin_len(xs));
   const PyValue result = output_dict({{"mean", std::move(m)}, {"n", std::move(n)}});
   TN_TRY(PyValue sd, math_call("sqrt", v));
-  const PyValue pair =
-      first == First::Variance
-          ? output_dict({{"variance", v}, {"standard_deviation", std::move(sd)}})
-          : output_dict({{"standard_deviation", std::move(sd)}, {"variance", v}});
+  const PyValue pair = first == First::Variance
+                           ? output_dict({{"variance", v}, {"standard_deviation", std::move(sd)}})
+                           : output_dict({{"standard_deviation", std::move(sd)}, {"variance", v}});
   TN_TRY(const PyValue ignored, call_method(result, "update", std::span(&pair, 1)));
   return result;
 }
@@ -119,8 +118,7 @@ PyResult frequency_table_statistics_core(const PyValue& x, const PyValue& f) {
   TN_TRY(const PyValue fs, to_float_list(f, "frequencies"));
   TN_TRY(const PyValue nx, builtin_len(xs));
   TN_TRY(const PyValue nf, builtin_len(fs));
-  if (!values_equal(nx, nf))
-    return value_error("values and frequencies must have the same length");
+  if (!values_equal(nx, nf)) return value_error("values and frequencies must have the same length");
   TN_TRY(const bool bad, any_bad_frequency(fs));
   if (bad) return value_error("frequencies must be whole numbers >= 0");
   TN_TRY(const PyValue total, math_fsum(fs));

@@ -360,7 +360,8 @@ PyResult fsum_of(std::span<const PyValue> items) {
 
 PyResult math_fsum(const PyValue& iterable) {
   // A list or tuple is read in place: fsum of a data list is the hot path of the statistics.
-  return with_sequence_items(iterable, [](std::span<const PyValue> items) { return fsum_of(items); });
+  return with_sequence_items(iterable,
+                             [](std::span<const PyValue> items) { return fsum_of(items); });
 }
 
 PyResult math_prod(const PyValue& iterable) {
