@@ -1,0 +1,23 @@
+// Root search by bisection for monotone distribution functions: the quantiles of the chi-square,
+// t and F distributions invert their tails with it.
+//
+// f is a runtime function value called with one argument; an argument that is no function is the
+// Type error "object is not callable" when it is first called. Errors of f and of the runtime
+// operations pass up unchanged.
+#pragma once
+
+#include "runtime/value.h"
+
+namespace tn::stats {
+
+// The x with f(x) = target for a rising f (a lower-tail probability), searched above lo: hi is
+// doubled (lo following it) while f(hi) < target, then the bracket is halved, at most 3000 times,
+// until it can no longer be split; the result is the final bracket's midpoint. lo is never passed
+// to f. Fails with the Other error "ArithmeticError" once hi passes 1e300 without reaching the
+// target. A NaN value of f counts as reaching it.
+PyResult bisection_root_lower(const PyValue& f, const PyValue& target, PyValue lo, PyValue hi);
+
+// The same for a falling f (an upper-tail probability): hi is doubled while target < f(hi).
+PyResult bisection_root_upper(const PyValue& f, const PyValue& target, PyValue lo, PyValue hi);
+
+}  // namespace tn::stats
