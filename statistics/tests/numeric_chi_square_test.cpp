@@ -18,8 +18,6 @@ namespace {
 
 using namespace tn::stats::testing;
 
-PyResult call_with(const PyValue& f, std::vector<PyValue> args) { return value_function(f)(args); }
-
 TEST(IncompleteGamma, ExactDigits) {
   // Expected digits from a float64 transcription of the same operations in Python 3.11, whose
   // math.lgamma the runtime's lgamma reproduces.
@@ -65,13 +63,11 @@ TEST(ChiSquare, ExactDigitsAndEdgeCases) {
       {"cdf deep in the tail", [] { return chi2_cdf(F(0.001), I(10)); }, "2.6030818297032e-19"},
       {"cdf(0)", [] { return chi2_cdf(I(0), I(7)); }, "0.0"},
       {"sf(0)", [] { return chi2_sf(F(0.0), F(2.5)); }, "1.0"},
-      {"quantile, lower search", [] { return chi2_quantile(F(0.5), I(3)); },
-       "2.3659738843753377"},
+      {"quantile, lower search", [] { return chi2_quantile(F(0.5), I(3)); }, "2.3659738843753377"},
       {"quantile, upper search", [] { return chi2_quantile(F(0.95), I(1)); }, "3.841458820694127"},
       {"quantile 0.05", [] { return chi2_quantile(F(0.05), I(10)); }, "3.9402991361190596"},
       {"quantile 0.975", [] { return chi2_quantile(F(0.975), I(4)); }, "11.143286781877794"},
-      {"quantile 1e-300", [] { return chi2_quantile(F(1e-300), I(10)); },
-       "5.210342169394676e-60"},
+      {"quantile 1e-300", [] { return chi2_quantile(F(1e-300), I(10)); }, "5.210342169394676e-60"},
       {"df 0", [] { return chi2_cdf(F(1.0), I(0)); }, "refused: math domain error"},
       {"quantile p = 0", [] { return chi2_quantile(I(0), I(3)); }, probability},
       {"quantile p = 1", [] { return chi2_quantile(F(1.0), I(3)); }, probability},
@@ -135,10 +131,14 @@ TEST(ChiSquare, TailsAgainstReferences) {
     double p, df, x;
   };
   const std::vector<QuantileRow> quantiles = {
-      {1e-300, 10, 5.2103421693947038108e-60}, {1e-10, 1, 1.5707963267948967337e-20},
-      {0.05, 1, 3.9321400000195231684e-3},     {0.5, 3, 2.3659738843753382661},
-      {0.95, 1, 3.8414588206941244691},        {0.975, 4, 1.1143286781877795099e+1},
-      {0.9999999999, 10, 6.816761795190413511e+1}, {0.99, 1000, 1.1069689943522173389e+3},
+      {1e-300, 10, 5.2103421693947038108e-60},
+      {1e-10, 1, 1.5707963267948967337e-20},
+      {0.05, 1, 3.9321400000195231684e-3},
+      {0.5, 3, 2.3659738843753382661},
+      {0.95, 1, 3.8414588206941244691},
+      {0.975, 4, 1.1143286781877795099e+1},
+      {0.9999999999, 10, 6.816761795190413511e+1},
+      {0.99, 1000, 1.1069689943522173389e+3},
       {0.5, 1e6, 9.9999933333341234574e+5},
   };
   for (const QuantileRow& q : quantiles) {
@@ -151,8 +151,7 @@ TEST(ChiSquare, TailsAgainstReferences) {
 }
 
 TEST(ChiSquare, Callables) {
-  EXPECT_EQ(shown(call_with(chi2_cdf_closure(I(1)), {F(3.84), S("ignored")})),
-            "0.949956478751295");
+  EXPECT_EQ(shown(call_with(chi2_cdf_closure(I(1)), {F(3.84), S("ignored")})), "0.949956478751295");
   EXPECT_EQ(shown(call_value(chi2_sf_closure(I(1)), F(3.84))), "0.050043521248705085");
   // n - 1 degrees of freedom for a sample of n.
   EXPECT_EQ(shown(call_value(variance_test_cdf_closure(I(11)), F(3.9402991361190596))),

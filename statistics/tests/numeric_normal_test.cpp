@@ -13,8 +13,6 @@ namespace {
 
 using namespace tn::stats::testing;
 
-PyResult call_with(const PyValue& f, std::vector<PyValue> args) { return value_function(f)(args); }
-
 TEST(NormalDistribution, ExactDigits) {
   // Expected digits from a float64 transcription of the same operations in Python 3.11 (the
   // same erfc); 0.0242 lies below the tail breakpoint, where the central formula would end in
@@ -65,7 +63,8 @@ TEST(NormalDistribution, Refusals) {
       {"confidence 0", [] { return z_critical_for_confidence(F(0.0)); }, confidence},
       {"cdf of None", [] { return normal_cdf(none_value()); },
        "error: Type(\"unsupported operand for unary -\")"},
-      {"sf of a str", [] { return normal_sf(S("1")); }, "error: Type(\"unsupported operand for /\")"},
+      {"sf of a str", [] { return normal_sf(S("1")); },
+       "error: Type(\"unsupported operand for /\")"},
   });
 }
 
@@ -115,8 +114,7 @@ TEST(NormalDistribution, Callables) {
   EXPECT_EQ(shown(call_with(normal_sf_closure(), {F(1.0), S("ignored")})), "0.15865525393145707");
   EXPECT_EQ(shown(call_with(normal_quantile_closure(), {F(0.975)})), "1.959963984540054");
   // Without an argument the body meets None.
-  EXPECT_EQ(shown(call_with(normal_quantile_closure(), {})),
-            "error: Type(\"'<' not supported\")");
+  EXPECT_EQ(shown(call_with(normal_quantile_closure(), {})), "error: Type(\"'<' not supported\")");
   EXPECT_EQ(shown(sqrt2_constant()), "1.4142135623730951");
 }
 

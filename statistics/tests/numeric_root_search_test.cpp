@@ -75,7 +75,8 @@ TEST(RootSearch, EndsOfTheSearch) {
   EXPECT_EQ(shown(bisection_root_lower(F(1.0), F(0.5), F(0.0), F(1.0))),
             "error: Type(\"object is not callable\")");
   // An error of f passes up unchanged.
-  const PyValue failing = make_callable([](const PyValue&) -> PyResult { return overflow_error(); });
+  const PyValue failing =
+      make_callable([](const PyValue&) -> PyResult { return overflow_error(); });
   EXPECT_EQ(shown(bisection_root_upper(failing, F(0.5), F(0.0), F(1.0))), "error: Overflow");
   work_bound(50);
   const PyResult limited =

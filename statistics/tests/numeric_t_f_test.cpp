@@ -19,8 +19,6 @@ namespace {
 
 using namespace tn::stats::testing;
 
-PyResult call_with(const PyValue& f, std::vector<PyValue> args) { return value_function(f)(args); }
-
 const std::string kProbabilityRefusal =
     "refused: a probability strictly between 0 and 1 is required";
 const std::string kDfRefusal = "refused: the degrees of freedom must be at most 100000000";
@@ -61,8 +59,7 @@ TEST(TDistribution, ExactDigitsAndEdgeCases) {
       {"sf(0.0), even for df 0", [] { return t_sf(F(0.0), I(0)); }, "0.5"},
       {"quantile 0.5", [] { return t_quantile(F(0.5), I(4)); }, "0.0"},
       {"quantile 0.975, 15 df", [] { return t_quantile(F(0.975), I(15)); }, "2.131449545559774"},
-      {"quantile 0.025, mirrored", [] { return t_quantile(F(0.025), I(5)); },
-       "-2.570581835636313"},
+      {"quantile 0.025, mirrored", [] { return t_quantile(F(0.025), I(5)); }, "-2.570581835636313"},
       {"quantile of the Cauchy", [] { return t_quantile(F(0.75), I(1)); }, "1.0"},
       {"quantile 0.999, 2 df", [] { return t_quantile(F(0.999), I(2)); }, "22.32712477011986"},
       {"quantile 0.3", [] { return t_quantile(F(0.3), I(10)); }, "-0.5415280387550145"},
@@ -122,9 +119,9 @@ TEST(FDistribution, ExactDigitsAndEdgeCases) {
 // lgamma(a + b) - lgamma(a) - lgamma(b) + a ln x + b ln y allows: a few units in the last place
 // of its largest terms.
 double prefactor_tolerance(double a, double b, double x, double y) {
-  return 1e-15 * (10.0 + std::fabs(*lgamma_of(a + b)) + std::fabs(*lgamma_of(a)) +
-                  std::fabs(*lgamma_of(b)) + std::fabs(a * std::log(x)) +
-                  std::fabs(b * std::log(y)));
+  return 1e-15 *
+         (10.0 + std::fabs(*lgamma_of(a + b)) + std::fabs(*lgamma_of(a)) +
+          std::fabs(*lgamma_of(b)) + std::fabs(a * std::log(x)) + std::fabs(b * std::log(y)));
 }
 
 double t_tolerance(double t, double df) {
@@ -186,9 +183,12 @@ TEST(TDistribution, TailsAgainstReferences) {
     double p, df, t;
   };
   const std::vector<QuantileRow> quantiles = {
-      {0.001, 2, -2.2327124770119875202e+1}, {0.025, 5, -2.570581835636315469},
-      {0.75, 1, 1.0},                         {0.975, 30, 2.0422724563012378878},
-      {0.9999, 1e6, 3.7190302747625712257},  {0.995, 3, 5.8409093097333554113},
+      {0.001, 2, -2.2327124770119875202e+1},
+      {0.025, 5, -2.570581835636315469},
+      {0.75, 1, 1.0},
+      {0.975, 30, 2.0422724563012378878},
+      {0.9999, 1e6, 3.7190302747625712257},
+      {0.995, 3, 5.8409093097333554113},
   };
   for (const QuantileRow& q : quantiles) {
     // Below 0.5 the search runs on the mirror 1 - p, whose rounding adds 1.1e-16 / p.
@@ -224,9 +224,12 @@ TEST(FDistribution, TailsAgainstReferences) {
     double p, df1, df2, f;
   };
   const std::vector<QuantileRow> quantiles = {
-      {1e-10, 5, 10, 5.6613263822819515489e-5}, {0.05, 3, 7, 1.125271660261075082e-1},
-      {0.5, 4, 4, 1.0},                          {0.95, 1, 1, 1.6144763879758820773e+2},
-      {0.99, 30, 1000, 1.71584416120924525},     {0.999999999, 2, 2, 1.0000000272819322633e+9},
+      {1e-10, 5, 10, 5.6613263822819515489e-5},
+      {0.05, 3, 7, 1.125271660261075082e-1},
+      {0.5, 4, 4, 1.0},
+      {0.95, 1, 1, 1.6144763879758820773e+2},
+      {0.99, 30, 1000, 1.71584416120924525},
+      {0.999999999, 2, 2, 1.0000000272819322633e+9},
   };
   for (const QuantileRow& q : quantiles) {
     const double tolerance = 4.0 * f_tolerance(q.f, q.df1, q.df2);
@@ -241,17 +244,16 @@ TEST(TDistribution, Callables) {
   EXPECT_EQ(shown(call_value(t_cdf_closure(I(5)), F(-2.0))), "0.05096973941492918");
   EXPECT_EQ(shown(call_value(t_sf_closure(I(5)), F(-2.0))), "0.9490302605850708");
   // n - 1 and n - 2 degrees of freedom for a sample of n.
-  EXPECT_EQ(shown(call_value(one_sample_t_cdf_closure(I(10)), F(2.0))),
-            shown(t_cdf(F(2.0), I(9))));
-  EXPECT_EQ(shown(call_value(one_sample_t_sf_closure(I(10)), F(2.0))),
-            shown(t_sf(F(2.0), I(9))));
+  EXPECT_EQ(shown(call_value(one_sample_t_cdf_closure(I(10)), F(2.0))), shown(t_cdf(F(2.0), I(9))));
+  EXPECT_EQ(shown(call_value(one_sample_t_sf_closure(I(10)), F(2.0))), shown(t_sf(F(2.0), I(9))));
   EXPECT_EQ(shown(call_value(correlation_t_cdf_closure(I(10)), F(2.0))),
             shown(t_cdf(F(2.0), I(8))));
   EXPECT_EQ(shown(call_value(correlation_t_sf_closure(I(10)), F(2.0))), "0.0402581189786314");
   EXPECT_EQ(shown(call_value(t_quantile_closure(I(15)), F(0.975))), "2.131449545559774");
   EXPECT_EQ(shown(call_value(f_cdf_closure(I(3), I(12)), F(2.5))), "0.8908452876049938");
   EXPECT_EQ(shown(call_value(f_sf_closure(I(3), I(12)), F(2.5))), "0.10915471239500622");
-  EXPECT_EQ(shown(call_with(t_cdf_closure(I(5)), {})), "error: Type(\"unsupported operand for *\")");
+  EXPECT_EQ(shown(call_with(t_cdf_closure(I(5)), {})),
+            "error: Type(\"unsupported operand for *\")");
 }
 
 TEST(TDistribution, StopsOnTheWorkBudget) {

@@ -12,8 +12,6 @@ namespace {
 
 using namespace tn::stats::testing;
 
-PyResult call_with(const PyValue& f, std::vector<PyValue> args) { return value_function(f)(args); }
-
 TEST(TIntervals, Interval) {
   // Expected digits from a float64 transcription of the same operations in Python 3.11; the
   // critical value is the 0.975 quantile of t with 15 df.
@@ -21,8 +19,7 @@ TEST(TIntervals, Interval) {
       {"ci of 16 values", [] { return t_interval(F(10.0), F(2.0), I(16), F(0.95)); },
        "{'lower': 8.934275227220112, 'upper': 11.065724772779888, "
        "'margin_of_error': 1.065724772779887, 'critical_value': 2.131449545559774, 'df': 15}"},
-      {"confidence 1",
-       [] { return t_interval(F(10.0), F(2.0), I(16), I(1)); },
+      {"confidence 1", [] { return t_interval(F(10.0), F(2.0), I(16), I(1)); },
        "refused: the confidence level must be strictly between 0 and 1 (for example 0.95)"},
   });
 }
@@ -57,7 +54,8 @@ TEST(TIntervals, TwoSample) {
 
 TEST(TIntervals, TestResult) {
   check_results({
-      {"two-sided", [] { return t_test_result(F(-3.0), F(0.816496580927726), I(4), S("two-sided")); },
+      {"two-sided",
+       [] { return t_test_result(F(-3.0), F(0.816496580927726), I(4), S("two-sided")); },
        "{'t': -3.6742346141747673, 'df': 4, 'p_value': 0.02131164112875673, 'difference': -3.0}"},
       {"less", [] { return t_test_result(F(-3.0), F(0.816496580927726), I(4), S("less")); },
        "{'t': -3.6742346141747673, 'df': 4, 'p_value': 0.010655820564378365, 'difference': -3.0}"},

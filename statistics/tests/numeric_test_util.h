@@ -6,10 +6,16 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "stats_test_util.h"
 
 namespace tn::stats::testing {
+
+// A function value called with exactly these arguments (none, or more than one).
+inline PyResult call_with(const PyValue& f, std::vector<PyValue> args) {
+  return value_function(f)(args);
+}
 
 // The float of a successful result; a failure is reported and gives NaN.
 inline double float_of(const PyResult& r) {
@@ -39,8 +45,8 @@ inline ::testing::AssertionResult relatively_near(double actual, double expected
   const double error = std::fabs(actual - expected);
   if (error <= tolerance * std::fabs(expected)) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure()
-         << "got " << float_repr(actual) << ", reference " << float_repr(expected) << ", relative error "
-         << error / std::fabs(expected) << " above " << tolerance;
+         << "got " << float_repr(actual) << ", reference " << float_repr(expected)
+         << ", relative error " << error / std::fabs(expected) << " above " << tolerance;
 }
 
 }  // namespace tn::stats::testing

@@ -32,8 +32,8 @@ PyResult chi2_sf(const PyValue& x, const PyValue& df) { return chi2_tail(x, df, 
 PyResult chi2_quantile(const PyValue& p, const PyValue& df) {
   TN_CHECK(require_open_unit_probability(p));
   TN_TRY(const bool lower_half, value_le(p, float_value(0.5)));
-  if (lower_half) return bisection_root_lower(chi2_cdf_closure(df), p, float_value(0.0),
-                                              float_value(1.0));
+  if (lower_half)
+    return bisection_root_lower(chi2_cdf_closure(df), p, float_value(0.0), float_value(1.0));
   TN_TRY(const PyValue target, value_sub(float_value(1.0), p));
   return bisection_root_upper(chi2_sf_closure(df), target, float_value(0.0), float_value(1.0));
 }

@@ -45,8 +45,7 @@ PyResult f_quantile(const PyValue& p, const PyValue& df1, const PyValue& df2) {
   if (lower_half)
     return bisection_root_lower(f_cdf_closure(df1, df2), p, float_value(0.0), float_value(1.0));
   TN_TRY(const PyValue target, value_sub(float_value(1.0), p));
-  return bisection_root_upper(f_sf_closure(df1, df2), target, float_value(0.0),
-                              float_value(1.0));
+  return bisection_root_upper(f_sf_closure(df1, df2), target, float_value(0.0), float_value(1.0));
 }
 
 PyValue f_cdf_closure(PyValue df1, PyValue df2) {

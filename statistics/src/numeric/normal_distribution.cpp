@@ -17,17 +17,17 @@ namespace {
 // Rational approximation of the quantile by P. J. Acklam (2003), relative error below 1.15e-9
 // before refinement. Numerators and denominators are written from the highest power down; the
 // denominators' constant term 1.0 is the last entry.
-constexpr std::array<double, 6> kCentralNumerator = {
-    -39.69683028665376, 220.9460984245205,  -275.9285104469687,
-    138.357751867269,   -30.66479806614716, 2.506628277459239};
-constexpr std::array<double, 6> kCentralDenominator = {
-    -54.47609879822406, 161.5858368580409, -155.6989798598866,
-    66.80131188771972,  -13.28068155288572, 1.0};
-constexpr std::array<double, 6> kTailNumerator = {
-    -0.007784894002430293, -0.3223964580411365, -2.400758277161838,
-    -2.549732539343734,    4.374664141464968,   2.938163982698783};
-constexpr std::array<double, 5> kTailDenominator = {
-    0.007784695709041462, 0.3224671290700398, 2.445134137142996, 3.754408661907416, 1.0};
+constexpr std::array<double, 6> kCentralNumerator = {-39.69683028665376, 220.9460984245205,
+                                                     -275.9285104469687, 138.357751867269,
+                                                     -30.66479806614716, 2.506628277459239};
+constexpr std::array<double, 6> kCentralDenominator = {-54.47609879822406, 161.5858368580409,
+                                                       -155.6989798598866, 66.80131188771972,
+                                                       -13.28068155288572, 1.0};
+constexpr std::array<double, 6> kTailNumerator = {-0.007784894002430293, -0.3223964580411365,
+                                                  -2.400758277161838,    -2.549732539343734,
+                                                  4.374664141464968,     2.938163982698783};
+constexpr std::array<double, 5> kTailDenominator = {0.007784695709041462, 0.3224671290700398,
+                                                    2.445134137142996, 3.754408661907416, 1.0};
 
 constexpr double kTailBreakpoint = 0.02425;
 constexpr double kPi = 3.141592653589793;

@@ -4,6 +4,7 @@
 
 #include "callables.h"
 #include "numeric/normal_distribution.h"
+#include "numeric/root_search.h"
 #include "runtime/arithmetic.h"
 #include "runtime/builtins.h"
 #include "runtime/compare.h"
@@ -43,7 +44,8 @@ PyResult check_effect_size(const PyValue& d, const PyValue& alpha, const PyValue
     return false;
   };
   TN_TRY(const bool wrong_sign, opposite());
-  if (wrong_sign) return value_error("the effect size has the opposite sign of the one-sided alternative");
+  if (wrong_sign)
+    return value_error("the effect size has the opposite sign of the one-sided alternative");
   return require_probability(alpha, "alpha", true);
 }
 
@@ -96,19 +98,8 @@ PyResult sample_size_search(const PyValue& shortfall) {
     // at an infinite size would otherwise double forever.
     if (std::isinf(hi.as_float())) return other_error("ArithmeticError");
   }
-  for (int i = 0; i < kMaxHalvings; ++i) {
-    TN_TRY(const PyValue sum, value_add(lo, hi));
-    TN_TRY(PyValue mid, value_mul(float_value(0.5), sum));
-    TN_TRY(const bool at_lo, value_le(mid, lo));
-    if (at_lo) break;
-    TN_TRY(const bool at_hi, value_le(hi, mid));
-    if (at_hi) break;
-    TN_TRY(const bool short_at_mid, is_negative_at(shortfall, mid));
-    if (short_at_mid)
-      lo = std::move(mid);
-    else
-      hi = std::move(mid);
-  }
+  TN_CHECK(halve_bracket(lo, hi, kMaxHalvings,
+                         [&](const PyValue& mid) { return is_negative_at(shortfall, mid); }));
   return hi;
 }
 

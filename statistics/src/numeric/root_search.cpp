@@ -30,25 +30,31 @@ PyResult bisect(const PyValue& f, const PyValue& target, PyValue lo, PyValue hi,
     TN_TRY(const bool too_wide, value_lt(float_value(kWidestBracket), hi));
     if (too_wide) return other_error("ArithmeticError");
   }
-  for (int i = 0; i < kMaxHalvings; ++i) {
-    TN_TRY(const PyValue sum, value_add(lo, hi));
-    TN_TRY(PyValue mid, value_mul(float_value(0.5), sum));
-    // The bracket can no longer be split in floating point.
-    TN_TRY(const bool at_lo, value_le(mid, lo));
-    if (at_lo) break;
-    TN_TRY(const bool at_hi, value_le(hi, mid));
-    if (at_hi) break;
-    TN_TRY(const bool short_at_mid, short_of(f, mid, target, rising));
-    if (short_at_mid)
-      lo = std::move(mid);
-    else
-      hi = std::move(mid);
-  }
+  TN_CHECK(halve_bracket(lo, hi, kMaxHalvings,
+                         [&](const PyValue& mid) { return short_of(f, mid, target, rising); }));
   TN_TRY(const PyValue sum, value_add(lo, hi));
   return value_mul(float_value(0.5), sum);
 }
 
 }  // namespace
+
+Result<void> halve_bracket(PyValue& lo, PyValue& hi, int max_halvings,
+                           const ShortOfRoot& short_of) {
+  for (int i = 0; i < max_halvings; ++i) {
+    TN_TRY(const PyValue sum, value_add(lo, hi));
+    TN_TRY(PyValue mid, value_mul(float_value(0.5), sum));
+    TN_TRY(const bool at_lo, value_le(mid, lo));
+    if (at_lo) break;
+    TN_TRY(const bool at_hi, value_le(hi, mid));
+    if (at_hi) break;
+    TN_TRY(const bool short_at_mid, short_of(mid));
+    if (short_at_mid)
+      lo = std::move(mid);
+    else
+      hi = std::move(mid);
+  }
+  return {};
+}
 
 PyResult bisection_root_lower(const PyValue& f, const PyValue& target, PyValue lo, PyValue hi) {
   return bisect(f, target, std::move(lo), std::move(hi), true);

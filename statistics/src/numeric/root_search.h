@@ -6,6 +6,8 @@
 // operations pass up unchanged.
 #pragma once
 
+#include <functional>
+
 #include "runtime/value.h"
 
 namespace tn::stats {
@@ -19,5 +21,13 @@ PyResult bisection_root_lower(const PyValue& f, const PyValue& target, PyValue l
 
 // The same for a falling f (an upper-tail probability): hi is doubled while target < f(hi).
 PyResult bisection_root_upper(const PyValue& f, const PyValue& target, PyValue lo, PyValue hi);
+
+// Whether the root lies above x (f at x still short of its target); an error stops the search.
+using ShortOfRoot = std::function<Result<bool>(const PyValue& x)>;
+
+// Halves the bracket [lo, hi] at most max_halvings times, lo = mid while the root lies above mid
+// and hi = mid otherwise, until its midpoint 0.5 * (lo + hi) equals an end (the bracket can no
+// longer be split in floating point).
+Result<void> halve_bracket(PyValue& lo, PyValue& hi, int max_halvings, const ShortOfRoot& short_of);
 
 }  // namespace tn::stats

@@ -62,8 +62,7 @@ PyResult t_quantile(const PyValue& p, const PyValue& df) {
     return value_neg(t);
   }
   TN_TRY(const PyValue target, value_sub(float_value(1.0), p));
-  return bisection_root_upper(t_half_tail_closure(df), target, float_value(0.0),
-                              float_value(1.0));
+  return bisection_root_upper(t_half_tail_closure(df), target, float_value(0.0), float_value(1.0));
 }
 
 PyResult t_critical_for_confidence(const PyValue& confidence, const PyValue& df) {
@@ -93,9 +92,7 @@ PyValue one_sample_t_cdf_closure(PyValue n) { return shifted_df_closure(std::mov
 
 PyValue one_sample_t_sf_closure(PyValue n) { return shifted_df_closure(std::move(n), 1, t_sf); }
 
-PyValue correlation_t_cdf_closure(PyValue n) {
-  return shifted_df_closure(std::move(n), 2, t_cdf);
-}
+PyValue correlation_t_cdf_closure(PyValue n) { return shifted_df_closure(std::move(n), 2, t_cdf); }
 
 PyValue correlation_t_sf_closure(PyValue n) { return shifted_df_closure(std::move(n), 2, t_sf); }
 

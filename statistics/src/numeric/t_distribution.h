@@ -35,13 +35,13 @@ PyResult t_critical_for_confidence(const PyValue& confidence, const PyValue& df)
 
 // Callables of one argument x. Where they capture a sample size n, the df n - 1 or n - 2 is formed
 // on every call by subtracting the int.
-PyValue t_half_tail_closure(PyValue df);         // 0.5 * t_two_sided_p(x, df)
-PyValue t_cdf_closure(PyValue df);               // t_cdf(x, df)
-PyValue t_sf_closure(PyValue df);                // t_sf(x, df)
-PyValue one_sample_t_cdf_closure(PyValue n);     // t_cdf(x, n - 1)
-PyValue one_sample_t_sf_closure(PyValue n);      // t_sf(x, n - 1)
-PyValue correlation_t_cdf_closure(PyValue n);    // t_cdf(x, n - 2)
-PyValue correlation_t_sf_closure(PyValue n);     // t_sf(x, n - 2)
-PyValue t_quantile_closure(PyValue df);          // t_quantile(x, df), x a probability
+PyValue t_half_tail_closure(PyValue df);       // 0.5 * t_two_sided_p(x, df)
+PyValue t_cdf_closure(PyValue df);             // t_cdf(x, df)
+PyValue t_sf_closure(PyValue df);              // t_sf(x, df)
+PyValue one_sample_t_cdf_closure(PyValue n);   // t_cdf(x, n - 1)
+PyValue one_sample_t_sf_closure(PyValue n);    // t_sf(x, n - 1)
+PyValue correlation_t_cdf_closure(PyValue n);  // t_cdf(x, n - 2)
+PyValue correlation_t_sf_closure(PyValue n);   // t_sf(x, n - 2)
+PyValue t_quantile_closure(PyValue df);        // t_quantile(x, df), x a probability
 
 }  // namespace tn::stats

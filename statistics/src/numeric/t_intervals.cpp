@@ -17,7 +17,9 @@ namespace tn::stats {
 
 namespace {
 
-DictPair entry(const char* key, PyValue value) { return DictPair{str_value(key), std::move(value)}; }
+DictPair entry(const char* key, PyValue value) {
+  return DictPair{str_value(key), std::move(value)};
+}
 
 // sigma / sqrt(n).
 PyResult standard_error_of_mean(const PyValue& sigma, const PyValue& n) {
@@ -50,8 +52,8 @@ PyResult t_interval(const PyValue& center, const PyValue& sd, const PyValue& n,
   TN_TRY(PyValue upper, value_add(center, margin));
   TN_TRY(PyValue df_again, value_sub(n, int_value(1)));
   return dict_from_pairs({entry("lower", std::move(lower)), entry("upper", std::move(upper)),
-                          entry("margin_of_error", std::move(margin)),
-                          entry("critical_value", t), entry("df", std::move(df_again))});
+                          entry("margin_of_error", std::move(margin)), entry("critical_value", t),
+                          entry("df", std::move(df_again))});
 }
 
 PyResult two_sample_t(const PyValue& x_values, const PyValue& y_values, const PyValue& variance) {
@@ -114,8 +116,8 @@ PyResult t_test_result(const PyValue& difference, const PyValue& se, const PyVal
   const PyValue upper = t_sf_closure(df);
   const PyValue lower = t_cdf_closure(df);
   TN_TRY(PyValue p, p_value_by_alternative(t, alternative, upper, lower));
-  return dict_from_pairs({entry("t", std::move(t)), entry("df", df),
-                          entry("p_value", std::move(p)), entry("difference", difference)});
+  return dict_from_pairs({entry("t", std::move(t)), entry("df", df), entry("p_value", std::move(p)),
+                          entry("difference", difference)});
 }
 
 PyResult sample_mean_z(const PyValue& x, const PyValue& mu, const PyValue& sigma,

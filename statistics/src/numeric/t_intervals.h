@@ -32,8 +32,7 @@ PyResult t_test_result(const PyValue& difference, const PyValue& se, const PyVal
 // (x - mu) / (sigma / sqrt(n)). Refuses, in order: require_positive's message for "sigma", then
 // require_whole_number's for "n" with the minimum 1 (an x or mu that is no number fails first,
 // in the subtraction).
-PyResult sample_mean_z(const PyValue& x, const PyValue& mu, const PyValue& sigma,
-                       const PyValue& n);
+PyResult sample_mean_z(const PyValue& x, const PyValue& mu, const PyValue& sigma, const PyValue& n);
 
 // Callables of one argument z giving the dict "probability", "z", "standard_error": the normal
 // probability above z (normal_sf) or below it (normal_cdf), z itself, and sigma / sqrt(n) from
