@@ -119,6 +119,8 @@ TEST(ChiSquare, TailsAgainstReferences) {
       {1.05e5, 1e5, 1.0, 1.8950787187407721153e-28},
       {1e6, 1e6, 5.0018806319660550048e-1, 4.9981193680339449952e-1},
       {1.005e6, 1e6, 9.9979232199053296997e-1, 2.0767800946703002892e-4},
+      // The most degrees of freedom accepted: about 7 digits left.
+      {1e8, 1e8, 5.0001880631945368147e-1, 4.9998119368054631853e-1},
   };
   for (const Row& r : rows) {
     const double tolerance = prefactor_tolerance(r.x, r.df);
