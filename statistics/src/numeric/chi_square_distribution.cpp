@@ -1,0 +1,63 @@
+#include "numeric/chi_square_distribution.h"
+
+#include <cstddef>
+
+#include "callables.h"
+#include "numeric/degrees_of_freedom.h"
+#include "numeric/incomplete_gamma.h"
+#include "numeric/probability_check.h"
+#include "numeric/root_search.h"
+#include "runtime/arithmetic.h"
+#include "runtime/compare.h"
+
+namespace tn::stats {
+
+namespace {
+
+// Element `tail` (0 lower, 1 upper) of the incomplete gamma pair at (df / 2, x / 2).
+PyResult chi2_tail(const PyValue& x, const PyValue& df, std::size_t tail) {
+  TN_CHECK(require_accurate_df(df));
+  TN_TRY(const PyValue a, value_truediv(df, float_value(2.0)));
+  TN_TRY(const PyValue y, value_truediv(x, float_value(2.0)));
+  TN_TRY(const PyValue pair, incomplete_gamma(a, y));
+  return pair.tuple_items()[tail];
+}
+
+}  // namespace
+
+PyResult chi2_cdf(const PyValue& x, const PyValue& df) { return chi2_tail(x, df, 0); }
+
+PyResult chi2_sf(const PyValue& x, const PyValue& df) { return chi2_tail(x, df, 1); }
+
+PyResult chi2_quantile(const PyValue& p, const PyValue& df) {
+  TN_CHECK(require_open_unit_probability(p));
+  TN_TRY(const bool lower_half, value_le(p, float_value(0.5)));
+  if (lower_half)
+    return bisection_root_lower(chi2_cdf_closure(df), p, float_value(0.0), float_value(1.0));
+  TN_TRY(const PyValue target, value_sub(float_value(1.0), p));
+  return bisection_root_upper(chi2_sf_closure(df), target, float_value(0.0), float_value(1.0));
+}
+
+PyValue chi2_cdf_closure(PyValue df) {
+  return make_callable([df = std::move(df)](const PyValue& x) { return chi2_cdf(x, df); });
+}
+
+PyValue chi2_sf_closure(PyValue df) {
+  return make_callable([df = std::move(df)](const PyValue& x) { return chi2_sf(x, df); });
+}
+
+PyValue variance_test_cdf_closure(PyValue n) {
+  return make_callable([n = std::move(n)](const PyValue& x) -> PyResult {
+    TN_TRY(const PyValue df, value_sub(n, int_value(1)));
+    return chi2_cdf(x, df);
+  });
+}
+
+PyValue variance_test_sf_closure(PyValue n) {
+  return make_callable([n = std::move(n)](const PyValue& x) -> PyResult {
+    TN_TRY(const PyValue df, value_sub(n, int_value(1)));
+    return chi2_sf(x, df);
+  });
+}
+
+}  // namespace tn::stats
