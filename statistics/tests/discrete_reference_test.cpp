@@ -127,8 +127,8 @@ TEST(DiscreteReference, SignTestSumsAtLargeN) {
   const PyValue outcomes = *value_pow(I(2), I(100000));
   expect_exact(binomial_coefficient_sum(100000, 0, 49000), outcomes, "1.294358019173449e-10",
                722127981);
-  expect_exact(binomial_coefficient_sum(100000, 55000, 100000), outcomes,
-               "4.300170822857348e-220", 199865759);
+  expect_exact(binomial_coefficient_sum(100000, 55000, 100000), outcomes, "4.300170822857348e-220",
+               199865759);
 }
 
 }  // namespace

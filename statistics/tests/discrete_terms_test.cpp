@@ -30,13 +30,10 @@ TEST(DiscreteTerms, BinomialInputs) {
       {"valid", check(F(10.0), I(3), F(0.4)), "(10, 3, 0.4)"},
       {"largest n", check(I(100000), I(0), F(0.5)), "(100000, 0, 0.5)"},
       {"k = n", check(I(7), I(7), F(0.5)), "(7, 7, 0.5)"},
-      {"n too large", check(I(100001), I(0), F(0.5)),
-       "refused: n must be at most 100000 trials"},
-      {"k too large", check(I(7), I(8), F(0.5)),
-       "refused: k cannot exceed the number of trials n"},
+      {"n too large", check(I(100001), I(0), F(0.5)), "refused: n must be at most 100000 trials"},
+      {"k too large", check(I(7), I(8), F(0.5)), "refused: k cannot exceed the number of trials n"},
       {"n = 0", check(I(0), I(0), F(0.5)), "refused: n must be a whole number >= 1"},
-      {"bool n", check(bool_value(true), I(0), F(0.5)),
-       "refused: n must be a whole number >= 1"},
+      {"bool n", check(bool_value(true), I(0), F(0.5)), "refused: n must be a whole number >= 1"},
       {"n = 2.5", check(F(2.5), I(0), F(0.5)), "refused: n must be a whole number >= 1"},
       {"p = 0", check(I(5), I(1), I(0)),
        "refused: p must be a probability strictly between 0 and 1"},
@@ -49,16 +46,14 @@ TEST(DiscreteTerms, BinomialInputs) {
        "refused: n must be at most 100000 trials"},
       {"k > n before p", check(I(5), I(6), F(2.0)),
        "refused: k cannot exceed the number of trials n"},
-      {"NaN n", check(F(kNaN), I(0), F(0.5)),
-       "refused: cannot convert float NaN to integer"},
+      {"NaN n", check(F(kNaN), I(0), F(0.5)), "refused: cannot convert float NaN to integer"},
   });
 }
 
 TEST(DiscreteTerms, BinomialPmf) {
   check_results({
       {"10, 3, 0.4", [] { return binomial_pmf(I(3), I(10), F(0.4)); }, "0.21499084799999993"},
-      {"20, 5, 0.25", [] { return binomial_pmf(I(5), I(20), F(0.25)); },
-       "0.20233115185692457"},
+      {"20, 5, 0.25", [] { return binomial_pmf(I(5), I(20), F(0.25)); }, "0.20233115185692457"},
       {"k = 0", [] { return binomial_pmf(I(0), I(10), F(0.4)); }, "0.0060466176"},
       {"k < 0", [] { return binomial_pmf(I(-1), I(10), F(0.4)); }, "0.0"},
       {"k > n", [] { return binomial_pmf(I(11), I(10), F(0.4)); }, "0.0"},
@@ -68,8 +63,7 @@ TEST(DiscreteTerms, BinomialPmf) {
       {"underflow", [] { return binomial_pmf(I(100000), I(100000), F(0.3)); }, "0.0"},
   });
   // (1 - p)^n up to rounding: the same operations as exp(n log1p(-p)).
-  const PyResult direct =
-      math_call("exp", *value_mul(I(10), *math_call("log1p", F(-0.4))));
+  const PyResult direct = math_call("exp", *value_mul(I(10), *math_call("log1p", F(-0.4))));
   EXPECT_EQ(shown(binomial_pmf(I(0), I(10), F(0.4))), shown(direct));
 }
 
@@ -123,8 +117,7 @@ TEST(DiscreteTerms, CoefficientWalksGiveMathCombsIntegers) {
       {"outside the support", [] { return hypergeometric_weight_sum(10, 9, 16, 10, 20); }, "0"},
       {"beyond the bound", [] { return binomial_coefficient_sum(100001, 0, 1); },
        "error: Unsupported(\"exact coefficients beyond 100000\")"},
-      {"population beyond the bound",
-       [] { return hypergeometric_weight_sum(5, 5, 100001, 0, 1); },
+      {"population beyond the bound", [] { return hypergeometric_weight_sum(5, 5, 100001, 0, 1); },
        "error: Unsupported(\"exact coefficients beyond 100000\")"},
   });
 }
@@ -137,15 +130,14 @@ TEST(DiscreteTerms, HypergeometricTerm) {
       {"x < 0", [&] { return call_value(term, I(-1)); }, "Fraction(0, 1)"},
       {"cumulative",
        [&] {
-         return builtin_sum(L({*call_value(term, I(0)), *call_value(term, I(1)),
-                               *call_value(term, I(2))}));
+         return builtin_sum(
+             L({*call_value(term, I(0)), *call_value(term, I(1)), *call_value(term, I(2))}));
        },
        "Fraction(504127, 529690)"},
-      {"no argument", [&] { return call_with(term, {}); },
-       "error: Type(\"'<' not supported\")"},
+      {"no argument", [&] { return call_with(term, {}); }, "error: Type(\"'<' not supported\")"},
   });
-  EXPECT_EQ(shown(builtin_float(*builtin_sum(L({*call_value(term, I(0)), *call_value(term, I(1)),
-                                                *call_value(term, I(2))})))),
+  EXPECT_EQ(shown(builtin_float(*builtin_sum(
+                L({*call_value(term, I(0)), *call_value(term, I(1)), *call_value(term, I(2))})))),
             "0.9517396968037909");
   // The exact cumulative from the walked weights over one denominator is the same number.
   EXPECT_EQ(shown(builtin_fraction(*hypergeometric_weight_sum(5, 10, 50, 0, 2),
@@ -160,8 +152,7 @@ TEST(DiscreteTerms, SignTestTailTerm) {
       {"i = 5", [&] { return call_value(term, I(5)); }, "Fraction(63, 256)"},
       {"i = 11", [&] { return call_value(term, I(11)); }, "Fraction(0, 1)"},
       // The runtime's refusal of an exact power beyond its size limit passes up.
-      {"beyond the exact power",
-       [] { return call_value(sign_test_tail_term(I(5000000)), I(0)); },
+      {"beyond the exact power", [] { return call_value(sign_test_tail_term(I(5000000)), I(0)); },
        "error: Unsupported(\"an integer beyond 64 bits\")"},
   });
 }
@@ -184,8 +175,7 @@ TEST(DiscreteTerms, PoissonInputsAndTerms) {
       {"cdf k < 0", [] { return poisson_cdf(I(-1), F(4.0)); }, "0.0"},
       // The terms up to 99 of lambda 10 sum to 1.000000000000003: clamped to 1.0.
       {"cdf clamped", [] { return poisson_cdf(I(99), F(10.0)); }, "1.0"},
-      {"cdf a little below 1", [] { return poisson_cdf(I(200), F(4.0)); },
-       "0.9999999999999998"},
+      {"cdf a little below 1", [] { return poisson_cdf(I(200), F(4.0)); }, "0.9999999999999998"},
       {"cdf of a float k", [] { return poisson_cdf(F(2.0), F(4.0)); },
        "error: Type(\"an integer is required\")"},
       {"cdf of the largest int", [] { return poisson_cdf(I(INT64_MAX), F(4.0)); },
@@ -200,9 +190,15 @@ TEST(DiscreteTerms, PoissonLocalFunctions) {
     return [=] { return call_value(poisson_at_least_f(), T({F(lam), I(k)})); };
   };
   check_results({
-      {"exactly", [] { return call_value(poisson_exactly_f(), T({F(4.0), I(2)})); },
+      {"exactly",
+       [] {
+         return call_value(poisson_exactly_f(), T({F(4.0), I(2)}));
+       },
        "{'probability': 0.14652511110987348}"},
-      {"at most", [] { return call_value(poisson_at_most_f(), L({F(4.0), I(2)})); },
+      {"at most",
+       [] {
+         return call_value(poisson_at_most_f(), L({F(4.0), I(2)}));
+       },
        "{'probability': 0.2381033055535444}"},
       {"at least below the mean", at_least(4.0, 2), "{'probability': 0.9084218055563291}"},
       {"at least 0", at_least(4.0, 0), "{'probability': 1.0}"},
@@ -212,7 +208,10 @@ TEST(DiscreteTerms, PoissonLocalFunctions) {
        "{'probability': 0.49973403791446547}"},
       {"one item", [] { return call_value(poisson_exactly_f(), T({F(4.0)})); },
        "error: Type(\"f() missing argument k\")"},
-      {"three items", [] { return call_value(poisson_at_most_f(), T({F(4.0), I(2), I(1)})); },
+      {"three items",
+       [] {
+         return call_value(poisson_at_most_f(), T({F(4.0), I(2), I(1)}));
+       },
        "error: Type(\"f() takes fewer positional arguments\")"},
       {"no items", [] { return call_value(poisson_at_least_f(), L({})); },
        "error: Type(\"f() missing argument lam\")"},

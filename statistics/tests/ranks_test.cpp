@@ -24,21 +24,44 @@ PyValue big(const char* digits) { return int_result(mpz_class(digits)); }
 
 TEST(AverageRanks, TiesShareTheMeanOfTheirPositions) {
   check_results({
-      {"ties", [] { return average_ranks(floats({3, 1, 3, 2})); }, "[3.5, 1.0, 3.5, 2.0]"},
+      {"ties",
+       [] {
+         return average_ranks(floats({3, 1, 3, 2}));
+       },
+       "[3.5, 1.0, 3.5, 2.0]"},
       {"empty", [] { return average_ranks(L({})); }, "[]"},
       {"one value", [] { return average_ranks(floats({7})); }, "[1.0]"},
-      {"all equal", [] { return average_ranks(floats({5, 5, 5, 5})); },
+      {"all equal",
+       [] {
+         return average_ranks(floats({5, 5, 5, 5}));
+       },
        "[2.5, 2.5, 2.5, 2.5]"},
       // The runtime's ==: an int and a float of one value tie, and so do the two zeros.
-      {"int and float", [] { return average_ranks(L({I(1), F(1.0), I(2)})); },
+      {"int and float",
+       [] {
+         return average_ranks(L({I(1), F(1.0), I(2)}));
+       },
        "[1.5, 1.5, 3.0]"},
-      {"signed zeros", [] { return average_ranks(floats({0.0, 1.0, -0.0})); },
+      {"signed zeros",
+       [] {
+         return average_ranks(floats({0.0, 1.0, -0.0}));
+       },
        "[1.5, 3.0, 1.5]"},
-      {"two runs", [] { return average_ranks(floats({4, 2, 4, 2, 4, 9})); },
+      {"two runs",
+       [] {
+         return average_ranks(floats({4, 2, 4, 2, 4, 9}));
+       },
        "[4.0, 1.5, 4.0, 1.5, 4.0, 6.0]"},
-      {"a tuple", [] { return average_ranks(T({F(2.0), F(1.0)})); }, "[2.0, 1.0]"},
+      {"a tuple",
+       [] {
+         return average_ranks(T({F(2.0), F(1.0)}));
+       },
+       "[2.0, 1.0]"},
       // The ordering's error passes up; it is no refusal.
-      {"NaN", [] { return average_ranks(floats({1.0, kNaN})); },
+      {"NaN",
+       [] {
+         return average_ranks(floats({1.0, kNaN}));
+       },
        "error: Unsupported(\"nan\")"},
       {"not a sequence", [] { return average_ranks(F(3.0)); },
        "error: Type(\"object has no len()\")"},
@@ -59,19 +82,31 @@ TEST(AverageRanks, LeavesItsInputAndGivesTheRankSum) {
 
 TEST(TieGroupSizes, CountsEqualValuesInFirstSeenOrder) {
   check_results({
-      {"2s first", [] { return tie_group_sizes(floats({2, 1, 2, 3, 1, 2})); }, "[3, 2]"},
-      {"no ties", [] { return tie_group_sizes(floats({1, 2, 3})); }, "[]"},
+      {"2s first",
+       [] {
+         return tie_group_sizes(floats({2, 1, 2, 3, 1, 2}));
+       },
+       "[3, 2]"},
+      {"no ties",
+       [] {
+         return tie_group_sizes(floats({1, 2, 3}));
+       },
+       "[]"},
       {"empty", [] { return tie_group_sizes(L({})); }, "[]"},
       // Keys matched with ==: 1, 1.0 and True are one key, 0.0, -0.0 and False another; a
       // Fraction equals the float of its value; strs count among themselves.
       {"mixed kinds",
        [] {
-         return tie_group_sizes(L({I(1), F(1.0), bool_value(true), F(0.0), F(-0.0),
-                                   bool_value(false), S("a"), S("a"), F(0.5),
-                                   *builtin_fraction(I(1), I(2))}));
+         return tie_group_sizes(
+             L({I(1), F(1.0), bool_value(true), F(0.0), F(-0.0), bool_value(false), S("a"), S("a"),
+                F(0.5), *builtin_fraction(I(1), I(2))}));
        },
        "[3, 3, 2, 2]"},
-      {"NaN equals nothing", [] { return tie_group_sizes(floats({kNaN, kNaN, 1, 1})); }, "[2]"},
+      {"NaN equals nothing",
+       [] {
+         return tie_group_sizes(floats({kNaN, kNaN, 1, 1}));
+       },
+       "[2]"},
       {"not iterable", [] { return tie_group_sizes(F(1.0)); },
        "error: Type(\"object is not iterable\")"},
   });
@@ -103,7 +138,10 @@ TEST(TieGroupSizes, ManyGroups) {
 
 TEST(MannWhitney, UStatistics) {
   check_results({
-      {"small", [] { return mann_whitney_u_of(L({I(1), I(2)}), L({I(3)})); },
+      {"small",
+       [] {
+         return mann_whitney_u_of(L({I(1), I(2)}), L({I(3)}));
+       },
        "([1.0, 2.0], [3.0], 2, 1, 0.0, 2.0)"},
       {"interleaved",
        [] {
@@ -116,15 +154,9 @@ TEST(MannWhitney, UStatistics) {
          return mann_whitney_u_of(floats({1, 2, 2}), floats({2, 3}));
        },
        "([1.0, 2.0, 2.0], [2.0, 3.0], 3, 2, 1.0, 5.0)"},
-      {"bad x first",
-       [] {
-         return mann_whitney_u_of(floats({kNaN}), L({S("y")}));
-       },
+      {"bad x first", [] { return mann_whitney_u_of(floats({kNaN}), L({S("y")})); },
        "refused: x must contain finite numbers only"},
-      {"bad y before counts",
-       [] {
-         return mann_whitney_u_of(L({}), floats({kInf}));
-       },
+      {"bad y before counts", [] { return mann_whitney_u_of(L({}), floats({kInf})); },
        "refused: y must contain finite numbers only"},
       {"empty first", [] { return mann_whitney_u_of(L({}), L({})); },
        "refused: the first sample needs at least 1 values"},

@@ -63,12 +63,9 @@ TEST(Tables, TwoByTwoCounts) {
   check_results({
       {"whole floats", counts(rows({{3, 4}, {5, 6}})), "[[3, 4], [5, 6]]"},
       {"negative zero", counts(rows({{-0.0, 4}, {5, 6}})), "[[0, 4], [5, 6]]"},
-      {"beyond 64 bits", counts(rows({{1e20, 0}, {0, 1}})),
-       "[[100000000000000000000, 0], [0, 1]]"},
-      {"fraction", counts(rows({{3.5, 4}, {5, 6}})),
-       "refused: counts must be whole numbers >= 0"},
-      {"negative", counts(rows({{3, 4}, {-1, 6}})),
-       "refused: counts must be whole numbers >= 0"},
+      {"beyond 64 bits", counts(rows({{1e20, 0}, {0, 1}})), "[[100000000000000000000, 0], [0, 1]]"},
+      {"fraction", counts(rows({{3.5, 4}, {5, 6}})), "refused: counts must be whole numbers >= 0"},
+      {"negative", counts(rows({{3, 4}, {-1, 6}})), "refused: counts must be whole numbers >= 0"},
       {"2 x 3", counts(rows({{1, 2, 3}, {4, 5, 6}})), "refused: a 2 x 2 table is required"},
       {"3 x 2", counts(rows({{1, 2}, {3, 4}, {5, 6}})), "refused: a 2 x 2 table is required"},
       {"1 x 2", counts(rows({{1, 2}})),
@@ -84,7 +81,8 @@ TEST(Tables, Subgroups) {
   const std::vector<double> eleven(11, 1.0);
   check_results({
       {"2 x 2", groups(rows({{1, 2}, {3, 4}})), "([[1.0, 2.0], [3.0, 4.0]], 2)"},
-      {"ten columns", [&] {
+      {"ten columns",
+       [&] {
          const PyResult r = to_subgroups(rows({ten, ten}));
          return r ? value_getitem(*r, I(1)) : r;
        },

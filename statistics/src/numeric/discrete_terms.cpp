@@ -38,8 +38,7 @@ PyValue probability_dict(PyValue p) {
 }
 
 // exp((log(c) + i log(p)) + (n - i) log1p(-p)) for c = C(n, i) > 0, in this order.
-PyResult binomial_log_term(const PyValue& c, const PyValue& i, const PyValue& n,
-                           const PyValue& p) {
+PyResult binomial_log_term(const PyValue& c, const PyValue& i, const PyValue& n, const PyValue& p) {
   TN_TRY(const PyValue log_c, math_call("log", c));
   TN_TRY(const PyValue log_p, math_call("log", p));
   TN_TRY(const PyValue successes, value_mul(i, log_p));
@@ -189,8 +188,8 @@ Result<void> HypergeometricWeights::advance() {
   return {};
 }
 
-PyResult hypergeometric_weight_sum(std::int64_t K, std::int64_t n, std::int64_t N,
-                                   std::int64_t lo, std::int64_t hi) {
+PyResult hypergeometric_weight_sum(std::int64_t K, std::int64_t n, std::int64_t N, std::int64_t lo,
+                                   std::int64_t hi) {
   // The weights outside the support are 0, so only the support's part of lo .. hi is walked.
   lo = std::max<std::int64_t>({lo, 0, n - (N - K)});
   hi = std::min({hi, K, n});
@@ -267,8 +266,7 @@ PyResult poisson_cdf(const PyValue& k, const PyValue& lam) {
   TN_TRY(const PyValue count, value_add(k, int_value(1)));
   TN_TRY(const std::int64_t m, value_to_i64(count));
   if (m - 1 > kMaxPoissonCount)
-    return unsupported_error("a Poisson sum beyond " + std::to_string(kMaxPoissonCount) +
-                             " terms");
+    return unsupported_error("a Poisson sum beyond " + std::to_string(kMaxPoissonCount) + " terms");
   std::vector<PyValue> terms;
   terms.reserve(static_cast<std::size_t>(m));
   for (std::int64_t j = 0; j < m; ++j) {

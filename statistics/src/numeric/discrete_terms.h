@@ -38,7 +38,8 @@ inline constexpr std::int64_t kMaxPoissonCount = kMaxLoopCount;
 // n", then p strictly between 0 and 1 ("p"), checked in that order.
 PyResult binomial_inputs(const PyValue& n, const PyValue& k, const PyValue& p);
 
-// P(X = k) for X ~ Binomial(n, p), 0 < p < 1, as exp((log(C(n, k)) + k log(p)) + (n - k) log1p(-p)):
+// P(X = k) for X ~ Binomial(n, p), 0 < p < 1, as
+//   exp((log(C(n, k)) + k log(p)) + (n - k) log1p(-p)):
 // the logarithm of the exact coefficient (never converted to a float, so n near 100000 is fine)
 // and no power of p. 0.0 for k < 0 or k > n.
 PyResult binomial_pmf(const PyValue& k, const PyValue& n, const PyValue& p);
@@ -62,7 +63,8 @@ class BinomialCoefficients {
   Result<void> advance();
 
  private:
-  BinomialCoefficients(std::int64_t n, std::int64_t i, PyValue c) : n_(n), i_(i), c_(std::move(c)) {}
+  BinomialCoefficients(std::int64_t n, std::int64_t i, PyValue c)
+      : n_(n), i_(i), c_(std::move(c)) {}
   std::int64_t n_;
   std::int64_t i_;
   PyValue c_;

@@ -70,8 +70,9 @@ PyResult factorial_effects(const PyValue& responses, std::int64_t k) {
       label_letters.push_back(std::move(letter));
     }
     const PyValue joiner = str_value("");
-    TN_TRY(PyValue label, call_method(joiner, "join",
-                                      std::vector<PyValue>{list_from_vec(std::move(label_letters))}));
+    TN_TRY(
+        PyValue label,
+        call_method(joiner, "join", std::vector<PyValue>{list_from_vec(std::move(label_letters))}));
     labels.push_back(std::move(label));
 
     std::vector<PyValue> column;

@@ -128,7 +128,8 @@ PyResult least_squares_fit(const PyValue& A, const PyValue& b) {
     TN_TRY(const PyValue pivot, entry(M, p, int_value(col)));
     TN_TRY(const PyValue pivot_size, builtin_abs(pivot));
     TN_TRY(const bool singular, value_le(pivot_size, tolerance));
-    if (singular) return value_error("the predictors are collinear (the design matrix is singular)");
+    if (singular)
+      return value_error("the predictors are collinear (the design matrix is singular)");
 
     // M[col], M[p] = M[p], M[col]
     TN_TRY(PyValue pivot_row, value_getitem(M, p));

@@ -83,7 +83,7 @@ class TieCounter {
     groups_.push_back(Group{v, std::move(one)});
     if (!number)
       without_double_.push_back(g);
-    else if (!std::isnan(*number))  // a NaN key equals nothing, so no search needs it
+    else if (!std::isnan(*number))             // a NaN key equals nothing, so no search needs it
       by_double_[*number + 0.0].push_back(g);  // + 0.0 files -0.0 with 0.0
     return {};
   }

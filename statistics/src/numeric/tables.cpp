@@ -119,9 +119,8 @@ PyResult to_survival_data(const PyValue& times_in, const PyValue& events_in) {
            return !known;
          }));
   if (bad_event) return value_error("event indicators must be 1 (event) or 0 (censored)");
-  TN_TRY(const bool negative_time, any_item(times, [](const PyValue& t) {
-           return value_lt(t, int_value(0));
-         }));
+  TN_TRY(const bool negative_time,
+         any_item(times, [](const PyValue& t) { return value_lt(t, int_value(0)); }));
   if (negative_time) return value_error("times must be >= 0");
   return tuple_from_vec({std::move(times), std::move(events)});
 }
@@ -132,7 +131,8 @@ PyResult paired_differences(const PyValue& x_in, const PyValue& y_in) {
     TN_TRY(const PyValue y, to_float_list(y_in, "y"));
     TN_TRY(const PyValue nx, builtin_len(d));
     TN_TRY(const PyValue ny, builtin_len(y));
-    if (!values_equal(nx, ny)) return value_error("x and y must have the same length (paired data)");
+    if (!values_equal(nx, ny))
+      return value_error("x and y must have the same length (paired data)");
     TN_TRY(const PyValue pairs, builtin_zip(std::vector<PyValue>{d, y}));
     std::vector<PyValue> differences;
     TN_TRY(ValueIter it, value_iter(pairs));
