@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/arithmetic.h"
 #include "runtime/builtins.h"
+#include "runtime/compare.h"
 #include "runtime/fraction.h"
 #include "runtime/math_module.h"
 #include "stats_test_util.h"
@@ -67,8 +69,10 @@ TEST(DiscreteTerms, BinomialPmf) {
   EXPECT_EQ(shown(binomial_pmf(I(0), I(10), F(0.4))), shown(direct));
 }
 
+// The range walks its coefficients and skips the terms that certainly underflow (n = 3000 has both,
+// and coefficients beyond the float range): every float must still be binomial_pmf's.
 TEST(DiscreteTerms, BinomialRangeGivesTheSameFloats) {
-  for (const std::int64_t n : {1, 10, 57, 1000}) {
+  for (const std::int64_t n : {1, 10, 57, 1000, 3000}) {
     for (const double p : {0.5, 0.03, 0.97}) {
       const PyResult range = binomial_pmf_range(0, n + 2, I(n), F(p));
       ASSERT_TRUE(range);
@@ -183,6 +187,25 @@ TEST(DiscreteTerms, PoissonInputsAndTerms) {
       {"cdf beyond the bound", [] { return poisson_cdf(I(1000001), F(4.0)); },
        "error: Unsupported(\"a Poisson sum beyond 1000000 terms\")"},
   });
+}
+
+// poisson_cdf sums only the terms that can be non-zero; the plain sum of every term from 0 to k
+// must come out the same.
+TEST(DiscreteTerms, PoissonCdfSkipsOnlyZeroTerms) {
+  const auto plain_cdf = [](std::int64_t k, double lam) -> PyResult {
+    std::vector<PyValue> terms;
+    for (std::int64_t j = 0; j <= k; ++j) terms.push_back(*poisson_log_pmf(I(j), F(lam)));
+    const PyValue pair[] = {F(1.0), *math_fsum(L(std::move(terms)))};
+    return builtin_min_max(pair, /*is_max=*/false);
+  };
+  const std::vector<std::pair<std::int64_t, double>> cases = {
+      {2000, 1000.0}, {1000, 3.0},   {3000, 5000.5}, {4500, 5000.5}, {5000, 5000.5}, {5500, 5000.5},
+      {7000, 5000.5}, {10, 1e6},     {0, 0.001},     {40, 1e-300},   {200000, 1e5},  {60000, 1e5},
+      {99000, 1e5},   {120, 1000.0}, {80, 1000.0},   {64, 1000.0},
+  };
+  for (const auto& [k, lam] : cases)
+    EXPECT_EQ(shown(poisson_cdf(I(k), F(lam))), shown(plain_cdf(k, lam)))
+        << "k " << k << " lam " << lam;
 }
 
 TEST(DiscreteTerms, PoissonLocalFunctions) {

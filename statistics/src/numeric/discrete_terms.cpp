@@ -1,7 +1,9 @@
 #include "numeric/discrete_terms.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -13,7 +15,9 @@
 #include "runtime/compare.h"
 #include "runtime/conversions.h"
 #include "runtime/fraction.h"
+#include "runtime/gamma.h"
 #include "runtime/math_module.h"
+#include "runtime/work_budget.h"
 
 namespace tn::stats {
 
@@ -21,6 +25,12 @@ namespace {
 
 Fail beyond_exact_count() {
   return unsupported_error("exact coefficients beyond " + std::to_string(kMaxExactCount));
+}
+
+// The exact value of a runtime int (a bool, int or big int).
+mpz_class exact_int(const PyValue& v) {
+  if (v.is_big_int()) return v.as_big_int();
+  return mpz_class(static_cast<long>(v.is_bool() ? v.as_bool() : v.as_int()));
 }
 
 PyResult min_of(PyValue a, PyValue b) {
@@ -103,45 +113,98 @@ PyResult binomial_pmf(const PyValue& k, const PyValue& n, const PyValue& p) {
 
 Result<BinomialCoefficients> BinomialCoefficients::start(std::int64_t n, std::int64_t i) {
   if (n > kMaxExactCount) return beyond_exact_count();
-  TN_TRY(PyValue c, math_comb(int_value(n), int_value(i)));
-  return BinomialCoefficients(n, i, std::move(c));
+  TN_TRY(const PyValue c, math_comb(int_value(n), int_value(i)));
+  return BinomialCoefficients(n, i, exact_int(c));
 }
 
 Result<void> BinomialCoefficients::advance() {
-  // C(n, i + 1) = C(n, i) (n - i) / (i + 1), exactly divisible; 0 once i passes n.
-  TN_TRY(const PyValue scaled, value_mul(c_, int_value(n_ - i_)));
-  TN_TRY(c_, value_floordiv(scaled, int_value(i_ + 1)));
+  TN_CHECK(work_tick());
+  TN_CHECK(work_tick());
+  if (i_ >= n_) {
+    c_ = 0;  // C(n, n + 1) and beyond
+  } else {
+    // C(n, i + 1) = C(n, i) (n - i) / (i + 1), exactly divisible.
+    mpz_mul_ui(c_.get_mpz_t(), c_.get_mpz_t(), static_cast<unsigned long>(n_ - i_));
+    mpz_divexact_ui(c_.get_mpz_t(), c_.get_mpz_t(), static_cast<unsigned long>(i_ + 1));
+  }
   ++i_;
   return {};
 }
 
+namespace {
+
+// Tells the counts i whose term exp((log(C(n, i)) + i log(p)) + (n - i) log1p(-p)) is certainly
+// 0.0: those whose exponent, bounded from above through lgamma, lies below -800. exp gives 0.0
+// below about -745.13, and the bound and the term's own exponent differ by rounding of order
+// 1e-9 for n up to kMaxExactCount, so skipping those terms changes no float of the range; it
+// spares the exact coefficients of the far tails.
+class UnderflowTest {
+ public:
+  UnderflowTest(std::int64_t n, const PyValue& p) : n_(static_cast<double>(n)) {
+    const Result<double> prob = value_to_float(p);
+    const Result<double> log_n_factorial = lgamma_of(n_ + 1.0);
+    usable_ = prob && *prob > 0.0 && *prob < 1.0 && log_n_factorial;
+    if (!usable_) return;
+    log_p_ = std::log(*prob);
+    log_q_ = std::log1p(-*prob);
+    log_n_factorial_ = *log_n_factorial;
+  }
+
+  bool certainly_zero(std::int64_t i) const {
+    if (!usable_) return false;
+    const double k = static_cast<double>(i);
+    const Result<double> a = lgamma_of(k + 1.0);
+    const Result<double> b = lgamma_of(n_ - k + 1.0);
+    if (!a || !b) return false;
+    const double exponent = (log_n_factorial_ - *a - *b) + k * log_p_ + (n_ - k) * log_q_;
+    return exponent < -800.0;
+  }
+
+ private:
+  double n_;
+  bool usable_ = false;
+  double log_p_ = 0.0;
+  double log_q_ = 0.0;
+  double log_n_factorial_ = 0.0;
+};
+
+}  // namespace
+
 PyResult binomial_pmf_range(std::int64_t lo, std::int64_t hi, const PyValue& n_value,
                             const PyValue& p) {
   TN_TRY(const std::int64_t n, value_to_i64(n_value));
-  if (lo < 0 || hi - lo > kMaxExactCount) return beyond_exact_count();
+  if (lo < 0 || hi - lo > kMaxExactCount || n > kMaxExactCount) return beyond_exact_count();
   std::vector<PyValue> terms;
-  if (hi < lo) return list_from_vec(std::move(terms));
-  TN_TRY(BinomialCoefficients c, BinomialCoefficients::start(n, lo));
+  const UnderflowTest underflow(n, p);
+  // The walk of the coefficients, at the count before i; started anew (math.comb) after a run of
+  // skipped terms.
+  std::optional<BinomialCoefficients> c;
   for (std::int64_t i = lo; i <= hi; ++i) {
-    if (i > n) {
+    if (i > n || underflow.certainly_zero(i)) {
       terms.push_back(float_value(0.0));
+      c.reset();
       continue;
     }
-    TN_TRY(PyValue term, binomial_log_term(c.value(), int_value(i), n_value, p));
+    if (c) {
+      TN_CHECK(c->advance());
+    } else {
+      TN_TRY(c, BinomialCoefficients::start(n, i));
+    }
+    TN_TRY(PyValue term, binomial_log_term(c->value(), int_value(i), n_value, p));
     terms.push_back(std::move(term));
-    if (i < hi) TN_CHECK(c.advance());
   }
   return list_from_vec(std::move(terms));
 }
 
 PyResult binomial_coefficient_sum(std::int64_t n, std::int64_t lo, std::int64_t hi) {
-  PyValue total = int_value(0);
+  mpz_class total = 0;
   hi = std::min(hi, n);  // the coefficients beyond n are 0
-  if (hi < lo) return total;
+  if (hi < lo) return int_result(std::move(total));
   TN_TRY(BinomialCoefficients c, BinomialCoefficients::start(n, lo));
   while (true) {
-    TN_TRY(total, value_add(total, c.value()));
-    if (c.index() == hi) return total;
+    TN_CHECK(work_tick());
+    total += c.exact();
+    if (c.index() == hi) return int_result(std::move(total));
     TN_CHECK(c.advance());
   }
 }
@@ -164,12 +227,13 @@ bool HypergeometricWeights::in_support(std::int64_t x) const {
 
 Result<void> HypergeometricWeights::compute() {
   if (!in_support(x_)) {
-    w_ = int_value(0);
+    w_ = 0;
     return {};
   }
   TN_TRY(const PyValue successes, math_comb(int_value(K_), int_value(x_)));
   TN_TRY(const PyValue failures, math_comb(int_value(N_ - K_), int_value(n_ - x_)));
-  TN_TRY(w_, value_mul(successes, failures));
+  TN_TRY(const PyValue product, value_mul(successes, failures));
+  w_ = exact_int(product);
   return {};
 }
 
@@ -177,14 +241,16 @@ Result<void> HypergeometricWeights::advance() {
   const std::int64_t x = x_++;
   if (!in_support(x)) return compute();  // entering the support, or still outside it
   if (!in_support(x_)) {
-    w_ = int_value(0);
+    w_ = 0;
     return {};
   }
-  // Both products stay below 10^10 for counts up to kMaxExactCount.
+  TN_CHECK(work_tick());
+  TN_CHECK(work_tick());
+  // Both factors stay below 10^10 for counts up to kMaxExactCount; the division is exact.
   const std::int64_t up = (K_ - x) * (n_ - x);
   const std::int64_t down = (x + 1) * (N_ - K_ - n_ + x + 1);
-  TN_TRY(const PyValue scaled, value_mul(w_, int_value(up)));
-  TN_TRY(w_, value_floordiv(scaled, int_value(down)));
+  mpz_mul_ui(w_.get_mpz_t(), w_.get_mpz_t(), static_cast<unsigned long>(up));
+  mpz_divexact_ui(w_.get_mpz_t(), w_.get_mpz_t(), static_cast<unsigned long>(down));
   return {};
 }
 
@@ -193,12 +259,13 @@ PyResult hypergeometric_weight_sum(std::int64_t K, std::int64_t n, std::int64_t 
   // The weights outside the support are 0, so only the support's part of lo .. hi is walked.
   lo = std::max<std::int64_t>({lo, 0, n - (N - K)});
   hi = std::min({hi, K, n});
-  PyValue total = int_value(0);
-  if (hi < lo) return total;
+  mpz_class total = 0;
+  if (hi < lo) return int_result(std::move(total));
   TN_TRY(HypergeometricWeights w, HypergeometricWeights::start(K, n, N, lo));
   while (true) {
-    TN_TRY(total, value_add(total, w.value()));
-    if (w.index() == hi) return total;
+    TN_CHECK(work_tick());
+    total += w.exact();
+    if (w.index() == hi) return int_result(std::move(total));
     TN_CHECK(w.advance());
   }
 }
@@ -260,6 +327,72 @@ PyResult poisson_log_pmf(const PyValue& k, const PyValue& lam) {
   return math_call("exp", log_term);
 }
 
+namespace {
+
+// The counts 0 .. last whose terms exp((j log(lam) - lam) - lgamma(j + 1)) can be non-zero: the
+// exponent rises with j up to lam and falls after it, so the terms whose exponent lies below -800
+// (exp gives 0.0 below about -745.13; rounding moves the exponent by far less than the margin for
+// the counts and means the procedures admit) form a run at each end. Summing only the counts
+// between them gives the same exactly rounded sum, at a small fraction of the work far from lam.
+struct PoissonSpan {
+  std::int64_t first;
+  std::int64_t last;  // first > last when every term is 0.0
+};
+
+PoissonSpan poisson_nonzero_span(std::int64_t last, const PyValue& lam_value) {
+  const PoissonSpan all{0, last};
+  const Result<double> lam_or = value_to_float(lam_value);
+  if (!lam_or || !(*lam_or > 0.0) || !std::isfinite(*lam_or)) return all;
+  const double lam = *lam_or;
+  const double log_lam = std::log(lam);
+  bool usable = true;
+  const auto zero = [&](std::int64_t j) {
+    const Result<double> log_factorial = lgamma_of(static_cast<double>(j) + 1.0);
+    if (!log_factorial) usable = false;
+    return log_factorial && (static_cast<double>(j) * log_lam - lam) - *log_factorial < -800.0;
+  };
+  // The rising side: the first count from which the terms may be non-zero.
+  const std::int64_t mode = static_cast<std::int64_t>(std::min(std::floor(lam), 1e18));
+  const std::int64_t rising_end = std::min(last, mode);
+  std::int64_t first = 0;
+  if (zero(rising_end)) {
+    first = rising_end + 1;
+  } else {
+    std::int64_t lo = 0;  // zero(j) is false from rising_end down to the answer
+    std::int64_t hi = rising_end;
+    while (lo < hi) {
+      const std::int64_t mid = lo + (hi - lo) / 2;
+      if (zero(mid))
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    first = lo;
+  }
+  // The falling side, beyond the mode: the last count whose term may be non-zero.
+  std::int64_t end = last;
+  if (last > mode) {
+    std::int64_t lo = std::max(mode + 1, first);
+    std::int64_t hi = last;
+    if (lo <= hi && zero(lo)) {
+      end = lo - 1;
+    } else if (lo <= hi && zero(hi)) {
+      while (hi - lo > 1) {  // zero(lo) is false and zero(hi) true
+        const std::int64_t mid = lo + (hi - lo) / 2;
+        if (zero(mid))
+          hi = mid;
+        else
+          lo = mid;
+      }
+      end = lo;
+    }
+  }
+  if (!usable) return all;
+  return {first, end};
+}
+
+}  // namespace
+
 PyResult poisson_cdf(const PyValue& k, const PyValue& lam) {
   TN_TRY(const bool in_support, value_le(int_value(0), k));
   if (!in_support) return float_value(0.0);
@@ -267,9 +400,9 @@ PyResult poisson_cdf(const PyValue& k, const PyValue& lam) {
   TN_TRY(const std::int64_t m, value_to_i64(count));
   if (m - 1 > kMaxPoissonCount)
     return unsupported_error("a Poisson sum beyond " + std::to_string(kMaxPoissonCount) + " terms");
+  const PoissonSpan span = poisson_nonzero_span(m - 1, lam);
   std::vector<PyValue> terms;
-  terms.reserve(static_cast<std::size_t>(m));
-  for (std::int64_t j = 0; j < m; ++j) {
+  for (std::int64_t j = span.first; j <= span.last; ++j) {
     TN_TRY(PyValue term, poisson_log_pmf(int_value(j), lam));
     terms.push_back(std::move(term));
   }

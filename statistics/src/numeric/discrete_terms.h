@@ -16,8 +16,10 @@
 // for minutes.
 #pragma once
 
+#include <gmpxx.h>
+
 #include <cstdint>
-#include <vector>
+#include <utility>
 
 #include "runtime/value.h"
 #include "validators.h"
@@ -50,24 +52,28 @@ PyResult binomial_pmf(const PyValue& k, const PyValue& n, const PyValue& p);
 PyResult binomial_pmf_range(std::int64_t lo, std::int64_t hi, const PyValue& n, const PyValue& p);
 
 // The exact coefficients C(n, i), C(n, i + 1), ... of one n: starts at math.comb(n, i) and makes
-// each next one as C(n, i) (n - i) // (i + 1), exact in ints (0 from i = n + 1 on).
+// each next one as C(n, i) (n - i) / (i + 1), an exact division (0 from i = n + 1 on). A step
+// multiplies and divides the coefficient in place by a word, and charges the work budget the two
+// steps of the runtime's * and //.
 class BinomialCoefficients {
  public:
   // Starts at C(n, i) for 0 <= i. Unsupported for n beyond kMaxExactCount.
   static Result<BinomialCoefficients> start(std::int64_t n, std::int64_t i);
 
   std::int64_t index() const { return i_; }
-  // C(n, index()), an int or a big int.
-  const PyValue& value() const { return c_; }
-  // Moves to C(n, index() + 1).
+  // C(n, index()).
+  const mpz_class& exact() const { return c_; }
+  // C(n, index()) as a new runtime int (a copy of the exact value).
+  PyValue value() const { return int_result(c_); }
+  // Moves to C(n, index() + 1); fails only on the work budget.
   Result<void> advance();
 
  private:
-  BinomialCoefficients(std::int64_t n, std::int64_t i, PyValue c)
+  BinomialCoefficients(std::int64_t n, std::int64_t i, mpz_class c)
       : n_(n), i_(i), c_(std::move(c)) {}
   std::int64_t n_;
   std::int64_t i_;
-  PyValue c_;
+  mpz_class c_;
 };
 
 // The exact sum of C(n, i) over i = lo .. hi (0 when hi < lo), 0 <= lo: the numerator of a
@@ -84,14 +90,17 @@ PyResult binomial_coefficient_sum(std::int64_t n, std::int64_t lo, std::int64_t 
 // the support it is 0.
 class HypergeometricWeights {
  public:
-  // Starts at x >= 0, with 0 <= K <= N and 0 <= n <= N. Unsupported for N beyond kMaxExactCount.
+  // Starts at x >= 0, with 0 <= K <= N and 0 <= n <= N (Unsupported otherwise, and for N beyond
+  // kMaxExactCount).
   static Result<HypergeometricWeights> start(std::int64_t K, std::int64_t n, std::int64_t N,
                                              std::int64_t x);
 
   std::int64_t index() const { return x_; }
   // C(K, index()) C(N - K, n - index()).
-  const PyValue& value() const { return w_; }
-  // Moves to index() + 1.
+  const mpz_class& exact() const { return w_; }
+  // The weight as a new runtime int (a copy of the exact value).
+  PyValue value() const { return int_result(w_); }
+  // Moves to index() + 1; a step inside the support charges the work budget two steps.
   Result<void> advance();
 
  private:
@@ -104,7 +113,7 @@ class HypergeometricWeights {
   std::int64_t n_;
   std::int64_t N_;
   std::int64_t x_;
-  PyValue w_;
+  mpz_class w_;
 };
 
 // The exact sum of the weights C(K, x) C(N - K, n - x) over x = lo .. hi (0 when hi < lo): the
