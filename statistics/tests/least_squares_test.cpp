@@ -15,12 +15,6 @@ namespace {
 
 using namespace tn::stats::testing;
 
-PyValue matrix(std::vector<std::vector<double>> rows) {
-  std::vector<PyValue> out;
-  for (const std::vector<double>& row : rows) out.push_back(floats(row));
-  return L(std::move(out));
-}
-
 TEST(LeastSquares, PearsonR) {
   const auto r = [](std::vector<double> x, std::vector<double> y) {
     return [=] { return pearson_r(floats(x), floats(y)); };
@@ -65,45 +59,45 @@ TEST(LeastSquares, GaussianElimination) {
   const char* const singular =
       "refused: the predictors are collinear (the design matrix is singular)";
   check_results({
-      {"2 x 2", solve(matrix({{2, 1}, {1, 3}}), floats({3, 5})), "[0.8, 1.4]"},
-      {"rows swapped at the first column", solve(matrix({{0, 1}, {1, 0}}), floats({2, 3})),
+      {"2 x 2", solve(float_rows({{2, 1}, {1, 3}}), floats({3, 5})), "[0.8, 1.4]"},
+      {"rows swapped at the first column", solve(float_rows({{0, 1}, {1, 0}}), floats({2, 3})),
        "[3.0, 2.0]"},
       // Equal magnitudes: the lower row index stays the pivot. Pivoting on the -1 row instead
       // gives [-0.2, 0.09999999999999999], the result of the system written the other way up.
-      {"pivot tie", solve(matrix({{1, 3}, {-1, 5}}), floats({0.1, 0.7})),
+      {"pivot tie", solve(float_rows({{1, 3}, {-1, 5}}), floats({0.1, 0.7})),
        "[-0.19999999999999998, 0.09999999999999999]"},
-      {"pivot tie, other way up", solve(matrix({{-1, 5}, {1, 3}}), floats({0.7, 0.1})),
+      {"pivot tie, other way up", solve(float_rows({{-1, 5}, {1, 3}}), floats({0.7, 0.1})),
        "[-0.2, 0.09999999999999999]"},
       // Centred normal equations of a regression of y on two predictors.
       {"normal equations",
-       solve(matrix({{17.5, 14.5}, {14.5, 30.833333333333332}}),
+       solve(float_rows({{17.5, 14.5}, {14.5, 30.833333333333332}}),
              floats({-8.1, -63.099999999999994})),
        "[2.019838056680162, -2.996356275303644]"},
-      {"collinear", solve(matrix({{1, 2}, {2, 4}}), floats({1, 2})), singular},
+      {"collinear", solve(float_rows({{1, 2}, {2, 4}}), floats({1, 2})), singular},
       {"pivot about 1e-13 after elimination",
-       solve(matrix({{4, 2}, {2, 1.0000000000001}}), floats({1, 1})), singular},
+       solve(float_rows({{4, 2}, {2, 1.0000000000001}}), floats({1, 1})), singular},
       // The bound is relative to the largest diagonal entry.
-      {"small but alone", solve(matrix({{1e-13}}), floats({1})), "[10000000000000.0]"},
-      {"small beside 1", solve(matrix({{1, 0, 0}, {0, 1e-13, 0}, {0, 0, 1}}), floats({1, 1, 1})),
-       singular},
-      {"zero", solve(matrix({{0}}), floats({1})), singular},
+      {"small but alone", solve(float_rows({{1e-13}}), floats({1})), "[10000000000000.0]"},
+      {"small beside 1",
+       solve(float_rows({{1, 0, 0}, {0, 1e-13, 0}, {0, 0, 1}}), floats({1, 1, 1})), singular},
+      {"zero", solve(float_rows({{0}}), floats({1})), singular},
       {"empty", solve(L({}), L({})), "[]"},
       // Entries go through float(), which reads number text.
       {"text entry", solve(L({L({S("2")})}), floats({4})), "[2.0]"},
       {"bad text", solve(L({L({S("a")})}), floats({4})),
        "refused: could not convert string to float: 'a'"},
-      {"b too short", solve(matrix({{2, 1}, {1, 3}}), floats({3})), "error: Index"},
-      {"row too short", solve(matrix({{2}, {1, 3}}), floats({3, 5})), "error: Index"},
+      {"b too short", solve(float_rows({{2, 1}, {1, 3}}), floats({3})), "error: Index"},
+      {"row too short", solve(float_rows({{2}, {1, 3}}), floats({3, 5})), "error: Index"},
   });
 }
 
 TEST(LeastSquares, PivotKeyAndInputsUnchanged) {
-  const PyValue M = matrix({{1, -7}, {-3, 2}});
+  const PyValue M = float_rows({{1, -7}, {-3, 2}});
   const PyValue key = pivot_key_closure(M, I(1));
   EXPECT_EQ(shown(call_value(key, I(0))), "7.0");
   EXPECT_EQ(shown(builtin_max_key(L({I(0), I(1)}), pivot_key_closure(M, I(0)))), "1");
 
-  const PyValue A = matrix({{0, 1}, {1, 0}});
+  const PyValue A = float_rows({{0, 1}, {1, 0}});
   const PyValue b = floats({2, 3});
   ASSERT_TRUE(least_squares_fit(A, b));
   EXPECT_EQ(shown(A), "[[0.0, 1.0], [1.0, 0.0]]");

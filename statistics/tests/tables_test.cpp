@@ -14,12 +14,6 @@ namespace {
 
 using namespace tn::stats::testing;
 
-PyValue rows(std::vector<std::vector<double>> table) {
-  std::vector<PyValue> out;
-  for (const std::vector<double>& row : table) out.push_back(floats(row));
-  return L(std::move(out));
-}
-
 TEST(Tables, FloatTable) {
   const auto read = [](PyValue table, const char* name, int min_rows, int min_cols) {
     return [=] { return to_float_table(table, name, min_rows, min_cols); };
@@ -33,19 +27,19 @@ TEST(Tables, FloatTable) {
       // Emptiness is refused as a shape fault, not by the size check.
       {"empty", read(L({}), "the contingency table", 2, 2),
        "refused: the contingency table must be rectangular"},
-      {"ragged", read(rows({{1, 2}, {3}}), "the contingency table", 2, 2),
+      {"ragged", read(float_rows({{1, 2}, {3}}), "the contingency table", 2, 2),
        "refused: the contingency table must be rectangular"},
-      {"ragged beats NaN", read(rows({{1, kNaN}, {3}}), "the data table", 2, 2),
+      {"ragged beats NaN", read(float_rows({{1, kNaN}, {3}}), "the data table", 2, 2),
        "refused: the data table must be rectangular"},
-      {"one row", read(rows({{1, 2, 3}}), "the contingency table", 2, 2),
+      {"one row", read(float_rows({{1, 2, 3}}), "the contingency table", 2, 2),
        "refused: the contingency table needs at least 2 rows and 2 columns"},
-      {"friedman 4 x 2", read(rows({{1, 2}, {3, 4}, {5, 6}, {7, 8}}), "the data table", 2, 3),
+      {"friedman 4 x 2", read(float_rows({{1, 2}, {3, 4}, {5, 6}, {7, 8}}), "the data table", 2, 3),
        "refused: the data table needs at least 2 rows and 3 columns"},
-      {"one column, three rows", read(rows({{1}, {2}, {3}}), "the predictor matrix", 3, 1),
+      {"one column, three rows", read(float_rows({{1}, {2}, {3}}), "the predictor matrix", 3, 1),
        "[[1.0], [2.0], [3.0]]"},
-      {"one column, two rows", read(rows({{1}, {2}}), "the predictor matrix", 3, 1),
+      {"one column, two rows", read(float_rows({{1}, {2}}), "the predictor matrix", 3, 1),
        "refused: the predictor matrix needs at least 3 rows and 1 columns"},
-      {"NaN cell", read(rows({{1, 2}, {kNaN, 4}}), "the data table", 2, 2),
+      {"NaN cell", read(float_rows({{1, 2}, {kNaN, 4}}), "the data table", 2, 2),
        "refused: the data table must contain finite numbers only"},
       {"text cell", read(L({L({I(1), S("2")}), L({I(3), I(4)})}), "the item table", 2, 2),
        "refused: the item table must contain finite numbers only"},
@@ -61,16 +55,19 @@ TEST(Tables, FloatTable) {
 TEST(Tables, TwoByTwoCounts) {
   const auto counts = [](PyValue table) { return [=] { return to_2x2_counts(table); }; };
   check_results({
-      {"whole floats", counts(rows({{3, 4}, {5, 6}})), "[[3, 4], [5, 6]]"},
-      {"negative zero", counts(rows({{-0.0, 4}, {5, 6}})), "[[0, 4], [5, 6]]"},
-      {"beyond 64 bits", counts(rows({{1e20, 0}, {0, 1}})), "[[100000000000000000000, 0], [0, 1]]"},
-      {"fraction", counts(rows({{3.5, 4}, {5, 6}})), "refused: counts must be whole numbers >= 0"},
-      {"negative", counts(rows({{3, 4}, {-1, 6}})), "refused: counts must be whole numbers >= 0"},
-      {"2 x 3", counts(rows({{1, 2, 3}, {4, 5, 6}})), "refused: a 2 x 2 table is required"},
-      {"3 x 2", counts(rows({{1, 2}, {3, 4}, {5, 6}})), "refused: a 2 x 2 table is required"},
-      {"1 x 2", counts(rows({{1, 2}})),
+      {"whole floats", counts(float_rows({{3, 4}, {5, 6}})), "[[3, 4], [5, 6]]"},
+      {"negative zero", counts(float_rows({{-0.0, 4}, {5, 6}})), "[[0, 4], [5, 6]]"},
+      {"beyond 64 bits", counts(float_rows({{1e20, 0}, {0, 1}})),
+       "[[100000000000000000000, 0], [0, 1]]"},
+      {"fraction", counts(float_rows({{3.5, 4}, {5, 6}})),
+       "refused: counts must be whole numbers >= 0"},
+      {"negative", counts(float_rows({{3, 4}, {-1, 6}})),
+       "refused: counts must be whole numbers >= 0"},
+      {"2 x 3", counts(float_rows({{1, 2, 3}, {4, 5, 6}})), "refused: a 2 x 2 table is required"},
+      {"3 x 2", counts(float_rows({{1, 2}, {3, 4}, {5, 6}})), "refused: a 2 x 2 table is required"},
+      {"1 x 2", counts(float_rows({{1, 2}})),
        "refused: the 2 x 2 table needs at least 2 rows and 2 columns"},
-      {"infinite cell", counts(rows({{1, 2}, {kInf, 4}})),
+      {"infinite cell", counts(float_rows({{1, 2}, {kInf, 4}})),
        "refused: the 2 x 2 table must contain finite numbers only"},
   });
 }
@@ -80,18 +77,18 @@ TEST(Tables, Subgroups) {
   const std::vector<double> ten(10, 1.0);
   const std::vector<double> eleven(11, 1.0);
   check_results({
-      {"2 x 2", groups(rows({{1, 2}, {3, 4}})), "([[1.0, 2.0], [3.0, 4.0]], 2)"},
+      {"2 x 2", groups(float_rows({{1, 2}, {3, 4}})), "([[1.0, 2.0], [3.0, 4.0]], 2)"},
       {"ten columns",
        [&] {
-         const PyResult r = to_subgroups(rows({ten, ten}));
+         const PyResult r = to_subgroups(float_rows({ten, ten}));
          return r ? value_getitem(*r, I(1)) : r;
        },
        "10"},
-      {"eleven columns", groups(rows({eleven, eleven})),
+      {"eleven columns", groups(float_rows({eleven, eleven})),
        "refused: subgroup sizes from 2 to 10 are supported"},
-      {"one column", groups(rows({{1}, {2}, {3}})),
+      {"one column", groups(float_rows({{1}, {2}, {3}})),
        "refused: the subgroup table needs at least 2 rows and 2 columns"},
-      {"one row", groups(rows({{1, 2, 3}})),
+      {"one row", groups(float_rows({{1, 2, 3}})),
        "refused: the subgroup table needs at least 2 rows and 2 columns"},
   });
 }

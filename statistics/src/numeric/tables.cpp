@@ -18,12 +18,6 @@ namespace tn::stats {
 
 namespace {
 
-Fail refuse(std::string_view name, std::string_view phrase) {
-  std::string message(name);
-  message += phrase;
-  return value_error(std::move(message));
-}
-
 PyResult first_row_length(const PyValue& table) {
   TN_TRY(const PyValue first, value_getitem(table, int_value(0)));
   return builtin_len(first);
@@ -33,13 +27,13 @@ PyResult first_row_length(const PyValue& table) {
 
 PyResult to_float_table(const PyValue& table, std::string_view name, std::int64_t min_rows,
                         std::int64_t min_cols) {
-  if (!value_truthy(table)) return refuse(name, " must be rectangular");
+  if (!value_truthy(table)) return value_error(std::string(name) + " must be rectangular");
   TN_TRY(const bool ragged, any_item(table, [&](const PyValue& row) -> Result<bool> {
            TN_TRY(const PyValue length, builtin_len(row));
            TN_TRY(const PyValue first_length, first_row_length(table));
            return !values_equal(length, first_length);
          }));
-  if (ragged) return refuse(name, " must be rectangular");
+  if (ragged) return value_error(std::string(name) + " must be rectangular");
 
   TN_TRY(const PyValue rows, builtin_len(table));
   TN_TRY(bool too_small, value_lt(rows, int_value(min_rows)));
@@ -48,8 +42,8 @@ PyResult to_float_table(const PyValue& table, std::string_view name, std::int64_
     TN_TRY(too_small, value_lt(columns, int_value(min_cols)));
   }
   if (too_small)
-    return refuse(name, " needs at least " + std::to_string(min_rows) + " rows and " +
-                            std::to_string(min_cols) + " columns");
+    return value_error(std::string(name) + " needs at least " + std::to_string(min_rows) +
+                       " rows and " + std::to_string(min_cols) + " columns");
 
   std::vector<PyValue> converted;
   TN_TRY(ValueIter it, value_iter(table));
