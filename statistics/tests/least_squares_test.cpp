@@ -33,6 +33,37 @@ TEST(LeastSquares, PearsonR) {
   });
 }
 
+// Equal values whose mean rounds off them, and data whose sums of squares leave the float range:
+// the plain formula gives r = 0.0, a division by zero or a slope near 1e16 there.
+TEST(LeastSquares, PearsonRAtTheEdgesOfTheFloatRange) {
+  // The mean of three 0.1 is 0.10000000000000002, so Sxx is about 6e-34, not 0.
+  EXPECT_EQ(shown(pearson_r(floats({0.1, 0.1, 0.1}), floats({1, 2, 3}))),
+            "refused: a variable is constant: the correlation is undefined");
+  EXPECT_EQ(shown(pearson_r(floats({1, 2, 3}), floats({0.7, 0.7, 0.7}))),
+            "refused: a variable is constant: the correlation is undefined");
+  // Reference values: exact rational sums in python3, the square root with mpmath.
+  struct Case {
+    const char* what;
+    std::vector<double> x, y;
+    double expected;
+  };
+  const std::vector<Case> cases = {
+      {"Sxx Syy overflows", {1e153, 2e153, 3e153}, {1e153, 2e153, 3e153}, 1.0},
+      {"squares overflow", {1e300, -1e300, 5e299}, {1, 2, 3}, -0.24019223070763070022},
+      {"squares underflow", {1e-200, 2e-200, 3e-200}, {1, 2, 4}, 0.9819805060619657157},
+      {"Sxx Syy underflows", {1e-160, 2e-160, 3e-160}, {1e-160, 2e-160, 3e-160}, 1.0},
+      {"one tiny, one huge",
+       {3e-160, 1e-160, 2e-160},
+       {1e155, -2e155, 7e154},
+       0.90784129900320362502},
+  };
+  for (const Case& c : cases) {
+    const PyResult r = pearson_r(floats(c.x), floats(c.y));
+    ASSERT_TRUE(r && r->is_float()) << c.what << ": " << shown(r);
+    EXPECT_NEAR(r->as_float(), c.expected, 4e-16) << c.what;
+  }
+}
+
 TEST(LeastSquares, LinearFit) {
   const auto fit = [](PyValue x, PyValue y) { return [=] { return linear_fit(x, y); }; };
   check_results({
@@ -51,6 +82,20 @@ TEST(LeastSquares, LinearFit) {
        "refused: x and y must have the same number of values (paired data)"},
       {"NaN", fit(floats({1, kNaN, 3}), floats({1, 2, 3})),
        "refused: x must contain finite numbers only"},
+      // Equal x whose mean rounds off them: Sxx is about 6e-34, the slope would be near 1e16.
+      {"equal x, rounded mean", fit(floats({0.1, 0.1, 0.1}), floats({1, 2, 4})),
+       "refused: all x values are equal: the slope is undefined"},
+      // Sxx beyond the float range, subnormal, or lost below it.
+      {"huge x", fit(floats({1e155, 2e155, 3e155}), floats({1, 2, 3})),
+       "refused: the values are too large or too small to fit a line"},
+      {"subnormal Sxx", fit(floats({1e-160, 2e-160, 3e-160}), floats({1, 2, 3})),
+       "refused: the values are too large or too small to fit a line"},
+      {"Sxx underflows to 0", fit(floats({1e-170, 2e-170, 3e-170}), floats({1, 2, 3})),
+       "refused: the values are too large or too small to fit a line"},
+      {"Sxy overflows", fit(floats({1e150, 2e150, 3e150}), floats({1e200, 2e200, 4e200})),
+       "refused: the values are too large or too small to fit a line"},
+      {"large but in range", fit(floats({1e100, 2e100, 3e100}), floats({1e100, 2e100, 3e100})),
+       "([1e+100, 2e+100, 3e+100], [1e+100, 2e+100, 3e+100], 2e+100, 2e+100, 1.9999999999999996e+200, 1.0, 0.0)"},
   });
 }
 

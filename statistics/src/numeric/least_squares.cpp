@@ -1,5 +1,7 @@
 #include "numeric/least_squares.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -34,6 +36,65 @@ PyResult cross_deviations(const PyValue& x, const PyValue& y, const PyValue& mea
   return math_fsum(list_from_vec(std::move(products)));
 }
 
+bool is_normal(const PyValue& v) { return v.is_float() && std::isnormal(v.as_float()); }
+bool is_finite(const PyValue& v) { return v.is_float() && std::isfinite(v.as_float()); }
+
+// Whether every item equals the first.
+Result<bool> all_equal(const PyValue& xs) {
+  TN_TRY(ValueIter it, value_iter(xs));
+  const std::optional<PyValue> first = value_iter_next(it);
+  while (std::optional<PyValue> item = value_iter_next(it))
+    if (!values_equal(*item, *first)) return false;
+  return true;
+}
+
+// The float list xs times the power of two that brings its largest magnitude into [0.5, 1).
+// Exact for every item that stays a normal float; the tiniest items, far below the largest, may
+// round, but they cannot move a sum about the mean.
+PyResult rescaled(const PyValue& xs) {
+  std::vector<double> values;
+  TN_TRY(ValueIter it, value_iter(xs));
+  while (std::optional<PyValue> item = value_iter_next(it)) {
+    TN_TRY(const double v, value_to_float(*item));
+    values.push_back(v);
+  }
+  double largest = 0.0;
+  for (const double v : values) largest = std::max(largest, std::fabs(v));
+  int exponent = 0;
+  std::frexp(largest, &exponent);
+  for (double& v : values) v = std::ldexp(v, -exponent);
+  return list_of_floats(values);
+}
+
+// Sxy, Sxx and Syy about the two means, formed in this order.
+struct CorrelationSums {
+  PyValue sxy;
+  PyValue sxx;
+  PyValue syy;
+
+  // Whether r can be formed from them at full precision: Sxx, Syy and their product are normal
+  // floats and Sxy is finite.
+  bool well_scaled() const {
+    if (!is_normal(sxx) || !is_normal(syy) || !is_finite(sxy)) return false;
+    return std::isnormal(sxx.as_float() * syy.as_float());
+  }
+};
+
+// The sums of pearson_r, or nothing when a square or a sum leaves the float range (the runtime's
+// Overflow error); every other error passes up.
+Result<std::optional<CorrelationSums>> correlation_sums(const PyValue& x, const PyValue& y) {
+  TN_TRY(const PyValue mean_x, mean_of(x));
+  TN_TRY(const PyValue mean_y, mean_of(y));
+  PyResult sums[3] = {cross_deviations(x, y, mean_x, mean_y), sum_squared_deviations(x),
+                      sum_squared_deviations(y)};
+  for (PyResult& sum : sums) {
+    if (sum) continue;
+    if (sum.error().kind == ErrorKind::Overflow) return std::nullopt;
+    return Fail(std::move(sum).error());
+  }
+  return CorrelationSums{std::move(*sums[0]), std::move(*sums[1]), std::move(*sums[2])};
+}
+
 // M[row][col] for the runtime list of lists M.
 PyResult entry(const PyValue& M, const PyValue& row, const PyValue& col) {
   TN_TRY(const PyValue r, value_getitem(M, row));
@@ -47,17 +108,25 @@ PyResult entry(const PyValue& M, std::int64_t row, std::int64_t col) {
 }  // namespace
 
 PyResult pearson_r(const PyValue& x, const PyValue& y) {
-  TN_TRY(const PyValue mean_x, mean_of(x));
-  TN_TRY(const PyValue mean_y, mean_of(y));
-  TN_TRY(const PyValue sxy, cross_deviations(x, y, mean_x, mean_y));
-  // Each is fsum of (v - mean) ** 2 about the same mean as above.
-  TN_TRY(const PyValue sxx, sum_squared_deviations(x));
-  TN_TRY(const PyValue syy, sum_squared_deviations(y));
-  if (values_equal(sxx, int_value(0)) || values_equal(syy, int_value(0)))
-    return value_error("a variable is constant: the correlation is undefined");
-  TN_TRY(const PyValue product, value_mul(sxx, syy));
+  TN_TRY(std::optional<CorrelationSums> sums, correlation_sums(x, y));
+  // A variable is constant when its values are all equal. Sxx == 0 alone misses equal values
+  // whose mean rounds off them (three times 0.1, whose Sxx is about 6e-34 and whose r would come
+  // out as 0.0), and wrongly catches distinct values whose squared deviations underflow.
+  TN_TRY(const bool constant_x, all_equal(x));
+  TN_TRY(const bool constant_y, constant_x ? Result<bool>(true) : all_equal(y));
+  if (constant_y) return value_error("a variable is constant: the correlation is undefined");
+  // Sums beyond the float range or below its normal numbers (data near 1e150 or 1e-150 in
+  // magnitude) would give r = 0.0 or a division by zero; r does not change when x and y are
+  // scaled by powers of two, so such data are brought near 1 first.
+  if (!sums || !sums->well_scaled()) {
+    TN_TRY(const PyValue x_scaled, rescaled(x));
+    TN_TRY(const PyValue y_scaled, rescaled(y));
+    TN_TRY(sums, correlation_sums(x_scaled, y_scaled));
+    if (!sums) return overflow_error();  // not reached: the scaled sums stay below 4 n
+  }
+  TN_TRY(const PyValue product, value_mul(sums->sxx, sums->syy));
   TN_TRY(const PyValue root, math_call("sqrt", product));
-  TN_TRY(const PyValue r, value_truediv(sxy, root));
+  TN_TRY(const PyValue r, value_truediv(sums->sxy, root));
   // Only rounding can take r beyond 1 in magnitude.
   const PyValue upper[] = {float_value(1.0), r};
   TN_TRY(const PyValue capped, builtin_min_max(upper, /*is_max=*/false));
@@ -70,15 +139,26 @@ PyResult linear_fit(const PyValue& x_in, const PyValue& y_in) {
   auto& [x, y] = paired;
   TN_TRY(PyValue mean_x, mean_of(x));
   TN_TRY(PyValue mean_y, mean_of(y));
-  TN_TRY(PyValue sxx, sum_squared_deviations(x));
-  if (values_equal(sxx, int_value(0)))
-    return value_error("all x values are equal: the slope is undefined");
-  TN_TRY(const PyValue sxy, cross_deviations(x, y, mean_x, mean_y));
-  TN_TRY(PyValue slope, value_truediv(sxy, sxx));
+  PyResult sxx = sum_squared_deviations(x);
+  if (!sxx && sxx.error().kind != ErrorKind::Overflow) return sxx;
+  // All x equal, tested on the values: with Sxx == 0 alone, three x of 0.1 (whose mean rounds
+  // off them) would give a slope near 1e16.
+  TN_TRY(const bool constant_x, all_equal(x));
+  if (constant_x) return value_error("all x values are equal: the slope is undefined");
+  // The line's quantities (Sxx above all) must be floats of full precision.
+  const auto beyond_range = [] {
+    return value_error("the values are too large or too small to fit a line");
+  };
+  if (!sxx || !is_normal(*sxx)) return beyond_range();
+  PyResult sxy = cross_deviations(x, y, mean_x, mean_y);
+  if (!sxy && sxy.error().kind != ErrorKind::Overflow) return sxy;
+  if (!sxy || !(is_normal(*sxy) || values_equal(*sxy, int_value(0)))) return beyond_range();
+  TN_TRY(PyValue slope, value_truediv(*sxy, *sxx));
   TN_TRY(const PyValue rise, value_mul(slope, mean_x));
   TN_TRY(PyValue intercept, value_sub(mean_y, rise));
+  if (!is_finite(slope) || !is_finite(intercept)) return beyond_range();
   return tuple_from_vec({std::move(x), std::move(y), std::move(mean_x), std::move(mean_y),
-                         std::move(sxx), std::move(slope), std::move(intercept)});
+                         std::move(*sxx), std::move(slope), std::move(intercept)});
 }
 
 PyValue pivot_key_closure(PyValue M, PyValue col) {
