@@ -6,15 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "numeric/mann_whitney.h"
 #include "runtime/arithmetic.h"
 #include "runtime/builtins.h"
 #include "runtime/compare.h"
 #include "runtime/fraction.h"
 #include "runtime/math_module.h"
+#include "runtime/work_budget.h"
 #include "stats_test_util.h"
 
 namespace tn::stats {
@@ -206,6 +209,23 @@ TEST(DiscreteTerms, PoissonCdfSkipsOnlyZeroTerms) {
   for (const auto& [k, lam] : cases)
     EXPECT_EQ(shown(poisson_cdf(I(k), F(lam))), shown(plain_cdf(k, lam)))
         << "k " << k << " lam " << lam;
+}
+
+// A figure's bounded re-solve stops a long sum with the runtime's "work limit", whichever sum it is.
+TEST(DiscreteTerms, LongSumsStopOnTheWorkBudget) {
+  const std::vector<std::pair<const char*, std::function<PyResult()>>> sums = {
+      {"Poisson cdf", [] { return poisson_cdf(I(1000000), F(1e6)); }},
+      {"binomial range", [] { return binomial_pmf_range(0, 100000, I(100000), F(0.5)); }},
+      {"coefficient sum", [] { return binomial_coefficient_sum(100000, 0, 50000); }},
+      {"weight sum", [] { return hypergeometric_weight_sum(50000, 50000, 100000, 0, 25000); }},
+      {"U distribution", [] { return exact_u_distribution(I(50), I(50)); }},
+  };
+  for (const auto& [what, run] : sums) {
+    work_bound(1000);
+    const PyResult r = run();
+    EXPECT_TRUE(work_unbound()) << what;
+    EXPECT_EQ(shown(r), "error: Unsupported(\"work limit\")") << what;
+  }
 }
 
 TEST(DiscreteTerms, PoissonLocalFunctions) {
