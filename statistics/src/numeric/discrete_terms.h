@@ -3,8 +3,8 @@
 // the Poisson procedures' local functions, and the exact hypergeometric and Binomial(n, 1/2)
 // terms as Fractions of exact binomial coefficients.
 //
-// Every step is a runtime operation in a fixed order (the digits depend on it), and every error
-// passes up unchanged. Out-of-support arguments are not errors: the float terms give 0.0 and the
+// Every step of a term is a runtime operation in a fixed order (the digits depend on it), and every
+// error passes up unchanged. Out-of-support arguments are not errors: the float terms give 0.0 and the
 // exact terms the Fraction 0.
 //
 // Bounded work. A tail sum costs one term per count, and an exact coefficient near C(n, n/2) has
@@ -13,7 +13,7 @@
 // same integers as math.comb) instead of from scratch: BinomialCoefficients, HypergeometricWeights
 // and binomial_pmf_range below. Those walks refuse counts beyond kMaxExactCount themselves (an
 // Unsupported error, a defect of a caller that skipped its bound), so no input can make them run
-// for minutes.
+// for minutes; every step charges the work budget, so a bounded re-solve stops them.
 #pragma once
 
 #include <gmpxx.h>
@@ -47,8 +47,9 @@ PyResult binomial_inputs(const PyValue& n, const PyValue& k, const PyValue& p);
 PyResult binomial_pmf(const PyValue& k, const PyValue& n, const PyValue& p);
 
 // The list [binomial_pmf(i, n, p) for i = lo .. hi] (empty when hi < lo), the same floats, with
-// the coefficients walked from C(n, lo) instead of each made from scratch. 0 <= lo; Unsupported
-// for n beyond kMaxExactCount.
+// the coefficients walked instead of each made from scratch, and the terms far in the tails,
+// whose exponent lies certainly below exp's underflow, set to 0.0 without their coefficients.
+// 0 <= lo; Unsupported for n beyond kMaxExactCount.
 PyResult binomial_pmf_range(std::int64_t lo, std::int64_t hi, const PyValue& n, const PyValue& p);
 
 // The exact coefficients C(n, i), C(n, i + 1), ... of one n: starts at math.comb(n, i) and makes
