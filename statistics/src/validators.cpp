@@ -48,19 +48,6 @@ Result<bool> within(const PyValue& x, std::int64_t lo, std::int64_t hi, bool str
   return less(x, int_value(hi));
 }
 
-// Builds the complete list of per-item flags first, then searches it, so every item is examined
-// (and its runtime error comes) before any refusal.
-template <class Flag>
-Result<bool> any_item(const PyValue& items, Flag flag) {
-  TN_TRY(ValueIter it, value_iter(items));
-  std::vector<bool> flags;
-  while (std::optional<PyValue> item = value_iter_next(it)) {
-    TN_TRY(const bool set, flag(*item));
-    flags.push_back(set);
-  }
-  return std::ranges::find(flags, true) != flags.end();
-}
-
 }  // namespace
 
 PyResult to_float_list(const PyValue& values, std::string_view name) {

@@ -15,10 +15,13 @@
 // float range is its Overflow error).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "runtime/value.h"
 
@@ -56,6 +59,20 @@ inline constexpr std::int64_t kMaxLoopCount = 1'000'000;
 // Nothing when the number x (already validated, e.g. by require_whole_number) is at most limit.
 // Refuses: name + " must be at most " + limit.
 Result<void> require_at_most(const PyValue& x, std::int64_t limit, std::string_view name);
+
+// Whether flag(item) holds for any item of an iterable. The complete list of flags is built
+// first and searched after, so every item is examined (and its runtime error comes) before any
+// refusal.
+template <class Flag>
+Result<bool> any_item(const PyValue& items, Flag flag) {
+  TN_TRY(ValueIter it, value_iter(items));
+  std::vector<bool> flags;
+  while (std::optional<PyValue> item = value_iter_next(it)) {
+    TN_TRY(const bool set, flag(*item));
+    flags.push_back(set);
+  }
+  return std::ranges::find(flags, true) != flags.end();
+}
 
 // ---- fixed-message checks ----------------------------------------------------------------------
 

@@ -24,6 +24,12 @@ inline PyValue S(const char* s) { return str_value(s); }
 inline PyValue L(std::vector<PyValue> items) { return list_from_vec(std::move(items)); }
 inline PyValue T(std::vector<PyValue> items) { return tuple_from_vec(std::move(items)); }
 inline PyValue floats(std::vector<double> xs) { return list_of_floats(xs); }
+// A matrix input: a list of rows, each a list of floats.
+inline PyValue float_rows(std::vector<std::vector<double>> rows) {
+  std::vector<PyValue> out;
+  for (const std::vector<double>& row : rows) out.push_back(floats(row));
+  return L(std::move(out));
+}
 
 // A result as a test reads it: the value's repr, "refused: " and the message of a Value error,
 // or "error: " and the debug form of any other error.

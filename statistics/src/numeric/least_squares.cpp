@@ -1,0 +1,255 @@
+#include "numeric/least_squares.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "callables.h"
+#include "runtime/arithmetic.h"
+#include "runtime/builtins.h"
+#include "runtime/compare.h"
+#include "runtime/conversions.h"
+#include "runtime/math_module.h"
+#include "sample_statistics.h"
+#include "validators.h"
+
+namespace tn::stats {
+
+namespace {
+
+// fsum of (x_i - mean x) (y_i - mean y) over zip(x, y), the x deviation formed first.
+PyResult cross_deviations(const PyValue& x, const PyValue& y, const PyValue& mean_x,
+                          const PyValue& mean_y) {
+  TN_TRY(const PyValue pairs, builtin_zip(std::vector<PyValue>{x, y}));
+  std::vector<PyValue> products;
+  TN_TRY(ValueIter it, value_iter(pairs));
+  while (std::optional<PyValue> pair = value_iter_next(it)) {
+    const std::vector<PyValue>& xy = pair->tuple_items();
+    TN_TRY(const PyValue dx, value_sub(xy[0], mean_x));
+    TN_TRY(const PyValue dy, value_sub(xy[1], mean_y));
+    TN_TRY(PyValue product, value_mul(dx, dy));
+    products.push_back(std::move(product));
+  }
+  return math_fsum(list_from_vec(std::move(products)));
+}
+
+bool is_normal(const PyValue& v) { return v.is_float() && std::isnormal(v.as_float()); }
+bool is_finite(const PyValue& v) { return v.is_float() && std::isfinite(v.as_float()); }
+
+// Whether every item equals the first.
+Result<bool> all_equal(const PyValue& xs) {
+  TN_TRY(ValueIter it, value_iter(xs));
+  const std::optional<PyValue> first = value_iter_next(it);
+  while (std::optional<PyValue> item = value_iter_next(it))
+    if (!values_equal(*item, *first)) return false;
+  return true;
+}
+
+// The float list xs times the power of two that brings its largest magnitude into [0.5, 1).
+// Exact for every item that stays a normal float; the tiniest items, far below the largest, may
+// round, but they cannot move a sum about the mean.
+PyResult rescaled(const PyValue& xs) {
+  std::vector<double> values;
+  TN_TRY(ValueIter it, value_iter(xs));
+  while (std::optional<PyValue> item = value_iter_next(it)) {
+    TN_TRY(const double v, value_to_float(*item));
+    values.push_back(v);
+  }
+  double largest = 0.0;
+  for (const double v : values) largest = std::max(largest, std::fabs(v));
+  int exponent = 0;
+  std::frexp(largest, &exponent);
+  for (double& v : values) v = std::ldexp(v, -exponent);
+  return list_of_floats(values);
+}
+
+// Sxy, Sxx and Syy about the two means, formed in this order.
+struct CorrelationSums {
+  PyValue sxy;
+  PyValue sxx;
+  PyValue syy;
+
+  // Whether r can be formed from them at full precision: Sxx, Syy and their product are normal
+  // floats and Sxy is finite.
+  bool well_scaled() const {
+    if (!is_normal(sxx) || !is_normal(syy) || !is_finite(sxy)) return false;
+    return std::isnormal(sxx.as_float() * syy.as_float());
+  }
+};
+
+// The sums of pearson_r, or nothing when a square or a sum leaves the float range (the runtime's
+// Overflow error); every other error passes up.
+Result<std::optional<CorrelationSums>> correlation_sums(const PyValue& x, const PyValue& y) {
+  TN_TRY(const PyValue mean_x, mean_of(x));
+  TN_TRY(const PyValue mean_y, mean_of(y));
+  PyResult sums[3] = {cross_deviations(x, y, mean_x, mean_y), sum_squared_deviations(x),
+                      sum_squared_deviations(y)};
+  for (PyResult& sum : sums) {
+    if (sum) continue;
+    if (sum.error().kind == ErrorKind::Overflow) return std::nullopt;
+    return Fail(std::move(sum).error());
+  }
+  return CorrelationSums{std::move(*sums[0]), std::move(*sums[1]), std::move(*sums[2])};
+}
+
+// M[row][col] for the runtime list of lists M.
+PyResult entry(const PyValue& M, const PyValue& row, const PyValue& col) {
+  TN_TRY(const PyValue r, value_getitem(M, row));
+  return value_getitem(r, col);
+}
+
+PyResult entry(const PyValue& M, std::int64_t row, std::int64_t col) {
+  return entry(M, int_value(row), int_value(col));
+}
+
+}  // namespace
+
+PyResult pearson_r(const PyValue& x, const PyValue& y) {
+  TN_TRY(std::optional<CorrelationSums> sums, correlation_sums(x, y));
+  // A variable is constant when its values are all equal. Sxx == 0 alone misses equal values
+  // whose mean rounds off them (three times 0.1, whose Sxx is about 6e-34 and whose r would come
+  // out as 0.0), and wrongly catches distinct values whose squared deviations underflow.
+  TN_TRY(const bool constant_x, all_equal(x));
+  TN_TRY(const bool constant_y, constant_x ? Result<bool>(true) : all_equal(y));
+  if (constant_y) return value_error("a variable is constant: the correlation is undefined");
+  // Sums beyond the float range or below its normal numbers (data near 1e150 or 1e-150 in
+  // magnitude) would give r = 0.0 or a division by zero; r does not change when x and y are
+  // scaled by powers of two, so such data are brought near 1 first.
+  if (!sums || !sums->well_scaled()) {
+    TN_TRY(const PyValue x_scaled, rescaled(x));
+    TN_TRY(const PyValue y_scaled, rescaled(y));
+    TN_TRY(sums, correlation_sums(x_scaled, y_scaled));
+    if (!sums) return overflow_error();  // not reached: the scaled sums stay below 4 n
+  }
+  TN_TRY(const PyValue product, value_mul(sums->sxx, sums->syy));
+  TN_TRY(const PyValue root, math_call("sqrt", product));
+  TN_TRY(const PyValue r, value_truediv(sums->sxy, root));
+  // Only rounding can take r beyond 1 in magnitude.
+  const PyValue upper[] = {float_value(1.0), r};
+  TN_TRY(const PyValue capped, builtin_min_max(upper, /*is_max=*/false));
+  const PyValue lower[] = {float_value(-1.0), capped};
+  return builtin_min_max(lower, /*is_max=*/true);
+}
+
+PyResult linear_fit(const PyValue& x_in, const PyValue& y_in) {
+  TN_TRY(auto paired, to_paired_float_lists(x_in, y_in, 3));
+  auto& [x, y] = paired;
+  TN_TRY(PyValue mean_x, mean_of(x));
+  TN_TRY(PyValue mean_y, mean_of(y));
+  PyResult sxx = sum_squared_deviations(x);
+  if (!sxx && sxx.error().kind != ErrorKind::Overflow) return sxx;
+  // All x equal, tested on the values: with Sxx == 0 alone, three x of 0.1 (whose mean rounds
+  // off them) would give a slope near 1e16.
+  TN_TRY(const bool constant_x, all_equal(x));
+  if (constant_x) return value_error("all x values are equal: the slope is undefined");
+  // The line's quantities (Sxx above all) must be floats of full precision.
+  const auto beyond_range = [] {
+    return value_error("the values are too large or too small to fit a line");
+  };
+  if (!sxx || !is_normal(*sxx)) return beyond_range();
+  PyResult sxy = cross_deviations(x, y, mean_x, mean_y);
+  if (!sxy && sxy.error().kind != ErrorKind::Overflow) return sxy;
+  if (!sxy || !(is_normal(*sxy) || values_equal(*sxy, int_value(0)))) return beyond_range();
+  TN_TRY(PyValue slope, value_truediv(*sxy, *sxx));
+  TN_TRY(const PyValue rise, value_mul(slope, mean_x));
+  TN_TRY(PyValue intercept, value_sub(mean_y, rise));
+  if (!is_finite(slope) || !is_finite(intercept)) return beyond_range();
+  return tuple_from_vec({std::move(x), std::move(y), std::move(mean_x), std::move(mean_y),
+                         std::move(*sxx), std::move(slope), std::move(intercept)});
+}
+
+PyValue pivot_key_closure(PyValue M, PyValue col) {
+  return make_callable([M = std::move(M), col = std::move(col)](const PyValue& r) -> PyResult {
+    TN_TRY(const PyValue value, entry(M, r, col));
+    return builtin_abs(value);
+  });
+}
+
+PyResult least_squares_fit(const PyValue& A, const PyValue& b) {
+  TN_TRY(const PyValue length, builtin_len(A));
+  TN_TRY(const std::int64_t n, value_to_i64(length));
+
+  // The augmented matrix: each row of A as floats, then float(b[i]); A[i] before b[i].
+  std::vector<PyValue> rows;
+  for (const std::int64_t i : int_range(0, n, 1)) {
+    TN_TRY(const PyValue a_row, value_getitem(A, int_value(i)));
+    TN_TRY(const PyValue converted, builtin_map(float_callable(), a_row));
+    TN_TRY(const PyValue b_entry, value_getitem(b, int_value(i)));
+    TN_TRY(PyValue rhs, builtin_float(b_entry));
+    TN_TRY(PyValue row, value_add(converted, list_from_vec({std::move(rhs)})));
+    rows.push_back(std::move(row));
+  }
+  const PyValue M = list_from_vec(std::move(rows));
+
+  // The singularity bound is relative to the largest diagonal entry of A as given, fixed before
+  // any elimination.
+  PyValue scale = float_value(1.0);
+  if (n > 0) {
+    std::vector<PyValue> diagonal;
+    for (const std::int64_t i : int_range(0, n, 1)) {
+      TN_TRY(const PyValue d, entry(M, i, i));
+      TN_TRY(PyValue magnitude, builtin_abs(d));
+      diagonal.push_back(std::move(magnitude));
+    }
+    TN_TRY(scale, builtin_min_max(std::vector<PyValue>{list_from_vec(std::move(diagonal))},
+                                  /*is_max=*/true));
+  }
+  if (values_equal(scale, int_value(0))) scale = float_value(1.0);
+  TN_TRY(const PyValue tolerance, value_mul(float_value(1e-12), scale));
+
+  for (const std::int64_t col : int_range(0, n, 1)) {
+    std::vector<PyValue> candidates;
+    for (const std::int64_t r : int_range(col, n, 1)) candidates.push_back(int_value(r));
+    TN_TRY(const PyValue p, builtin_max_key(list_from_vec(std::move(candidates)),
+                                            pivot_key_closure(M, int_value(col))));
+    TN_TRY(const PyValue pivot, entry(M, p, int_value(col)));
+    TN_TRY(const PyValue pivot_size, builtin_abs(pivot));
+    TN_TRY(const bool singular, value_le(pivot_size, tolerance));
+    if (singular)
+      return value_error("the predictors are collinear (the design matrix is singular)");
+
+    // M[col], M[p] = M[p], M[col]
+    TN_TRY(PyValue pivot_row, value_getitem(M, p));
+    TN_TRY(PyValue col_row, value_getitem(M, int_value(col)));
+    TN_CHECK(value_setitem(M, int_value(col), std::move(pivot_row)));
+    TN_CHECK(value_setitem(M, p, std::move(col_row)));
+
+    TN_TRY(const PyValue top, value_getitem(M, int_value(col)));
+    for (const std::int64_t r : int_range(col + 1, n, 1)) {
+      TN_TRY(const PyValue row, value_getitem(M, int_value(r)));
+      TN_TRY(const PyValue below, value_getitem(row, int_value(col)));
+      TN_TRY(const PyValue diagonal, value_getitem(top, int_value(col)));
+      TN_TRY(const PyValue factor, value_truediv(below, diagonal));
+      if (!value_truthy(factor)) continue;
+      for (const std::int64_t c : int_range(col, n + 1, 1)) {
+        TN_TRY(const PyValue current, value_getitem(row, int_value(c)));
+        TN_TRY(const PyValue above, value_getitem(top, int_value(c)));
+        TN_TRY(const PyValue step, value_mul(factor, above));
+        TN_TRY(PyValue updated, value_sub(current, step));
+        TN_CHECK(value_setitem(row, int_value(c), std::move(updated)));
+      }
+    }
+  }
+
+  std::vector<PyValue> beta(static_cast<std::size_t>(n), float_value(0.0));
+  for (std::int64_t i = n - 1; i >= 0; --i) {
+    TN_TRY(const PyValue row, value_getitem(M, int_value(i)));
+    TN_TRY(const PyValue rhs, value_getitem(row, int_value(n)));
+    std::vector<PyValue> known;
+    for (const std::int64_t j : int_range(i + 1, n, 1)) {
+      TN_TRY(const PyValue coefficient, value_getitem(row, int_value(j)));
+      TN_TRY(PyValue product, value_mul(coefficient, beta[static_cast<std::size_t>(j)]));
+      known.push_back(std::move(product));
+    }
+    TN_TRY(const PyValue s, math_fsum(list_from_vec(std::move(known))));
+    TN_TRY(const PyValue numerator, value_sub(rhs, s));
+    TN_TRY(const PyValue diagonal, value_getitem(row, int_value(i)));
+    TN_TRY(beta[static_cast<std::size_t>(i)], value_truediv(numerator, diagonal));
+  }
+  return list_from_vec(std::move(beta));
+}
+
+}  // namespace tn::stats

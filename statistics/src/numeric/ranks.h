@@ -1,0 +1,29 @@
+// Ranks with ties: the average rank of each value of a list, and the sizes of the groups of equal
+// values, as the rank-based tests (signed-rank, Mann-Whitney, Kruskal-Wallis, Friedman, Spearman,
+// Kendall) use them for their statistics and tie corrections.
+//
+// Equality is the runtime's ==, so 1 and 1.0 tie, and so do 0.0 and -0.0. Neither function
+// refuses anything: an error of the runtime's ordering or equality (a NaN in a sort, values that
+// cannot be ordered) passes up unchanged. Each call builds new lists; the input is not changed.
+#pragma once
+
+#include "runtime/value.h"
+
+namespace tn::stats {
+
+// The rank of each value of xs, as a new list of floats in the order of xs: the smallest value has
+// rank 1.0, and a run of equal values at sorted positions i .. j (0-based) all get the mean of
+// their positions, (i + j) / 2.0 + 1.0. The positions come from one stable sort of the indices by
+// value, so ties are found between neighbours. An empty list gives an empty list.
+PyResult average_ranks(const PyValue& xs);
+
+// The sizes (ints > 1) of the groups of values equal under ==, in the order in which each group's
+// value first occurs; groups of one are left out, so a list without repeats gives an empty list.
+// The same counts as a dict counting each value with get(v, 0) + 1, found in one pass over the
+// items rather than by a search of every earlier key for each item.
+PyResult tie_group_sizes(const PyValue& xs);
+
+// The sort key of average_ranks: a callable that gives xs[i] for the index i.
+PyValue rank_key_closure(PyValue xs);
+
+}  // namespace tn::stats
