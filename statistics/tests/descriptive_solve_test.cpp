@@ -9,48 +9,18 @@
 #include <string_view>
 #include <vector>
 
-#include "core/solve.h"
 #include "model.h"
-#include "structured_example.h"
+#include "solve_test_util.h"
 
 namespace tn::stats {
 namespace {
 
-// The answer to a request written as a worked example is written: solve('key', symbol=value).
-Answer solve_call(const ModelPack& model, std::string_view call) {
-  const auto request = parse_structured_example(call);
-  EXPECT_TRUE(request.has_value()) << call;
-  if (!request) return Answer{};
-  RequestInputs inputs;
-  for (const ExampleArgument& arg : request->arguments)
-    inputs.emplace_back(arg.symbol, arg.quoted
-                                        ? InputValue::text(arg.value)
-                                        : json_to_input_value(json::Value::number_text(arg.value)));
-  return solve(model, request->key, inputs, std::nullopt);
-}
-
-// An answer as the tests read it: the rows "symbol=json ..." of a solved answer, in order;
-// otherwise the outcome code, ": " and the message.
-std::string shown(const Answer& answer) {
-  if (answer.outcome != "SOLVED") return answer.outcome + ": " + answer.message;
-  std::string out;
-  for (const AnswerRow& row : answer.values) {
-    if (!out.empty()) out += ' ';
-    out += row.symbol + "=" + json::write(row.value);
-  }
-  return out;
-}
-
-std::string solved(std::string_view call) { return shown(solve_call(statistics_model(), call)); }
-
-struct Case {
-  std::string call;
-  std::string expected;
-};
-
-void check_cases(const std::vector<Case>& cases) {
-  for (const Case& c : cases) EXPECT_EQ(solved(c.call), c.expected) << c.call;
-}
+using testing::check_cases;
+using testing::check_worked_examples;
+using testing::shown;
+using testing::solve_call;
+using testing::solved;
+using Case = testing::SolveCase;
 
 TEST(DescriptiveSolve, EveryWorkedExampleGivesItsValues) {
   const std::map<std::string, std::string> expected = {
@@ -89,17 +59,7 @@ TEST(DescriptiveSolve, EveryWorkedExampleGivesItsValues) {
       {"weighted_mean", "weighted_mean=83.33333333333333 total_weight=6.0"},
       {"z_score", "z=1.5"},
   };
-  std::size_t seen = 0;
-  for (const Procedure& proc : statistics_model().procedures) {
-    if (proc.topic != "descriptive statistics") continue;
-    ++seen;
-    const auto it = expected.find(proc.key);
-    ASSERT_NE(it, expected.end()) << proc.key;
-    const Answer answer = solve_call(statistics_model(), proc.structured_example);
-    EXPECT_EQ(shown(answer), it->second) << proc.key;
-    ASSERT_TRUE(answer.value.has_value()) << proc.key;
-  }
-  EXPECT_EQ(seen, expected.size());
+  check_worked_examples("descriptive statistics", expected);
 }
 
 TEST(DescriptiveSolve, CentreOfTheData) {

@@ -1,0 +1,77 @@
+// Requests through the engine's solve on a model, written as worked examples are written, and
+// the answer as the solve tests read it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/solve.h"
+#include "model.h"
+#include "structured_example.h"
+
+namespace tn::stats::testing {
+
+// The answer to a request written as a worked example is written: solve('key', symbol=value).
+inline Answer solve_call(const ModelPack& model, std::string_view call) {
+  const auto request = parse_structured_example(call);
+  EXPECT_TRUE(request.has_value()) << call;
+  if (!request) return Answer{};
+  RequestInputs inputs;
+  for (const ExampleArgument& arg : request->arguments)
+    inputs.emplace_back(arg.symbol, arg.quoted
+                                        ? InputValue::text(arg.value)
+                                        : json_to_input_value(json::Value::number_text(arg.value)));
+  return solve(model, request->key, inputs, std::nullopt);
+}
+
+// An answer as the tests read it: the rows "symbol=json ..." of a solved answer, in order;
+// otherwise the outcome code, ": " and the message.
+inline std::string shown(const Answer& answer) {
+  if (answer.outcome != "SOLVED") return answer.outcome + ": " + answer.message;
+  std::string out;
+  for (const AnswerRow& row : answer.values) {
+    if (!out.empty()) out += ' ';
+    out += row.symbol + "=" + json::write(row.value);
+  }
+  return out;
+}
+
+// The answer of the statistics model to the request, as shown.
+inline std::string solved(std::string_view call) {
+  return shown(solve_call(statistics_model(), call));
+}
+
+// One request and its answer as shown.
+struct SolveCase {
+  std::string call;
+  std::string expected;
+};
+
+inline void check_cases(const std::vector<SolveCase>& cases) {
+  for (const SolveCase& c : cases) EXPECT_EQ(solved(c.call), c.expected) << c.call;
+}
+
+// Solves the worked example of every capability of the topic and compares the answer with the
+// expected one by key; every capability of the topic must have one, and each must give a value.
+inline void check_worked_examples(std::string_view topic,
+                                  const std::map<std::string, std::string>& expected) {
+  std::size_t seen = 0;
+  for (const Procedure& proc : statistics_model().procedures) {
+    if (proc.topic != topic) continue;
+    ++seen;
+    const auto it = expected.find(proc.key);
+    ASSERT_NE(it, expected.end()) << proc.key;
+    const Answer answer = solve_call(statistics_model(), proc.structured_example);
+    EXPECT_EQ(shown(answer), it->second) << proc.key;
+    ASSERT_TRUE(answer.value.has_value()) << proc.key;
+  }
+  EXPECT_EQ(seen, expected.size());
+}
+
+}  // namespace tn::stats::testing
