@@ -1,0 +1,319 @@
+// Least-squares fits: the line of y on x with its standard errors and slope test, a prediction
+// from the line, the Durbin-Watson statistic of residuals, and the multiple regression on the
+// centred normal equations.
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "numeric/f_distribution.h"
+#include "numeric/least_squares.h"
+#include "numeric/t_distribution.h"
+#include "numeric/tables.h"
+#include "procedures/descriptive_common.h"
+#include "procedures/regression.h"
+#include "procedures/regression_common.h"
+#include "runtime/arithmetic.h"
+#include "runtime/builtins.h"
+#include "runtime/compare.h"
+#include "runtime/conversions.h"
+#include "runtime/math_module.h"
+#include "sample_statistics.h"
+#include "validators.h"
+
+namespace tn::stats {
+
+using descriptive::list_comprehension;
+using descriptive::output_dict;
+using descriptive::zip_comprehension;
+using regression::all_equal;
+using regression::is_normal_float;
+using regression::kOutOfFloatRange;
+using regression::within_float_range;
+
+namespace {
+
+// The seven items of linear_fit's tuple: x, y, mean x, mean y, Sxx, slope, intercept.
+struct LineFit {
+  PyValue x, y, mean_x, mean_y, sxx, slope, intercept;
+};
+
+Result<LineFit> fit_line(const PyValue& x, const PyValue& y) {
+  TN_TRY(const PyValue fit, linear_fit(x, y));
+  const std::vector<PyValue>& items = fit.tuple_items();
+  return LineFit{items[0], items[1], items[2], items[3], items[4], items[5], items[6]};
+}
+
+// sqrt(a / b).
+PyResult root_of_ratio(const PyValue& a, const PyValue& b) {
+  TN_TRY(const PyValue ratio, value_truediv(a, b));
+  return math_call("sqrt", ratio);
+}
+
+PyResult simple_linear_regression_core(const PyValue& x_in, const PyValue& y_in) {
+  TN_TRY(const LineFit fit, fit_line(x_in, y_in));
+  // A constant y has a slope of exactly 0 and nothing to explain: r_squared and the slope test
+  // would be meaningless, so it is refused as the multiple regression refuses it.
+  TN_TRY(const bool constant_y, all_equal(fit.y));
+  if (constant_y) return value_error("y is constant");
+  TN_TRY(const PyValue n, builtin_len(fit.x));
+
+  TN_TRY(const PyValue squares,
+         zip_comprehension(fit.x, fit.y, [&fit](const PyValue& xi, const PyValue& yi) -> PyResult {
+           TN_TRY(const PyValue shifted, value_sub(yi, fit.intercept));
+           TN_TRY(const PyValue rise, value_mul(fit.slope, xi));
+           TN_TRY(const PyValue residual, value_sub(shifted, rise));
+           return value_pow(residual, int_value(2));
+         }));
+  TN_TRY(const PyValue sse, math_fsum(squares));
+  TN_TRY(const PyValue syy, sum_squared_deviations(fit.y));
+  // y is not constant, so Syy is positive unless its squares left the float range.
+  if (!is_normal_float(syy)) return value_error(std::string(kOutOfFloatRange));
+  TN_TRY(const PyValue unexplained, value_truediv(sse, syy));
+  TN_TRY(PyValue r_squared, value_sub(int_value(1), unexplained));
+
+  TN_TRY(const PyValue df, value_sub(n, int_value(2)));
+  TN_TRY(const PyValue mse, value_truediv(sse, df));
+  TN_TRY(PyValue slope_se, root_of_ratio(mse, fit.sxx));
+  TN_TRY(const PyValue per_point, value_truediv(int_value(1), n));
+  TN_TRY(const PyValue mean_x_squared, value_mul(fit.mean_x, fit.mean_x));
+  TN_TRY(const PyValue leverage, value_truediv(mean_x_squared, fit.sxx));
+  TN_TRY(const PyValue spread, value_add(per_point, leverage));
+  TN_TRY(const PyValue intercept_variance, value_mul(mse, spread));
+  TN_TRY(PyValue intercept_se, math_call("sqrt", intercept_variance));
+
+  // A perfect fit (with a non-zero slope, y being not constant) has p_value 0.0.
+  PyValue p = float_value(0.0);
+  TN_TRY(const bool spread_out, value_lt(int_value(0), slope_se));
+  if (spread_out) {
+    TN_TRY(const PyValue t, value_truediv(fit.slope, slope_se));
+    TN_TRY(p, t_two_sided_p(t, df));
+  }
+
+  PyValue r = float_value(0.0);
+  if (!values_equal(fit.slope, int_value(0))) {
+    // Rounding can take r_squared a little below 0; the sign of r is the slope's.
+    const PyValue candidates[] = {r_squared, float_value(0.0)};
+    TN_TRY(const PyValue clamped, builtin_min_max(candidates, /*is_max=*/true));
+    TN_TRY(const PyValue root, math_call("sqrt", clamped));
+    TN_TRY(r, math_copysign(root, fit.slope));
+  }
+  TN_TRY(PyValue residual_se, math_call("sqrt", mse));
+  return output_dict({{"slope", fit.slope},
+                      {"intercept", fit.intercept},
+                      {"r", std::move(r)},
+                      {"r_squared", std::move(r_squared)},
+                      {"p_value", std::move(p)},
+                      {"slope_se", std::move(slope_se)},
+                      {"intercept_se", std::move(intercept_se)},
+                      {"residual_se", std::move(residual_se)}});
+}
+
+PyResult regression_prediction_core(const PyValue& x_in, const PyValue& y_in, const PyValue& x0) {
+  TN_TRY(const LineFit fit, fit_line(x_in, y_in));
+  TN_TRY(const PyValue rise, value_mul(fit.slope, x0));
+  TN_TRY(PyValue y_hat, value_add(fit.intercept, rise));
+  return output_dict(
+      {{"y_hat", std::move(y_hat)}, {"slope", fit.slope}, {"intercept", fit.intercept}});
+}
+
+PyResult durbin_watson_core(const PyValue& residuals) {
+  TN_TRY(const PyValue e, to_float_list(residuals, "residuals"));
+  TN_CHECK(require_min_count(e, 2, "the residuals"));
+  TN_TRY(const PyValue squares,
+         list_comprehension(e, [](const PyValue& v) { return value_mul(v, v); }));
+  TN_TRY(const PyValue ss, math_fsum(squares));
+  // Judged on the values: tiny residuals (near 1e-170) have squares that vanish, and are not
+  // zero.
+  TN_TRY(const bool equal, all_equal(e));
+  if (equal) {
+    TN_TRY(const PyValue first, value_getitem(e, int_value(0)));
+    if (values_equal(first, int_value(0))) return value_error("all residuals are zero");
+  }
+  if (!is_normal_float(ss)) return value_error(std::string(kOutOfFloatRange));
+
+  TN_TRY(const PyValue later, value_slice(e, 1, std::nullopt));
+  TN_TRY(const PyValue earlier, value_slice(e, std::nullopt, -1));
+  TN_TRY(const PyValue steps,
+         zip_comprehension(later, earlier, [](const PyValue& a, const PyValue& b) -> PyResult {
+           TN_TRY(const PyValue step, value_sub(a, b));
+           return value_pow(step, int_value(2));
+         }));
+  TN_TRY(const PyValue d_sum, math_fsum(steps));
+  TN_TRY(PyValue d, value_truediv(d_sum, ss));
+  return output_dict({{"durbin_watson", std::move(d)}});
+}
+
+// ---- multiple regression -------------------------------------------------------------------
+
+// fsum of a[i] * b[i] over the positions of two equally long rows of values.
+PyResult fsum_of_products(const std::vector<PyValue>& a, const std::vector<PyValue>& b) {
+  std::vector<PyValue> products;
+  products.reserve(a.size());
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    TN_TRY(PyValue product, value_mul(a[i], b[i]));
+    products.push_back(std::move(product));
+  }
+  return math_fsum(list_from_vec(std::move(products)));
+}
+
+// [v - centre for v in values].
+Result<std::vector<PyValue>> centred(const std::vector<PyValue>& values, const PyValue& centre) {
+  std::vector<PyValue> out;
+  out.reserve(values.size());
+  for (const PyValue& v : values) {
+    TN_TRY(PyValue d, value_sub(v, centre));
+    out.push_back(std::move(d));
+  }
+  return out;
+}
+
+// The fit of y on the predictor columns by the centred normal equations, with the statistics of
+// the overall F test: k columns of n converted values each and the n values of y, n > k + 1.
+PyResult fit_on_predictors(const std::vector<std::vector<PyValue>>& columns,
+                           const std::vector<PyValue>& y) {
+  const std::size_t k = columns.size();
+  const std::size_t n = y.size();
+
+  std::vector<PyValue> means;
+  std::vector<std::vector<PyValue>> c;  // c[j][i] = x_ij - m_j
+  for (const std::vector<PyValue>& column : columns) {
+    TN_TRY(PyValue m, mean_of(list_from_vec(column)));
+    TN_TRY(std::vector<PyValue> deviations, centred(column, m));
+    means.push_back(std::move(m));
+    c.push_back(std::move(deviations));
+  }
+  TN_TRY(const PyValue mean_y, mean_of(list_from_vec(y)));
+  TN_TRY(const std::vector<PyValue> d, centred(y, mean_y));
+
+  // Every entry of S is summed on its own (the symmetry is not used).
+  std::vector<PyValue> s_rows;
+  std::vector<PyValue> s_vector;
+  for (std::size_t a = 0; a < k; ++a) {
+    std::vector<PyValue> row;
+    for (std::size_t b = 0; b < k; ++b) {
+      TN_TRY(PyValue entry, fsum_of_products(c[a], c[b]));
+      row.push_back(std::move(entry));
+    }
+    s_rows.push_back(list_from_vec(std::move(row)));
+    TN_TRY(PyValue entry, fsum_of_products(c[a], d));
+    s_vector.push_back(std::move(entry));
+    // A predictor whose squares left the float range (values near 1e200 or 1e-170) would be
+    // taken for a collinear one by the solver, whose bound is relative to those sums.
+    TN_TRY(const PyValue diagonal,
+           value_getitem(s_rows.back(), int_value(static_cast<std::int64_t>(a))));
+    if (!is_normal_float(diagonal)) {
+      TN_TRY(const bool constant, all_equal(list_from_vec(columns[a])));
+      if (!constant) return value_error(std::string(kOutOfFloatRange));
+    }
+  }
+  TN_TRY(const PyValue beta,
+         least_squares_fit(list_from_vec(std::move(s_rows)), list_from_vec(std::move(s_vector))));
+  TN_TRY(const std::vector<PyValue> slopes, value_to_vec(beta));
+
+  TN_TRY(const PyValue centre_shift, fsum_of_products(slopes, means));
+  TN_TRY(const PyValue b0, value_sub(mean_y, centre_shift));
+  std::vector<PyValue> e;
+  for (std::size_t i = 0; i < n; ++i) {
+    std::vector<PyValue> row;
+    for (const std::vector<PyValue>& column : columns) row.push_back(column[i]);
+    TN_TRY(const PyValue shifted, value_sub(y[i], b0));
+    TN_TRY(const PyValue fitted, fsum_of_products(slopes, row));
+    TN_TRY(PyValue residual, value_sub(shifted, fitted));
+    e.push_back(std::move(residual));
+  }
+  TN_TRY(const PyValue sse, fsum_of_products(e, e));
+  TN_TRY(const PyValue sst, fsum_of_products(d, d));
+  // Judged on the values, after the fit (collinear predictors are reported first): a sum of
+  // squares alone misses a constant y whose mean rounds off its values (three times 0.1), which
+  // would come out with r_squared 0.0 and an F of 0.0.
+  TN_TRY(const bool constant_y, all_equal(list_from_vec(y)));
+  if (constant_y) return value_error("y is constant");
+  if (!is_normal_float(sst)) return value_error(std::string(kOutOfFloatRange));
+
+  const PyValue k_value = int_value(static_cast<std::int64_t>(k));
+  const PyValue n_value = int_value(static_cast<std::int64_t>(n));
+  TN_TRY(const PyValue unexplained, value_truediv(sse, sst));
+  TN_TRY(PyValue r_squared, value_sub(int_value(1), unexplained));
+  TN_TRY(const PyValue n_less_k, value_sub(n_value, k_value));
+  TN_TRY(const PyValue df, value_sub(n_less_k, int_value(1)));
+  TN_TRY(const PyValue residual_share, value_sub(int_value(1), r_squared));
+  TN_TRY(const PyValue n_less_one, value_sub(n_value, int_value(1)));
+  TN_TRY(const PyValue scaled_share, value_mul(residual_share, n_less_one));
+  TN_TRY(const PyValue adjusted_share, value_truediv(scaled_share, df));
+  TN_TRY(PyValue adj_r_squared, value_sub(int_value(1), adjusted_share));
+
+  // A perfect fit: F is infinite and its p-value 0.0.
+  PyValue f = float_value(std::numeric_limits<double>::infinity());
+  PyValue f_p = float_value(0.0);
+  TN_TRY(const bool has_error, value_lt(int_value(0), sse));
+  if (has_error) {
+    TN_TRY(const PyValue explained, value_sub(sst, sse));
+    TN_TRY(const PyValue explained_mean, value_truediv(explained, k_value));
+    TN_TRY(const PyValue error_mean, value_truediv(sse, df));
+    TN_TRY(f, value_truediv(explained_mean, error_mean));
+    TN_TRY(const PyValue tails, f_tails(f, k_value, df));
+    f_p = tails.tuple_items()[1];
+  }
+  TN_TRY(PyValue residual_se, root_of_ratio(sse, df));
+
+  TN_TRY(PyValue coefficients, value_add(list_from_vec({b0}), beta));
+  // Every output but F must be finite; F is infinite for a perfect fit (and where SSE is tiny
+  // beside SST), which the answer shows as null.
+  TN_CHECK(within_float_range(output_dict({{"coefficients", coefficients},
+                                           {"r_squared", r_squared},
+                                           {"adj_r_squared", adj_r_squared},
+                                           {"f_p_value", f_p},
+                                           {"residual_se", residual_se}})));
+  return output_dict({{"coefficients", std::move(coefficients)},
+                      {"r_squared", std::move(r_squared)},
+                      {"adj_r_squared", std::move(adj_r_squared)},
+                      {"f", std::move(f)},
+                      {"f_p_value", std::move(f_p)},
+                      {"residual_se", std::move(residual_se)}});
+}
+
+PyResult multiple_linear_regression_core(const PyValue& X_in, const PyValue& y_in) {
+  TN_TRY(const PyValue X, to_float_table(X_in, "the predictor matrix", 3, 1));
+  TN_TRY(const PyValue y, to_float_list(y_in, "y"));
+  TN_TRY(const std::vector<PyValue> rows, value_to_vec(X));
+  TN_TRY(const std::vector<PyValue> ys, value_to_vec(y));
+  TN_TRY(const std::vector<PyValue> first_row, value_to_vec(rows[0]));
+  const std::size_t n = rows.size();
+  const std::size_t k = first_row.size();
+  if (ys.size() != n) return value_error("y needs one value per row of the predictor matrix");
+  if (n <= k + 1) return value_error("more observations than predictors + 1 are required");
+
+  std::vector<std::vector<PyValue>> columns(k);
+  for (const PyValue& row : rows) {
+    TN_TRY(const std::vector<PyValue> cells, value_to_vec(row));
+    for (std::size_t j = 0; j < k; ++j) columns[j].push_back(cells[j]);
+  }
+  return fit_on_predictors(columns, ys);
+}
+
+}  // namespace
+
+PyResult simple_linear_regression(PyValue x, PyValue y) {
+  return within_float_range(simple_linear_regression_core(x, y));
+}
+
+PyResult regression_prediction(PyValue x, PyValue y, PyValue x0) {
+  return within_float_range(regression_prediction_core(x, y, x0));
+}
+
+PyResult durbin_watson(PyValue residuals) {
+  return within_float_range(durbin_watson_core(residuals));
+}
+
+PyResult multiple_linear_regression(PyValue X, PyValue y) {
+  PyResult result = multiple_linear_regression_core(X, y);
+  // Only an Overflow error is turned into the refusal here: the outputs were judged inside,
+  // where an infinite F is allowed.
+  if (result) return result;
+  return within_float_range(std::move(result));
+}
+
+}  // namespace tn::stats
