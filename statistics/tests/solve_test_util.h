@@ -1,0 +1,77 @@
+// Requests written as worked examples, solve('key', symbol=value, ...), solved through the
+// engine on a statistics model, and answers as the solve tests read them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "core/solve.h"
+#include "model.h"
+#include "structured_example.h"
+
+namespace tn::stats::testing {
+
+// The request inputs of a parsed example: quoted values as texts, bare numbers as the engine
+// reads JSON numbers.
+inline RequestInputs example_inputs(const StructuredExample& example) {
+  RequestInputs inputs;
+  for (const ExampleArgument& arg : example.arguments)
+    inputs.emplace_back(arg.symbol, arg.quoted
+                                        ? InputValue::text(arg.value)
+                                        : json_to_input_value(json::Value::number_text(arg.value)));
+  return inputs;
+}
+
+// The answer to a call written as a worked example; a call that does not parse fails the test.
+inline Answer solve_call(const ModelPack& model, std::string_view call) {
+  const auto request = parse_structured_example(call);
+  EXPECT_TRUE(request.has_value()) << call;
+  if (!request) return Answer{};
+  return solve(model, request->key, example_inputs(*request), std::nullopt);
+}
+
+// An answer as the tests read it: the rows "symbol=json ..." of a solved answer, in order;
+// otherwise the outcome code, ": " and the message.
+inline std::string shown_answer(const Answer& answer) {
+  if (answer.outcome != "SOLVED") return answer.outcome + ": " + answer.message;
+  std::string out;
+  for (const AnswerRow& row : answer.values) {
+    if (!out.empty()) out += ' ';
+    out += row.symbol + "=" + json::write(row.value);
+  }
+  return out;
+}
+
+// A copy of a model whose native hook notes the residual of every solved checked run: the Answer
+// tells only whether the residual passed (SOLVED) or not, a probe tells its value.
+class ResidualProbe {
+ public:
+  explicit ResidualProbe(const ModelPack& base)
+      : model_(base), residual_(std::make_shared<std::optional<double>>()) {
+    model_.native_hook = [hook = base.native_hook, noted = residual_](std::string_view key,
+                                                                      const TypedInputs& inputs) {
+      NativeOutcome outcome = hook(key, inputs);
+      if (const auto* solved = std::get_if<NativeSolved>(&outcome)) *noted = solved->residual;
+      return outcome;
+    };
+  }
+
+  // The answer to a call written as a worked example; residual() is then that solve's residual,
+  // or nothing when the procedure did not solve.
+  Answer solve_call(std::string_view call) {
+    residual_->reset();
+    return testing::solve_call(model_, call);
+  }
+  std::optional<double> residual() const { return *residual_; }
+
+ private:
+  ModelPack model_;
+  std::shared_ptr<std::optional<double>> residual_;
+};
+
+}  // namespace tn::stats::testing
