@@ -6,9 +6,11 @@
 
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "core/solve.h"
@@ -17,17 +19,23 @@
 
 namespace tn::stats::testing {
 
-// The answer to a request written as a worked example is written: solve('key', symbol=value).
+// The request inputs of a parsed example: quoted values as texts, bare numbers as the engine
+// reads JSON numbers.
+inline RequestInputs example_inputs(const StructuredExample& example) {
+  RequestInputs inputs;
+  for (const ExampleArgument& arg : example.arguments)
+    inputs.emplace_back(arg.symbol, arg.quoted
+                                        ? InputValue::text(arg.value)
+                                        : json_to_input_value(json::Value::number_text(arg.value)));
+  return inputs;
+}
+
+// The answer to a call written as a worked example; a call that does not parse fails the test.
 inline Answer solve_call(const ModelPack& model, std::string_view call) {
   const auto request = parse_structured_example(call);
   EXPECT_TRUE(request.has_value()) << call;
   if (!request) return Answer{};
-  RequestInputs inputs;
-  for (const ExampleArgument& arg : request->arguments)
-    inputs.emplace_back(arg.symbol, arg.quoted
-                                        ? InputValue::text(arg.value)
-                                        : json_to_input_value(json::Value::number_text(arg.value)));
-  return solve(model, request->key, inputs, std::nullopt);
+  return solve(model, request->key, example_inputs(*request), std::nullopt);
 }
 
 // An answer as the tests read it: the rows "symbol=json ..." of a solved answer, in order;
@@ -73,5 +81,32 @@ inline void check_worked_examples(std::string_view topic,
   }
   EXPECT_EQ(seen, expected.size());
 }
+
+// A copy of a model whose native hook notes the residual of every solved checked run: the Answer
+// tells only whether the residual passed (SOLVED) or not, a probe tells its value.
+class ResidualProbe {
+ public:
+  explicit ResidualProbe(const ModelPack& base)
+      : model_(base), residual_(std::make_shared<std::optional<double>>()) {
+    model_.native_hook = [hook = base.native_hook, noted = residual_](std::string_view key,
+                                                                      const TypedInputs& inputs) {
+      NativeOutcome outcome = hook(key, inputs);
+      if (const auto* solved = std::get_if<NativeSolved>(&outcome)) *noted = solved->residual;
+      return outcome;
+    };
+  }
+
+  // The answer to a call written as a worked example; residual() is then that solve's residual,
+  // or nothing when the procedure did not solve.
+  Answer solve_call(std::string_view call) {
+    residual_->reset();
+    return testing::solve_call(model_, call);
+  }
+  std::optional<double> residual() const { return *residual_; }
+
+ private:
+  ModelPack model_;
+  std::shared_ptr<std::optional<double>> residual_;
+};
 
 }  // namespace tn::stats::testing

@@ -1,0 +1,169 @@
+// Survival from follow-up times with event indicators (1 event, 0 censored): the Kaplan-Meier
+// product-limit estimate and the log-rank test of two groups.
+//
+// Subjects with the same time are counted together. A subject censored at an event time is
+// still at risk at that time and leaves the risk set only for later ones. Nothing is sorted but
+// the distinct event times: for each of them the risk set and the events are counted by a scan
+// of all subjects.
+#include <optional>
+#include <vector>
+
+#include "numeric/chi_square_distribution.h"
+#include "numeric/tables.h"
+#include "procedures/descriptive_common.h"
+#include "procedures/quality_reliability.h"
+#include "runtime/arithmetic.h"
+#include "runtime/builtins.h"
+#include "runtime/compare.h"
+
+namespace tn::stats {
+
+using descriptive::output_dict;
+using descriptive::unpack_pair;
+
+namespace {
+
+struct SurvivalData {
+  PyValue times;
+  PyValue events;
+};
+
+Result<SurvivalData> read_survival_data(const PyValue& times, const PyValue& events) {
+  TN_TRY(const PyValue data, to_survival_data(times, events));
+  TN_TRY(auto pair, unpack_pair(data));
+  return SurvivalData{std::move(pair.first), std::move(pair.second)};
+}
+
+bool is_event(const PyValue& e) { return values_equal(e, int_value(1)); }
+
+// The number of items for which `counts(item)` holds, as an exact int: sum(1 for item in items
+// if counts(item)).
+template <class Counts>
+PyResult count_where(const PyValue& items, Counts counts) {
+  std::vector<PyValue> ones;
+  TN_TRY(ValueIter it, value_iter(items));
+  while (std::optional<PyValue> item = value_iter_next(it)) {
+    TN_TRY(const bool counted, counts(*item));
+    if (counted) ones.push_back(int_value(1));
+  }
+  return builtin_sum(list_from_vec(std::move(ones)));
+}
+
+// The subjects still at risk at time u: those whose time is at or after u.
+PyResult at_risk(const PyValue& times, const PyValue& u) {
+  return count_where(times, [&u](const PyValue& x) { return value_le(u, x); });
+}
+
+// The events at time u: subjects whose time equals u (tested first) and whose indicator is 1.
+PyResult events_at(const SurvivalData& data, const PyValue& u) {
+  const PyValue lists[] = {data.times, data.events};
+  TN_TRY(const PyValue pairs, builtin_zip(lists));
+  return count_where(pairs, [&u](const PyValue& pair) -> Result<bool> {
+    TN_TRY(const auto xe, unpack_pair(pair));
+    return values_equal(xe.first, u) && is_event(xe.second);
+  });
+}
+
+// The distinct times with at least one event, ascending.
+PyResult event_times_of(const PyValue& times, const PyValue& events) {
+  const PyValue lists[] = {times, events};
+  TN_TRY(const PyValue pairs, builtin_zip(lists));
+  std::vector<PyValue> observed;
+  TN_TRY(ValueIter it, value_iter(pairs));
+  while (std::optional<PyValue> pair = value_iter_next(it)) {
+    TN_TRY(auto xe, unpack_pair(*pair));
+    if (is_event(xe.second)) observed.push_back(std::move(xe.first));
+  }
+  TN_TRY(const PyValue distinct, builtin_set(list_from_vec(std::move(observed))));
+  return builtin_sorted(distinct, /*reverse=*/false);
+}
+
+}  // namespace
+
+PyResult kaplan_meier(PyValue times, PyValue events, PyValue t) {
+  TN_TRY(const SurvivalData data, read_survival_data(times, events));
+  PyValue s = float_value(1.0);
+  std::vector<PyValue> steps;
+  std::vector<PyValue> curve;
+  TN_TRY(const PyValue event_times, event_times_of(data.times, data.events));
+  TN_TRY(ValueIter it, value_iter(event_times));
+  while (std::optional<PyValue> u = value_iter_next(it)) {
+    TN_TRY(const PyValue n, at_risk(data.times, *u));
+    TN_TRY(const PyValue d, events_at(data, *u));
+    // S (1 - d / n), not S - S d / n.
+    TN_TRY(const PyValue hazard, value_truediv(d, n));
+    TN_TRY(const PyValue surviving, value_sub(int_value(1), hazard));
+    TN_TRY(s, value_mul(s, surviving));
+    steps.push_back(*u);
+    curve.push_back(s);
+  }
+  const PyValue step_list = list_from_vec(std::move(steps));
+  const PyValue curve_list = list_from_vec(std::move(curve));
+
+  // The value just after the last event time not later than t; 1.0 before the first.
+  PyValue survival = float_value(1.0);
+  const PyValue lists[] = {step_list, curve_list};
+  TN_TRY(const PyValue pairs, builtin_zip(lists));
+  TN_TRY(ValueIter walk, value_iter(pairs));
+  while (std::optional<PyValue> pair = value_iter_next(walk)) {
+    TN_TRY(auto us, unpack_pair(*pair));
+    TN_TRY(const bool reached, value_le(us.first, t));
+    if (reached) survival = std::move(us.second);
+  }
+  return output_dict({{"survival", std::move(survival)},
+                      {"event_times", step_list},
+                      {"survival_curve", curve_list}});
+}
+
+PyResult log_rank_test(PyValue times1, PyValue events1, PyValue times2, PyValue events2) {
+  TN_TRY(const SurvivalData group1, read_survival_data(times1, events1));
+  TN_TRY(const SurvivalData group2, read_survival_data(times2, events2));
+  PyValue observed = float_value(0.0);
+  PyValue expected = float_value(0.0);
+  PyValue variance = float_value(0.0);
+
+  TN_TRY(const PyValue all_times, value_add(group1.times, group2.times));
+  TN_TRY(const PyValue all_events, value_add(group1.events, group2.events));
+  TN_TRY(const PyValue event_times, event_times_of(all_times, all_events));
+  TN_TRY(ValueIter it, value_iter(event_times));
+  while (std::optional<PyValue> u = value_iter_next(it)) {
+    TN_TRY(const PyValue n1, at_risk(group1.times, *u));
+    TN_TRY(const PyValue n2, at_risk(group2.times, *u));
+    TN_TRY(const PyValue d1, events_at(group1, *u));
+    TN_TRY(const PyValue d2, events_at(group2, *u));
+    TN_TRY(const PyValue d, value_add(d1, d2));
+    TN_TRY(const PyValue n, value_add(n1, n2));
+    TN_TRY(observed, value_add(observed, d1));
+    // d n1 / n: the exact product first, then one division.
+    TN_TRY(const PyValue dn1, value_mul(d, n1));
+    TN_TRY(const PyValue share, value_truediv(dn1, n));
+    TN_TRY(expected, value_add(expected, share));
+    // A lone subject at risk has no hypergeometric variance.
+    TN_TRY(const bool several, value_lt(int_value(1), n));
+    if (!several) continue;
+    // d (n1 / n) (n2 / n) (n - d) / (n - 1), left to right.
+    TN_TRY(const PyValue p1, value_truediv(n1, n));
+    TN_TRY(PyValue term, value_mul(d, p1));
+    TN_TRY(const PyValue p2, value_truediv(n2, n));
+    TN_TRY(term, value_mul(term, p2));
+    TN_TRY(const PyValue survivors, value_sub(n, d));
+    TN_TRY(term, value_mul(term, survivors));
+    TN_TRY(const PyValue others, value_sub(n, int_value(1)));
+    TN_TRY(term, value_truediv(term, others));
+    TN_TRY(variance, value_add(variance, term));
+  }
+  TN_TRY(const bool uninformative, value_le(variance, int_value(0)));
+  if (uninformative)
+    return value_error("the log-rank variance is zero (no informative event times)");
+
+  TN_TRY(const PyValue excess, value_sub(observed, expected));
+  TN_TRY(const PyValue excess2, value_pow(excess, int_value(2)));
+  TN_TRY(PyValue chi_square, value_truediv(excess2, variance));
+  TN_TRY(PyValue p_value, chi2_sf(chi_square, int_value(1)));
+  return output_dict({{"chi_square", std::move(chi_square)},
+                      {"p_value", std::move(p_value)},
+                      {"observed_1", std::move(observed)},
+                      {"expected_1", std::move(expected)}});
+}
+
+}  // namespace tn::stats
