@@ -4,53 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <optional>
 #include <string>
-#include <string_view>
+#include <utility>
 #include <vector>
 
-#include "core/solve.h"
-#include "model.h"
-#include "structured_example.h"
+#include "solve_test_util.h"
 
 namespace tn::stats {
 namespace {
 
-// The answer to a request written as a worked example is written: solve('key', symbol=value).
-Answer solve_call(const ModelPack& model, std::string_view call) {
-  const auto request = parse_structured_example(call);
-  EXPECT_TRUE(request.has_value()) << call;
-  if (!request) return Answer{};
-  RequestInputs inputs;
-  for (const ExampleArgument& arg : request->arguments)
-    inputs.emplace_back(arg.symbol, arg.quoted
-                                        ? InputValue::text(arg.value)
-                                        : json_to_input_value(json::Value::number_text(arg.value)));
-  return solve(model, request->key, inputs, std::nullopt);
-}
-
-// An answer as the tests read it: the rows "symbol=json ..." of a solved answer, in order;
-// otherwise the outcome code, ": " and the message.
-std::string shown(const Answer& answer) {
-  if (answer.outcome != "SOLVED") return answer.outcome + ": " + answer.message;
-  std::string out;
-  for (const AnswerRow& row : answer.values) {
-    if (!out.empty()) out += ' ';
-    out += row.symbol + "=" + json::write(row.value);
-  }
-  return out;
-}
-
-std::string solved(std::string_view call) { return shown(solve_call(statistics_model(), call)); }
-
-struct Case {
-  std::string call;
-  std::string expected;
-};
-
-void check_cases(const std::vector<Case>& cases) {
-  for (const Case& c : cases) EXPECT_EQ(solved(c.call), c.expected) << c.call;
-}
+using namespace tn::stats::testing;
 
 TEST(DescriptiveSolve, EveryWorkedExampleGivesItsValues) {
   const std::map<std::string, std::string> expected = {
@@ -106,7 +69,7 @@ TEST(DescriptiveSolve, CentreOfTheData) {
   // 1..100: 0.29 * 100 is 28.999999999999996 in floating point, yet 29 values go at each end.
   std::string one_to_hundred;
   for (int i = 1; i <= 100; ++i) one_to_hundred += (i > 1 ? ", " : "") + std::to_string(i);
-  check_cases({
+  check_solves({
       // An exact sum: a running sum would give 0.0.
       {"solve('mean', x='1e100, 1, -1e100')", "mean=0.3333333333333333 n=3 sum=1.0"},
       {"solve('median', x='4, 8, 15, 16, 23, 42')", "median=15.5 n=6"},
@@ -128,7 +91,7 @@ TEST(DescriptiveSolve, CentreOfTheData) {
 }
 
 TEST(DescriptiveSolve, PositionInTheData) {
-  check_cases({
+  check_solves({
       {"solve('percentile', x='3, 6, 7, 8, 8, 10, 13, 15, 16, 20', p=25)", "percentile=7.25"},
       {"solve('percentile', x='3, 6, 7, 8, 8, 10, 13, 15, 16, 20', p=25, method='weibull')",
        "percentile=6.75"},
@@ -159,7 +122,7 @@ TEST(DescriptiveSolve, PositionInTheData) {
 }
 
 TEST(DescriptiveSolve, SpreadAndShapeOfTheData) {
-  check_cases({
+  check_solves({
       {"solve('population_variance', x='7')", "mean=7.0 n=1 variance=0.0 standard_deviation=0.0"},
       // cv_percent is (100.0 * s) / m; 100 * cv would end in ...909.
       {"solve('coefficient_of_variation', x='52, 48, 50, 55, 45')",
@@ -196,7 +159,7 @@ TEST(DescriptiveSolve, SpreadAndShapeOfTheData) {
 }
 
 TEST(DescriptiveSolve, RefusalsNameTheProcedure) {
-  check_cases({
+  check_solves({
       {"solve('weighted_mean', x='90, 80, 70', w='3, 2')",
        "INVALID_INPUT: Weighted mean: values and weights must have the same length."},
       {"solve('weighted_mean', x='90, 80, 70', w='0, 0, 0')",
@@ -258,10 +221,8 @@ TEST(DescriptiveSolve, CountRefusalsOfTheProcedures) {
   EXPECT_EQ(solved("solve('iqr_outliers', x='1, 2, 3')"),
             "INVALID_INPUT: x: needs at least 4 entries, got 3.");
 
-  ModelPack unbounded = statistics_model();
-  for (Procedure& proc : unbounded.procedures)
-    for (ProcedureInput& input : proc.inputs) input.min_length.reset();
-  const std::vector<Case> cases = {
+  const ModelPack unbounded = model_without_list_minimums();
+  const std::vector<SolveCase> cases = {
       {"solve('mean', x='')", "Arithmetic mean: the sample needs at least 1 values."},
       {"solve('median', x='')", "Median: the sample needs at least 1 values."},
       {"solve('mode', x='')", "Mode: the sample needs at least 1 values."},
@@ -300,7 +261,7 @@ TEST(DescriptiveSolve, CountRefusalsOfTheProcedures) {
        "Mean and standard deviation of a frequency table: the table needs a total frequency of "
        "at least 2."},
   };
-  for (const Case& c : cases)
+  for (const SolveCase& c : cases)
     EXPECT_EQ(shown(solve_call(unbounded, c.call)), "INVALID_INPUT: " + c.expected) << c.call;
 }
 
@@ -325,7 +286,7 @@ TEST(DescriptiveSolve, MissingInputsAreAskedFor) {
 TEST(DescriptiveSolve, ResultsBeyondTheFloatRangeAreRefused) {
   const std::string beyond =
       ": the values are too large to compute this result in floating-point arithmetic.";
-  check_cases({
+  check_solves({
       // An infinite quotient from a huge difference or a tiny sigma.
       {"solve('z_score', x=1e308, mu=-1e308, sigma=1)",
        "INVALID_INPUT: z-score of a value: the z-score is too large to represent as a "
@@ -351,7 +312,7 @@ TEST(DescriptiveSolve, ResultsBeyondTheFloatRangeAreRefused) {
 
 // A proportion a hair below 0.5 of an even count would cut every value; the user is told so.
 TEST(DescriptiveSolve, ATrimThatLeavesNoValueIsRefused) {
-  check_cases({
+  check_solves({
       {"solve('trimmed_mean', x='1, 2, 3, 4', proportion=0.4999999999999)",
        "INVALID_INPUT: Trimmed mean: the proportion cut from each end leaves no values to "
        "average."},
