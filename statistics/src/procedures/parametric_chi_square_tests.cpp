@@ -37,9 +37,8 @@ PyResult pearson_term(const PyValue& o, const PyValue& e) {
 
 // Tiny weights or totals can give a product that underflows to 0.0.
 Result<void> require_nonzero_expected(const PyValue& expected) {
-  TN_TRY(const bool zero, any_item(expected, [](const PyValue& e) -> Result<bool> {
-           return is_zero(e);
-         }));
+  TN_TRY(const bool zero,
+         any_item(expected, [](const PyValue& e) -> Result<bool> { return is_zero(e); }));
   if (zero) return value_error(std::string(kExpectedCountTooSmall));
   return {};
 }

@@ -126,8 +126,8 @@ PyResult sample_size_two_means_core(const PyValue& d, const PyValue& alpha_in,
   const PyValue shortfall = sample_size_power_closure(d, alpha, alternative, power);
   // The search's only failure of kind Other: the bracket doubled past the largest float with
   // the power still short of the target.
-  TN_TRY(PyValue n_exact, refuse_error_kind(sample_size_search(shortfall), ErrorKind::Other,
-                                            kSizeBeyondFloatRange));
+  TN_TRY(PyValue n_exact,
+         refuse_error_kind(sample_size_search(shortfall), ErrorKind::Other, kSizeBeyondFloatRange));
   TN_TRY(PyValue n_per_group, math_call("ceil", n_exact));
   return output_dict({{"n_per_group", std::move(n_per_group)}, {"n_exact", std::move(n_exact)}});
 }

@@ -24,8 +24,7 @@ using namespace parametric;
 
 namespace {
 
-PyResult t_test_one_sample_core(const PyValue& x, const PyValue& mu0,
-                                const PyValue& alternative) {
+PyResult t_test_one_sample_core(const PyValue& x, const PyValue& mu0, const PyValue& alternative) {
   TN_CHECK(check_alternative(alternative));
   TN_TRY(const PyValue xs, to_float_list(x, "data"));
   TN_CHECK(require_min_count(xs, 2, "the sample"));

@@ -42,6 +42,7 @@ const std::vector<CoreBinding>& parametric_tests_cores() {
       TN_CORE(chi_square_variance_test),
       TN_CORE(f_test_variances),
       TN_CORE(bartlett_test),
+      TN_CORE(levene_test),
       TN_CORE(cohens_d),
       TN_CORE(power_one_sample_z),
       TN_CORE(power_two_sample_z),

@@ -1,5 +1,6 @@
 // Tests of variances: one variance against sigma0 (chi-square), two variances by their ratio
-// (F), and the equality of two to five variances by Bartlett's and Levene's tests.
+// (F), and the equality of two to five variances by Bartlett's and Levene's tests, the latter
+// as a one-way analysis of variance of the absolute deviations from each group's centre.
 #include <array>
 #include <span>
 #include <utility>
@@ -9,11 +10,13 @@
 #include "numeric/f_distribution.h"
 #include "numeric/p_values.h"
 #include "procedures/descriptive_common.h"
+#include "procedures/nonparametric.h"
 #include "procedures/parametric_common.h"
 #include "procedures/parametric_tests.h"
 #include "runtime/arithmetic.h"
 #include "runtime/builtins.h"
 #include "runtime/compare.h"
+#include "runtime/conversions.h"
 #include "runtime/math_module.h"
 #include "sample_statistics.h"
 #include "validators.h"
@@ -65,13 +68,8 @@ PyResult f_test_variances_core(const PyValue& x_in, const PyValue& y_in,
   TN_TRY(PyValue df1, value_sub(nx, int_value(1)));
   TN_TRY(const PyValue ny, builtin_len(y));
   TN_TRY(PyValue df2, value_sub(ny, int_value(1)));
-  // The F tails take df1 * f / (df1 * f + df2), which is NaN once the product is infinite.
-  TN_TRY(const PyValue scaled, value_mul(df1, f));
-  TN_TRY(const bool representable, is_finite(scaled));
-  if (!representable)
-    return value_error("the variance ratio is too large to represent as a floating-point number");
-  TN_TRY(PyValue p, p_value_by_alternative(f, alternative, f_sf_closure(df1, df2),
-                                           f_cdf_closure(df1, df2)));
+  TN_TRY(PyValue p,
+         p_value_by_alternative(f, alternative, f_sf_closure(df1, df2), f_cdf_closure(df1, df2)));
   return output_dict({{"f", std::move(f)},
                       {"df1", std::move(df1)},
                       {"df2", std::move(df2)},
@@ -103,12 +101,10 @@ PyResult over_degrees_of_freedom(const PyValue& groups, const PyValue& variances
 PyResult bartlett_test_core(const PyValue& g1, const PyValue& g2, const PyValue& g3,
                             const PyValue& g4, const PyValue& g5) {
   TN_TRY(const PyValue groups, groups_of_two_or_more(g1, g2, g3, g4, g5));
-  TN_TRY(const PyValue variances, list_comprehension(groups, [](const PyValue& group) {
-           return variance_of(group, 1);
-         }));
-  TN_TRY(const bool constant_group, any_item(variances, [](const PyValue& v) -> Result<bool> {
-           return is_zero(v);
-         }));
+  TN_TRY(const PyValue variances,
+         list_comprehension(groups, [](const PyValue& group) { return variance_of(group, 1); }));
+  TN_TRY(const bool constant_group,
+         any_item(variances, [](const PyValue& v) -> Result<bool> { return is_zero(v); }));
   if (constant_group) return value_error("a group has zero variance");
   TN_TRY(const PyValue k, builtin_len(groups));
   TN_TRY(const PyValue sizes, list_comprehension(groups, builtin_len));
@@ -130,7 +126,8 @@ PyResult bartlett_test_core(const PyValue& g1, const PyValue& g2, const PyValue&
   TN_TRY(const PyValue log_sum, math_fsum(log_terms));
   TN_TRY(const PyValue a, value_sub(pooled_term, log_sum));
 
-  TN_TRY(const PyValue reciprocals, list_comprehension(groups, [](const PyValue& group) -> PyResult {
+  TN_TRY(const PyValue reciprocals,
+         list_comprehension(groups, [](const PyValue& group) -> PyResult {
            TN_TRY(const PyValue size, builtin_len(group));
            TN_TRY(const PyValue df, value_sub(size, int_value(1)));
            return value_truediv(int_value(1), df);
@@ -147,8 +144,50 @@ PyResult bartlett_test_core(const PyValue& g1, const PyValue& g2, const PyValue&
   TN_TRY(const PyValue df, value_sub(k, int_value(1)));
   TN_TRY(PyValue p, chi2_sf(statistic, df));
   TN_TRY(PyValue df_again, value_sub(k, int_value(1)));
-  return output_dict(
-      {{"statistic", std::move(statistic)}, {"df", std::move(df_again)}, {"p_value", std::move(p)}});
+  return output_dict({{"statistic", std::move(statistic)},
+                      {"df", std::move(df_again)},
+                      {"p_value", std::move(p)}});
+}
+
+// [abs(x - c) for x in group] with c = centre(group), the centre computed once for the group.
+PyResult absolute_deviations(const PyValue& group, const PyValue& centre) {
+  TN_TRY(const PyValue size, builtin_len(group));
+  // An empty group has no centre; its deviations are empty too.
+  if (values_equal(size, int_value(0))) return list_from_vec({});
+  TN_TRY(const PyValue c, call_value(centre, group));
+  return list_comprehension(group, [&c](const PyValue& x) -> PyResult {
+    TN_TRY(const PyValue d, value_sub(x, c));
+    return builtin_abs(d);
+  });
+}
+
+PyResult levene_test_core(const PyValue& g1, const PyValue& g2, const PyValue& g3,
+                          const PyValue& g4, const PyValue& g5, const PyValue& center) {
+  const std::array<PyValue, 5> inputs = {g1, g2, g3, g4, g5};
+  TN_TRY(const PyValue groups, collect_groups(inputs));
+  // Brown-Forsythe's median for "median", Levene's mean for any other text.
+  const PyValue centre =
+      values_equal(center, str_value("median")) ? levene_median_center() : levene_mean_center();
+  TN_TRY(const PyValue deviations, list_comprehension(groups, [&centre](const PyValue& group) {
+           return absolute_deviations(group, centre);
+         }));
+  TN_TRY(std::vector<PyValue> lists, value_to_vec(deviations));
+  for (const PyValue& list : lists) TN_CHECK(require_min_count(list, 2, "each group"));
+  // The deviation lists by position; the places after the last list are None.
+  lists.resize(inputs.size());
+  // Deviations that vary only in their last bits can give a within-group mean square that
+  // underflows to 0.0, which the analysis divides by.
+  TN_TRY(const PyValue anova,
+         refuse_error_kind(one_way_anova(lists[0], lists[1], lists[2], lists[3], lists[4]),
+                           ErrorKind::ZeroDivision, kVariancesTooSmall));
+  TN_TRY(PyValue w, value_getitem(anova, str_value("f")));
+  TN_TRY(PyValue p, value_getitem(anova, str_value("p_value")));
+  TN_TRY(PyValue df1, value_getitem(anova, str_value("df_between")));
+  TN_TRY(PyValue df2, value_getitem(anova, str_value("df_within")));
+  return output_dict({{"w", std::move(w)},
+                      {"p_value", std::move(p)},
+                      {"df1", std::move(df1)},
+                      {"df2", std::move(df2)}});
 }
 
 }  // namespace
@@ -163,6 +202,10 @@ PyResult f_test_variances(PyValue x, PyValue y, PyValue alternative) {
 
 PyResult bartlett_test(PyValue g1, PyValue g2, PyValue g3, PyValue g4, PyValue g5) {
   return within_float_range(bartlett_test_core(g1, g2, g3, g4, g5));
+}
+
+PyResult levene_test(PyValue g1, PyValue g2, PyValue g3, PyValue g4, PyValue g5, PyValue center) {
+  return within_float_range(levene_test_core(g1, g2, g3, g4, g5, center));
 }
 
 }  // namespace tn::stats
