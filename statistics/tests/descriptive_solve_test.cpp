@@ -218,9 +218,7 @@ TEST(DescriptiveSolve, CountRefusalsOfTheProcedures) {
   EXPECT_EQ(solved("solve('iqr_outliers', x='1, 2, 3')"),
             "INVALID_INPUT: x: needs at least 4 entries, got 3.");
 
-  ModelPack unbounded = statistics_model();
-  for (Procedure& proc : unbounded.procedures)
-    for (ProcedureInput& input : proc.inputs) input.min_length.reset();
+  const ModelPack unbounded = testing::model_without_list_minimums();
   const std::vector<Case> cases = {
       {"solve('mean', x='')", "Arithmetic mean: the sample needs at least 1 values."},
       {"solve('median', x='')", "Median: the sample needs at least 1 values."},

@@ -82,6 +82,15 @@ inline void check_worked_examples(std::string_view topic,
   EXPECT_EQ(seen, expected.size());
 }
 
+// The model with no least length on any list input: the engine then hands short lists to the
+// procedures, whose own count checks are what the user reads.
+inline ModelPack model_without_list_minimums() {
+  ModelPack unbounded = statistics_model();
+  for (Procedure& proc : unbounded.procedures)
+    for (ProcedureInput& input : proc.inputs) input.min_length.reset();
+  return unbounded;
+}
+
 // A copy of a model whose native hook notes the residual of every solved checked run: the Answer
 // tells only whether the residual passed (SOLVED) or not, a probe tells its value.
 class ResidualProbe {

@@ -1,0 +1,162 @@
+// Analysis of variance: one-way (two to five independent groups) and the randomized complete block
+// design (two-way without replication). Every sum of squares and every mean is an exactly
+// rounded sum (math.fsum); the F ratios are referred to the upper tail of the F distribution.
+#include <optional>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "numeric/f_distribution.h"
+#include "numeric/tables.h"
+#include "procedures/descriptive_common.h"
+#include "procedures/nonparametric.h"
+#include "procedures/nonparametric_common.h"
+#include "runtime/arithmetic.h"
+#include "runtime/builtins.h"
+#include "runtime/compare.h"
+#include "runtime/conversions.h"
+#include "runtime/math_module.h"
+#include "sample_statistics.h"
+#include "validators.h"
+
+namespace tn::stats {
+
+using namespace descriptive;
+using namespace nonparametric;
+
+namespace {
+
+PyResult one_way_anova_core(const PyValue& g1, const PyValue& g2, const PyValue& g3,
+                            const PyValue& g4, const PyValue& g5) {
+  const PyValue given[] = {g1, g2, g3, g4, g5};
+  TN_TRY(const PyValue groups, collect_groups(std::span<const PyValue>(given)));
+  TN_TRY(ValueIter check, value_iter(groups));
+  while (std::optional<PyValue> group = value_iter_next(check))
+    TN_CHECK(require_min_count(*group, 1, "each group"));
+
+  TN_TRY(const PyValue observations, concatenated(groups));
+  TN_TRY(const PyValue n, builtin_len(observations));
+  TN_TRY(const PyValue k, builtin_len(groups));
+  TN_TRY(const bool too_few, value_le(n, k));
+  if (too_few) return value_error("more observations than groups are required");
+
+  TN_TRY(const PyValue grand_mean, mean_of(observations));
+  // One term per group: len(group) * (group mean - grand mean) ** 2, the size an int factor.
+  TN_TRY(const PyValue between_terms,
+         list_comprehension(groups, [&grand_mean](const PyValue& group) -> PyResult {
+           TN_TRY(const PyValue size, builtin_len(group));
+           TN_TRY(const PyValue m, mean_of(group));
+           TN_TRY(const PyValue d, value_sub(m, grand_mean));
+           TN_TRY(const PyValue d2, value_pow(d, int_value(2)));
+           return value_mul(size, d2);
+         }));
+  TN_TRY(const PyValue ss_between, math_fsum(between_terms));
+  TN_TRY(const PyValue within_terms, list_comprehension(groups, sum_squared_deviations));
+  TN_TRY(const PyValue ss_within, math_fsum(within_terms));
+  if (values_equal(ss_within, int_value(0)))
+    return value_error("there is no variation within the groups");
+
+  TN_TRY(PyValue df_between, value_sub(k, int_value(1)));
+  TN_TRY(PyValue df_within, value_sub(n, k));
+  TN_TRY(const PyValue ms_between, value_truediv(ss_between, df_between));
+  TN_TRY(const PyValue ms_within, value_truediv(ss_within, df_within));
+  TN_TRY(PyValue f, value_truediv(ms_between, ms_within));
+  TN_TRY(PyValue p_value, upper_f_tail(f, df_between, df_within));
+
+  // The mean squares are divided again for the dict, with the same values.
+  TN_TRY(PyValue ms_between_out, value_truediv(ss_between, df_between));
+  TN_TRY(PyValue ms_within_out, value_truediv(ss_within, df_within));
+  // The total is the sum of the two parts, not a separate sum around the grand mean.
+  TN_TRY(const PyValue ss_total, value_add(ss_between, ss_within));
+  TN_TRY(PyValue eta_squared, value_truediv(ss_between, ss_total));
+  return output_dict({{"f", std::move(f)},
+                      {"p_value", std::move(p_value)},
+                      {"df_between", std::move(df_between)},
+                      {"df_within", std::move(df_within)},
+                      {"ss_between", ss_between},
+                      {"ss_within", ss_within},
+                      {"ms_between", std::move(ms_between_out)},
+                      {"ms_within", std::move(ms_within_out)},
+                      {"eta_squared", std::move(eta_squared)}});
+}
+
+// fsum((m - grand mean) ** 2 for m in means).
+PyResult squared_deviations_from(const PyValue& means, const PyValue& grand_mean) {
+  TN_TRY(const PyValue squares,
+         list_comprehension(means, [&grand_mean](const PyValue& m) -> PyResult {
+           TN_TRY(const PyValue d, value_sub(m, grand_mean));
+           return value_pow(d, int_value(2));
+         }));
+  return math_fsum(squares);
+}
+
+PyResult randomized_block_anova_core(const PyValue& data) {
+  TN_TRY(const PyValue y, to_float_table(data, "the data table", 2, 2));
+  TN_TRY(const PyValue b, builtin_len(y));
+  TN_TRY(const PyValue first_row, item(y, 0));
+  TN_TRY(const PyValue t, builtin_len(first_row));
+
+  TN_TRY(const PyValue cells, concatenated(y));
+  TN_TRY(const PyValue grand_mean, mean_of(cells));
+  TN_TRY(const PyValue row_means, list_comprehension(y, mean_of));
+  TN_TRY(const PyValue columns, transposed(y));
+  TN_TRY(const PyValue column_means, list_comprehension(columns, mean_of));
+
+  // Each residual is ((y_ij - column mean j) - row mean i) + grand mean, in exactly that order.
+  std::vector<PyValue> residual_squares;
+  TN_TRY(const std::vector<PyValue> rows, value_to_vec(y));
+  TN_TRY(const std::vector<PyValue> col_means, value_to_vec(column_means));
+  TN_TRY(const std::vector<PyValue> blk_means, value_to_vec(row_means));
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    TN_TRY(const std::vector<PyValue> row, value_to_vec(rows[i]));
+    for (std::size_t j = 0; j < row.size(); ++j) {
+      TN_TRY(const PyValue a, value_sub(row[j], col_means[j]));
+      TN_TRY(const PyValue r, value_sub(a, blk_means[i]));
+      TN_TRY(const PyValue residual, value_add(r, grand_mean));
+      TN_TRY(PyValue square, value_pow(residual, int_value(2)));
+      residual_squares.push_back(std::move(square));
+    }
+  }
+  TN_TRY(PyValue ss_error, math_fsum(list_from_vec(std::move(residual_squares))));
+  TN_TRY(const PyValue treatment_spread, squared_deviations_from(column_means, grand_mean));
+  TN_TRY(PyValue ss_treatment, value_mul(b, treatment_spread));
+  TN_TRY(const PyValue block_spread, squared_deviations_from(row_means, grand_mean));
+  TN_TRY(PyValue ss_block, value_mul(t, block_spread));
+  if (values_equal(ss_error, int_value(0))) return value_error("there is no residual variation");
+
+  TN_TRY(PyValue df_treatment, value_sub(t, int_value(1)));
+  TN_TRY(PyValue df_block, value_sub(b, int_value(1)));
+  TN_TRY(PyValue df_error, value_mul(df_treatment, df_block));
+  // The error mean square is divided afresh for each ratio.
+  const auto f_ratio = [&](const PyValue& ss, const PyValue& df) -> PyResult {
+    TN_TRY(const PyValue ms, value_truediv(ss, df));
+    TN_TRY(const PyValue ms_error, value_truediv(ss_error, df_error));
+    return value_truediv(ms, ms_error);
+  };
+  TN_TRY(PyValue f_treatment, f_ratio(ss_treatment, df_treatment));
+  TN_TRY(PyValue f_block, f_ratio(ss_block, df_block));
+  TN_TRY(PyValue p_treatment, upper_f_tail(f_treatment, df_treatment, df_error));
+  TN_TRY(PyValue p_block, upper_f_tail(f_block, df_block, df_error));
+  return output_dict({{"f_treatment", std::move(f_treatment)},
+                      {"p_treatment", std::move(p_treatment)},
+                      {"f_block", std::move(f_block)},
+                      {"p_block", std::move(p_block)},
+                      {"ss_treatment", std::move(ss_treatment)},
+                      {"ss_block", std::move(ss_block)},
+                      {"ss_error", std::move(ss_error)},
+                      {"df_treatment", std::move(df_treatment)},
+                      {"df_block", std::move(df_block)},
+                      {"df_error", std::move(df_error)}});
+}
+
+}  // namespace
+
+PyResult one_way_anova(PyValue g1, PyValue g2, PyValue g3, PyValue g4, PyValue g5) {
+  return within_float_range(one_way_anova_core(g1, g2, g3, g4, g5));
+}
+
+PyResult randomized_block_anova(PyValue data) {
+  return within_float_range(randomized_block_anova_core(data));
+}
+
+}  // namespace tn::stats

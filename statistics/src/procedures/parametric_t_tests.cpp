@@ -1,0 +1,181 @@
+// t tests: one sample against mu0, paired samples, two samples in Welch's and the pooled form,
+// and two samples given by their summary statistics.
+#include <span>
+#include <utility>
+
+#include "numeric/p_values.h"
+#include "numeric/t_distribution.h"
+#include "numeric/t_intervals.h"
+#include "procedures/descriptive_common.h"
+#include "procedures/parametric_common.h"
+#include "procedures/parametric_tests.h"
+#include "runtime/arithmetic.h"
+#include "runtime/builtins.h"
+#include "runtime/compare.h"
+#include "runtime/math_module.h"
+#include "runtime/methods.h"
+#include "sample_statistics.h"
+#include "validators.h"
+
+namespace tn::stats {
+
+using namespace descriptive;
+using namespace parametric;
+
+namespace {
+
+PyResult t_test_one_sample_core(const PyValue& x, const PyValue& mu0, const PyValue& alternative) {
+  TN_CHECK(check_alternative(alternative));
+  TN_TRY(const PyValue xs, to_float_list(x, "data"));
+  TN_CHECK(require_min_count(xs, 2, "the sample"));
+  TN_TRY(PyValue s, stdev_of(xs, 1));
+  // Exactly zero: constant data whose mean rounds gives a tiny s and a huge t instead.
+  if (is_zero(s)) return value_error("all values are equal: the t statistic is undefined");
+  TN_TRY(const PyValue n, builtin_len(xs));
+  TN_TRY(const PyValue m, mean_of(xs));
+  TN_TRY(const PyValue d, value_sub(m, mu0));
+  TN_TRY(const PyValue root_n, math_call("sqrt", n));
+  TN_TRY(const PyValue se, value_truediv(s, root_n));
+  TN_TRY(PyValue t, value_truediv(d, se));
+  TN_TRY(PyValue df, value_sub(n, int_value(1)));
+  TN_TRY(PyValue p, p_value_by_alternative(t, alternative, one_sample_t_sf_closure(n),
+                                           one_sample_t_cdf_closure(n)));
+  TN_TRY(PyValue mean, mean_of(xs));
+  return output_dict({{"t", std::move(t)},
+                      {"df", std::move(df)},
+                      {"p_value", std::move(p)},
+                      {"mean", std::move(mean)},
+                      {"standard_deviation", std::move(s)}});
+}
+
+PyResult paired_t_test_core(const PyValue& x, const PyValue& y, const PyValue& alternative) {
+  TN_CHECK(check_alternative(alternative));
+  TN_TRY(const auto pairs, to_paired_float_lists(x, y, 2));
+  TN_TRY(const PyValue d, zip_comprehension(pairs.first, pairs.second, value_sub));
+  // A difference of finite values can overflow; the mean and deviations of an infinity are NaN.
+  TN_TRY(const bool overflowed, any_item(d, [](const PyValue& v) -> Result<bool> {
+           TN_TRY(const bool finite, is_finite(v));
+           return !finite;
+         }));
+  if (overflowed) return value_error(std::string(kBeyondFloatRange));
+  TN_TRY(const PyValue s, stdev_of(d, 1));
+  if (is_zero(s)) return value_error("all differences are equal: the t statistic is undefined");
+  TN_TRY(const PyValue n, builtin_len(d));
+  TN_TRY(const PyValue m, mean_of(d));
+  TN_TRY(const PyValue root_n, math_call("sqrt", n));
+  TN_TRY(const PyValue se, value_truediv(s, root_n));
+  TN_TRY(const PyValue df, value_sub(n, int_value(1)));
+  TN_TRY(PyValue r, t_test_result(m, se, df, alternative));
+  // r["mean_difference"] = r.pop("difference"): the renamed entry moves to the end.
+  const PyValue old_key = str_value("difference");
+  TN_TRY(PyValue mean_difference, call_method(r, "pop", std::span(&old_key, 1)));
+  TN_CHECK(value_setitem(r, str_value("mean_difference"), std::move(mean_difference)));
+  return r;
+}
+
+// The checks after two_sample_t or the summary form, before the t test is formed: an infinite
+// standard error (variances beyond the float range) would give t = 0.0 and p = 1.0.
+Result<void> require_finite_standard_error(const PyValue& se) {
+  TN_TRY(const bool finite, is_finite(se));
+  if (!finite) return value_error(std::string(kBeyondFloatRange));
+  return {};
+}
+
+// welch_t_test and t_test_two_sample_pooled, by the form text.
+PyResult two_sample_t_test_core(const PyValue& x, const PyValue& y, const PyValue& alternative,
+                                const char* form) {
+  TN_CHECK(check_alternative(alternative));
+  // Welch's degrees of freedom divide squares of the variances over n: when both underflow,
+  // the division by zero means the variances are beyond float arithmetic, not a defect.
+  TN_TRY(const PyValue triple, refuse_error_kind(two_sample_t(x, y, str_value(form)),
+                                                 ErrorKind::ZeroDivision, kVariancesTooSmall));
+  const std::vector<PyValue>& parts = triple.tuple_items();
+  TN_CHECK(require_finite_standard_error(parts[1]));
+  return t_test_result(parts[0], parts[1], parts[2], alternative);
+}
+
+// The standard error and degrees of freedom of two groups from their sizes and variances, in
+// the pooled form or Welch's, in the same order of operations as two_sample_t.
+Result<std::pair<PyValue, PyValue>> summary_form(const PyValue& n1, const PyValue& n2,
+                                                 const PyValue& v1, const PyValue& v2,
+                                                 bool pooled) {
+  if (pooled) {
+    TN_TRY(const PyValue n_total, value_add(n1, n2));
+    TN_TRY(PyValue df, value_sub(n_total, int_value(2)));
+    TN_TRY(const PyValue n1_less, value_sub(n1, int_value(1)));
+    TN_TRY(const PyValue ss1, value_mul(n1_less, v1));
+    TN_TRY(const PyValue n2_less, value_sub(n2, int_value(1)));
+    TN_TRY(const PyValue ss2, value_mul(n2_less, v2));
+    TN_TRY(const PyValue ss, value_add(ss1, ss2));
+    TN_TRY(const PyValue sp2, value_truediv(ss, df));
+    TN_TRY(const PyValue inv1, value_truediv(int_value(1), n1));
+    TN_TRY(const PyValue inv2, value_truediv(int_value(1), n2));
+    TN_TRY(const PyValue inv_sum, value_add(inv1, inv2));
+    TN_TRY(const PyValue var_diff, value_mul(sp2, inv_sum));
+    TN_TRY(PyValue se, math_call("sqrt", var_diff));
+    return std::pair{std::move(se), std::move(df)};
+  }
+  TN_TRY(const PyValue a, value_truediv(v1, n1));
+  TN_TRY(const PyValue b, value_truediv(v2, n2));
+  TN_TRY(const PyValue var_diff, value_add(a, b));
+  TN_TRY(PyValue se, math_call("sqrt", var_diff));
+  TN_TRY(const PyValue top, value_pow(var_diff, int_value(2)));
+  TN_TRY(const PyValue a2, value_mul(a, a));
+  TN_TRY(const PyValue n1_less, value_sub(n1, int_value(1)));
+  TN_TRY(const PyValue a_term, value_truediv(a2, n1_less));
+  TN_TRY(const PyValue b2, value_mul(b, b));
+  TN_TRY(const PyValue n2_less, value_sub(n2, int_value(1)));
+  TN_TRY(const PyValue b_term, value_truediv(b2, n2_less));
+  TN_TRY(const PyValue bottom, value_add(a_term, b_term));
+  TN_TRY(PyValue df, value_truediv(top, bottom));
+  return std::pair{std::move(se), std::move(df)};
+}
+
+PyResult t_test_summary_statistics_core(const PyValue& m1, const PyValue& s1_in,
+                                        const PyValue& n1_in, const PyValue& m2,
+                                        const PyValue& s2_in, const PyValue& n2_in,
+                                        const PyValue& variance, const PyValue& alternative) {
+  TN_CHECK(check_alternative(alternative));
+  TN_TRY(const PyValue s1, require_positive(s1_in, "s1"));
+  TN_TRY(const PyValue s2, require_positive(s2_in, "s2"));
+  TN_TRY(const PyValue n1, require_whole_number(n1_in, "n1", 2));
+  TN_TRY(const PyValue n2, require_whole_number(n2_in, "n2", 2));
+  TN_TRY(const PyValue v1, value_mul(s1, s1));
+  TN_TRY(const PyValue v2, value_mul(s2, s2));
+  const bool pooled = values_equal(variance, str_value("pooled"));
+  // Squares of tiny standard deviations underflow: the standard error or Welch's degrees of
+  // freedom would divide by zero.
+  TN_TRY(const auto form, refuse_error_kind(summary_form(n1, n2, v1, v2, pooled),
+                                            ErrorKind::ZeroDivision, kVariancesTooSmall));
+  const auto& [se, df] = form;
+  if (is_zero(se)) return value_error(std::string(kVariancesTooSmall));
+  TN_CHECK(require_finite_standard_error(se));
+  TN_TRY(const PyValue difference, value_sub(m1, m2));
+  return t_test_result(difference, se, df, alternative);
+}
+
+}  // namespace
+
+PyResult t_test_one_sample(PyValue x, PyValue mu0, PyValue alternative) {
+  return within_float_range(t_test_one_sample_core(x, mu0, alternative));
+}
+
+PyResult paired_t_test(PyValue x, PyValue y, PyValue alternative) {
+  return within_float_range(paired_t_test_core(x, y, alternative));
+}
+
+PyResult welch_t_test(PyValue x, PyValue y, PyValue alternative) {
+  return within_float_range(two_sample_t_test_core(x, y, alternative, "welch"));
+}
+
+PyResult t_test_two_sample_pooled(PyValue x, PyValue y, PyValue alternative) {
+  return within_float_range(two_sample_t_test_core(x, y, alternative, "pooled"));
+}
+
+PyResult t_test_summary_statistics(PyValue m1, PyValue s1, PyValue n1, PyValue m2, PyValue s2,
+                                   PyValue n2, PyValue variance, PyValue alternative) {
+  return within_float_range(
+      t_test_summary_statistics_core(m1, s1, n1, m2, s2, n2, variance, alternative));
+}
+
+}  // namespace tn::stats
