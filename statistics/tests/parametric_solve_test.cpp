@@ -412,23 +412,19 @@ TEST(ParametricSolve, RefusalsNameTheProcedure) {
   });
 }
 
-// The model with none of the catalogue's checks on single inputs: no least length of a list, no
-// bounds of a number, every integer read as a number and every choice as free text. The engine
-// then hands the cores what it would otherwise refuse itself, and their own checks speak.
-ModelPack model_without_input_checks() {
-  ModelPack unchecked = model_without_list_minimums();
+// The model with none of the catalogue's checks on single inputs and every choice read as free
+// text: the engine then hands the cores what it would otherwise refuse itself, and their own
+// checks speak.
+ModelPack model_with_unchecked_choices() {
+  ModelPack unchecked = model_without_input_checks();
   for (Procedure& proc : unchecked.procedures)
-    for (ProcedureInput& input : proc.inputs) {
-      input.min.reset();
-      input.max.reset();
-      if (input.type == "integer") input.type = "number";
+    for (ProcedureInput& input : proc.inputs)
       if (input.type == "choice") input.type = "text";
-    }
   return unchecked;
 }
 
 TEST(ParametricSolve, ProcedureChecksBehindTheCatalogueLimits) {
-  const ModelPack unchecked = model_without_input_checks();
+  const ModelPack unchecked = model_with_unchecked_choices();
   const std::string alternative = "alternative must be two-sided, greater or less.";
   const std::vector<SolveCase> cases = {
       // The alternative is checked before every other input.

@@ -82,6 +82,29 @@ inline void check_worked_examples(std::string_view topic,
   EXPECT_EQ(seen, expected.size());
 }
 
+inline void check_cases(const ModelPack& model, const std::vector<SolveCase>& cases) {
+  for (const SolveCase& c : cases)
+    EXPECT_EQ(shown(solve_call(model, c.call)), c.expected) << c.call;
+}
+
+// The statistics model without the catalogue's input checks: no bounds or least lengths, and
+// integer inputs read as plain numbers. The engine refuses a count below its "min", or a count
+// that is not whole, before any procedure runs; with this copy the procedures' own checks are
+// what the user reads.
+inline ModelPack model_without_input_checks() {
+  ModelPack unchecked = statistics_model();
+  for (Procedure& proc : unchecked.procedures) {
+    for (ProcedureInput& input : proc.inputs) {
+      input.min.reset();
+      input.max.reset();
+      input.min_length.reset();
+      input.max_length.reset();
+      if (input.type == "integer") input.type = "number";
+    }
+  }
+  return unchecked;
+}
+
 // The model with no least length on any list input: the engine then hands short lists to the
 // procedures, whose own count checks are what the user reads.
 inline ModelPack model_without_list_minimums() {

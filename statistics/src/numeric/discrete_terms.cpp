@@ -47,20 +47,6 @@ PyValue probability_dict(PyValue p) {
   return dict_from_pairs({DictPair{str_value("probability"), std::move(p)}});
 }
 
-// exp((log(c) + i log(p)) + (n - i) log1p(-p)) for c = C(n, i) > 0, in this order.
-PyResult binomial_log_term(const PyValue& c, const PyValue& i, const PyValue& n, const PyValue& p) {
-  TN_TRY(const PyValue log_c, math_call("log", c));
-  TN_TRY(const PyValue log_p, math_call("log", p));
-  TN_TRY(const PyValue successes, value_mul(i, log_p));
-  TN_TRY(const PyValue first_sum, value_add(log_c, successes));
-  TN_TRY(const PyValue failures_count, value_sub(n, i));
-  TN_TRY(const PyValue minus_p, value_neg(p));
-  TN_TRY(const PyValue log_q, math_call("log1p", minus_p));
-  TN_TRY(const PyValue failures, value_mul(failures_count, log_q));
-  TN_TRY(const PyValue second_sum, value_add(first_sum, failures));
-  return math_call("exp", second_sum);
-}
-
 // The exact sum of the terms added so far as Shewchuk's non-overlapping partials (a handful of
 // doubles, whatever the number of terms). math.fsum of the partials is the correctly rounded
 // exact sum, so it equals math.fsum of all the terms at the cost of the partials alone.
@@ -88,6 +74,19 @@ class RunningExactSum {
 }  // namespace
 
 // ---- binomial ----------------------------------------------------------------------------------
+
+PyResult binomial_log_term(const PyValue& c, const PyValue& i, const PyValue& n, const PyValue& p) {
+  TN_TRY(const PyValue log_c, math_call("log", c));
+  TN_TRY(const PyValue log_p, math_call("log", p));
+  TN_TRY(const PyValue successes, value_mul(i, log_p));
+  TN_TRY(const PyValue first_sum, value_add(log_c, successes));
+  TN_TRY(const PyValue failures_count, value_sub(n, i));
+  TN_TRY(const PyValue minus_p, value_neg(p));
+  TN_TRY(const PyValue log_q, math_call("log1p", minus_p));
+  TN_TRY(const PyValue failures, value_mul(failures_count, log_q));
+  TN_TRY(const PyValue second_sum, value_add(first_sum, failures));
+  return math_call("exp", second_sum);
+}
 
 PyResult binomial_inputs(const PyValue& n_in, const PyValue& k_in, const PyValue& p_in) {
   TN_TRY(PyValue n, require_whole_number(n_in, "n", 1));

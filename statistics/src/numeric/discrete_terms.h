@@ -4,8 +4,8 @@
 // terms as Fractions of exact binomial coefficients.
 //
 // Every step of a term is a runtime operation in a fixed order (the digits depend on it), and every
-// error passes up unchanged. Out-of-support arguments are not errors: the float terms give 0.0 and the
-// exact terms the Fraction 0.
+// error passes up unchanged. Out-of-support arguments are not errors: the float terms give 0.0 and
+// the exact terms the Fraction 0.
 //
 // Bounded work. A tail sum costs one term per count, and an exact coefficient near C(n, n/2) has
 // about n bits, so the procedures refuse counts beyond a documented bound up front, and tail sums
@@ -45,6 +45,11 @@ PyResult binomial_inputs(const PyValue& n, const PyValue& k, const PyValue& p);
 // the logarithm of the exact coefficient (never converted to a float, so n near 100000 is fine)
 // and no power of p. 0.0 for k < 0 or k > n.
 PyResult binomial_pmf(const PyValue& k, const PyValue& n, const PyValue& p);
+
+// exp((log(c) + i log(p)) + (n - i) log1p(-p)) for an exact coefficient c > 0, in this order: the
+// log-space term of binomial_pmf (c = C(n, i)) and of the negative binomial probability of the
+// i-th success on trial n (c = C(n - 1, i - 1)). The logarithm of c is taken from the exact int.
+PyResult binomial_log_term(const PyValue& c, const PyValue& i, const PyValue& n, const PyValue& p);
 
 // The list [binomial_pmf(i, n, p) for i = lo .. hi] (empty when hi < lo), the same floats, with
 // the coefficients walked instead of each made from scratch, and the terms far in the tails,

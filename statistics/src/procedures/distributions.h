@@ -3,6 +3,12 @@
 // Each takes its inputs in catalogue order (type and default when absent are shown before the
 // arrow) and returns the dict of the outputs after the arrow, in that order; procedure_core.h
 // states the contract and how a core is bound to its key.
+//
+// Bounds beyond the validators' (refused as invalid input, so that every solve stays short):
+// binomial and negative binomial trials n at most 100000 ("n must be at most 100000 trials"),
+// a hypergeometric population N at most 100000 ("the population size N must be at most
+// 100000"), a Poisson count k at most 1000000 ("k must be at most 1000000"), and at most 1e8
+// degrees of freedom in the t, chi-square and F distributions.
 #pragma once
 
 #include <vector>
@@ -24,8 +30,8 @@ PyResult chi_square_critical_value(PyValue df, PyValue alpha);
 // xbar (float), sigma (float), n (int), confidence (float) -> lower, upper, margin_of_error,
 //    critical_value
 PyResult ci_mean_known_sigma(PyValue xbar, PyValue sigma, PyValue n, PyValue confidence);
-// x (list of floats), confidence (float) -> lower, upper, mean, margin_of_error, critical_value,
-//    df
+// x (list of floats), confidence (float) -> lower, upper, margin_of_error, critical_value, df,
+//    mean (the catalogue lists mean third; the result puts it last)
 PyResult ci_mean_t(PyValue x, PyValue confidence);
 // xbar (float), s (float), n (int), confidence (float) -> lower, upper, margin_of_error,
 //    critical_value, df
