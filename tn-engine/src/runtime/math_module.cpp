@@ -11,6 +11,7 @@
 #include "runtime/arithmetic.h"
 #include "runtime/builtins.h"
 #include "runtime/conversions.h"
+#include "runtime/exact_sum.h"
 #include "runtime/gamma.h"
 #include "runtime/sequence_items.h"
 
@@ -297,7 +298,9 @@ TwoSum two_sum(double a, double b) {
   return {hi, small - (hi - big)};
 }
 
-PyResult fsum_of(std::span<const PyValue> items) {
+// Shewchuk's algorithm, the definition of fsum's results: ExactSum gives the same sums faster,
+// and these partials decide the sums it leaves to them (those that can leave the double range).
+PyResult fsum_by_partials(std::span<const PyValue> items) {
   // Shewchuk's exact partial sums: non-overlapping doubles, smallest magnitude first, whose
   // exact sum is the sum of the items so far.
   std::vector<double> partials;
@@ -354,6 +357,26 @@ PyResult fsum_of(std::span<const PyValue> items) {
     if (x - hi == twice) hi = x;
   }
   return float_value(hi);
+}
+
+PyResult fsum_of(std::span<const PyValue> items) {
+  ExactSum sum;
+  double special_sum = 0.0;
+  bool any_special = false;
+  for (const PyValue& item : items) {
+    double x = 0.0;
+    if (item.is_float()) {
+      x = item.as_float();
+    } else {
+      TN_TRY(x, value_to_float(item));
+    }
+    if (sum.add(x)) continue;
+    if (std::isfinite(x)) return fsum_by_partials(items);
+    special_sum += x;
+    any_special = true;
+  }
+  if (any_special) return float_value(special_sum);
+  return float_value(sum.rounded());
 }
 
 }  // namespace
