@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "runtime/builtins.h"
 #include "runtime/compare.h"
 #include "runtime/math_module.h"
+#include "runtime/sequence_items.h"
 
 namespace tn::stats {
 
@@ -64,20 +66,32 @@ Result<bool> any_item(const PyValue& items, Flag flag) {
 }  // namespace
 
 PyResult to_float_list(const PyValue& values, std::string_view name) {
-  {
-    TN_TRY(ValueIter it, value_iter(values));
-    while (std::optional<PyValue> item = value_iter_next(it)) {
-      TN_TRY(const bool ok, is_finite_number(*item));
+  // Every item is checked before any is converted. A list or tuple is read in place: data lists
+  // pass through here on every run.
+  return with_sequence_items(values, [name](std::span<const PyValue> items) -> PyResult {
+    bool all_floats = true;
+    for (const PyValue& item : items) {
+      bool ok = false;
+      if (item.is_float()) {
+        ok = std::isfinite(item.as_float());
+      } else {
+        all_floats = false;
+        TN_TRY(ok, is_finite_number(item));
+      }
       if (!ok) return refuse(name, " must contain finite numbers only");
     }
-  }
-  std::vector<PyValue> floats;
-  TN_TRY(ValueIter it, value_iter(values));
-  while (std::optional<PyValue> item = value_iter_next(it)) {
-    TN_TRY(PyValue x, builtin_float(*item));
-    floats.push_back(std::move(x));
-  }
-  return list_from_vec(std::move(floats));
+    std::vector<PyValue> floats;
+    floats.reserve(items.size());
+    if (all_floats) {
+      floats.assign(items.begin(), items.end());  // float() of a float is that float
+    } else {
+      for (const PyValue& item : items) {
+        TN_TRY(PyValue x, builtin_float(item));
+        floats.push_back(std::move(x));
+      }
+    }
+    return list_from_vec(std::move(floats));
+  });
 }
 
 Result<void> require_min_count(const PyValue& xs, std::int64_t k, std::string_view name) {

@@ -222,16 +222,21 @@ TEST(ExactSum, ZerosAndTinySums) {
   for (const auto& xs : rows) expect_same_sum(xs);
 }
 
-TEST(ExactSum, ManyItemsCarryBetweenChunks) {
-  // Over a million items of one sign pass the point where the carries move; the alternating
-  // tail cancels.
-  std::vector<double> xs(1100000, 0.1);
-  for (int i = 0; i < 1000; ++i) xs.push_back(i % 2 ? -1e-300 : 3.0);
-  xs.push_back(-20000.0);
-  expect_same_sum(xs);
-  std::vector<double> negative(1100000, -std::ldexp(1.0, 958) * 1.9999999999999998);
-  negative.push_back(std::ldexp(1.0, -1074));
-  expect_same_sum(negative);
+TEST(ExactSum, LongRunsOfOneSignCarry) {
+  // The largest contributions to a chunk: every mantissa bit set, shifted to the top of its
+  // digit (3.9999999999999996 has its lowest bit at the last place of a 32-bit digit), many
+  // times over with one sign, then cancelled down to a remainder far below.
+  for (const double sign : {1.0, -1.0}) {
+    std::vector<double> xs(5000, sign * 3.9999999999999996);
+    expect_same_sum(xs);
+    xs.push_back(sign * 1e-300);
+    for (int i = 0; i < 4999; ++i) xs.push_back(-sign * 3.9999999999999996);
+    expect_same_sum(xs);
+  }
+  std::vector<double> tenths(30000, 0.1);
+  for (int i = 0; i < 1000; ++i) tenths.push_back(i % 2 ? -1e-300 : 3.0);
+  tenths.push_back(-4500.0);
+  expect_same_sum(tenths);
 }
 
 TEST(ExactSum, OtherNumberKindsAndErrorsKeepTheirPlace) {

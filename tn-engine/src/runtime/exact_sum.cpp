@@ -1,46 +1,101 @@
 #include "runtime/exact_sum.h"
 
+#include <algorithm>
+#include <bit>
+
 namespace tn {
 
+namespace {
+
+constexpr std::uint64_t kDigitMask = 0xffffffff;
+constexpr std::uint64_t kSignBit = std::uint64_t{1} << 63;
+// The lowest mantissa bit of a double with biased exponent e > 0 is at 2^(e - 1) units of
+// 2^-1074; positions from this one on (2^960 and beyond, infinities, NaN) are refused.
+constexpr std::uint32_t kFirstRefusedPosition = 1023 + 960 - 1;
+
+}  // namespace
+
+std::size_t ExactSum::add(std::span<const double> xs) {
+  std::size_t done = 0;
+  while (done < xs.size()) {
+    const std::size_t room = std::min(kAdditionsBetweenCarries - uncarried_, xs.size() - done);
+    const std::size_t added = add_uncarried(xs.subspan(done, room));
+    done += added;
+    items_ += added;
+    uncarried_ += added;
+    if (uncarried_ == kAdditionsBetweenCarries) carry_all();
+    if (added < room) break;
+  }
+  return done;
+}
+
+std::size_t ExactSum::add_uncarried(std::span<const double> xs) {
+  std::int64_t* const chunks = chunks_.data();
+  std::size_t i = 0;
+  for (; i < xs.size(); ++i) {
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(xs[i]);
+    const std::uint32_t biased = static_cast<std::uint32_t>(bits >> 52) & 0x7ff;
+    // The mantissa in two parts, the low 32 bits and the high 21 with the hidden bit; a
+    // subnormal has no hidden bit and its lowest bit at position 0.
+    std::uint64_t high = (bits >> 32) & 0xfffff;
+    std::uint32_t position = biased - 1;  // wraps for zeros and subnormals
+    if (position >= kFirstRefusedPosition) [[unlikely]] {
+      if (biased != 0) break;
+      if (bits == kSignBit) ++negative_zeros_;
+      position = 0;
+    } else {
+      high |= 0x100000;
+    }
+    // The signed parts shifted into place: the low part's 32-bit digit goes to its chunk, the
+    // rest (below 2^53 in magnitude) to the next one.
+    const std::int64_t sign = static_cast<std::int64_t>(bits) >> 63;
+    const std::int64_t low_part = (static_cast<std::int64_t>(bits & kDigitMask) ^ sign) - sign;
+    const std::int64_t high_part = (static_cast<std::int64_t>(high) ^ sign) - sign;
+    const std::uint32_t chunk = position / 32;
+    const std::uint32_t shift = position % 32;
+    const std::int64_t low_shifted = low_part << shift;
+    chunks[chunk] += low_shifted & static_cast<std::int64_t>(kDigitMask);
+    chunks[chunk + 1] += (low_shifted >> 32) + (high_part << shift);
+  }
+  return i;
+}
+
 void ExactSum::carry_all() {
-  for (std::uint32_t i = low_; i + 1 < kChunks; ++i) {
+  for (std::size_t i = 0; i + 1 < kChunks; ++i) {
     chunks_[i + 1] += chunks_[i] >> 32;  // arithmetic shift: a negative chunk borrows
     chunks_[i] &= static_cast<std::int64_t>(kDigitMask);
   }
-  high_ = kChunks - 1;
+  uncarried_ = 0;
 }
 
 double ExactSum::rounded() const {
   // The digits of |sum|, each below 2^32, with two more places for the last carry.
   std::array<std::uint64_t, kChunks + 2> digits{};
-  bool negative = false;
-  if (low_ <= high_) {
-    std::int64_t carry = 0;
-    std::array<std::int64_t, kChunks> d = chunks_;
-    for (std::uint32_t i = low_; i <= high_; ++i) {
-      const std::int64_t v = d[i] + carry;
-      d[i] = v & static_cast<std::int64_t>(kDigitMask);
-      carry = v >> 32;
-    }
-    negative = carry < 0;
-    if (negative) {
-      // -sum: negated digits, carried again; the new top is the negated carry less any borrow.
-      std::int64_t borrow = 0;
-      for (std::uint32_t i = low_; i <= high_; ++i) {
-        const std::int64_t v = -d[i] + borrow;
-        d[i] = v & static_cast<std::int64_t>(kDigitMask);
-        borrow = v >> 32;
-      }
-      carry = -carry + borrow;
-    }
-    for (std::uint32_t i = low_; i <= high_; ++i) digits[i] = static_cast<std::uint64_t>(d[i]);
-    digits[high_ + 1] = static_cast<std::uint64_t>(carry) & kDigitMask;
-    digits[high_ + 2] = static_cast<std::uint64_t>(carry) >> 32;
+  std::array<std::int64_t, kChunks> d = chunks_;
+  std::int64_t carry = 0;
+  for (std::size_t i = 0; i < kChunks; ++i) {
+    const std::int64_t v = d[i] + carry;
+    d[i] = v & static_cast<std::int64_t>(kDigitMask);
+    carry = v >> 32;
   }
+  const bool negative = carry < 0;
+  if (negative) {
+    // -sum: negated digits, carried again; the new top is the negated carry less any borrow.
+    std::int64_t borrow = 0;
+    for (std::size_t i = 0; i < kChunks; ++i) {
+      const std::int64_t v = -d[i] + borrow;
+      d[i] = v & static_cast<std::int64_t>(kDigitMask);
+      borrow = v >> 32;
+    }
+    carry = -carry + borrow;
+  }
+  for (std::size_t i = 0; i < kChunks; ++i) digits[i] = static_cast<std::uint64_t>(d[i]);
+  digits[kChunks] = static_cast<std::uint64_t>(carry) & kDigitMask;
+  digits[kChunks + 1] = static_cast<std::uint64_t>(carry) >> 32;
 
-  int top = low_ <= high_ ? static_cast<int>(high_) + 2 : -1;
+  int top = static_cast<int>(kChunks) + 1;
   while (top >= 0 && digits[static_cast<std::size_t>(top)] == 0) --top;
-  if (top < 0) return added_ != 0 && not_negative_zero_ == 0 ? -0.0 : 0.0;
+  if (top < 0) return items_ != 0 && negative_zeros_ == items_ ? -0.0 : 0.0;
 
   const auto digit = [&digits](int i) { return i >= 0 ? digits[static_cast<std::size_t>(i)] : 0; };
   const int top_bit = 32 * top + static_cast<int>(std::bit_width(digit(top))) - 1;
@@ -58,12 +113,12 @@ double ExactSum::rounded() const {
     std::uint64_t mantissa = static_cast<std::uint64_t>(window >> shift);
     const bool half = ((window >> (shift - 1)) & 1) != 0;
     bool below_half = (window & ((static_cast<unsigned __int128>(1) << (shift - 1)) - 1)) != 0;
-    for (int i = static_cast<int>(low_); !below_half && i < top - 2; ++i) below_half = digit(i) != 0;
+    for (int i = 0; !below_half && i < top - 2; ++i) below_half = digit(i) != 0;
     if (half && (below_half || (mantissa & 1) != 0)) ++mantissa;
     // A mantissa rounded up to 2^53 carries into the exponent field by itself.
     bits = (static_cast<std::uint64_t>(top_bit - 52) << 52) + mantissa;
   }
-  if (negative) bits |= kNegativeZeroBits;
+  if (negative) bits |= kSignBit;
   return std::bit_cast<double>(bits);
 }
 
