@@ -1,5 +1,8 @@
 #include "sample_statistics.h"
 
+#include <algorithm>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "callables.h"
@@ -7,6 +10,7 @@
 #include "runtime/builtins.h"
 #include "runtime/compare.h"
 #include "runtime/math_module.h"
+#include "runtime/work_budget.h"
 
 namespace tn::stats {
 
@@ -16,8 +20,34 @@ PyResult mean_of(const PyValue& xs) {
   return value_truediv(total, n);
 }
 
-PyResult sum_squared_deviations(const PyValue& xs) {
-  TN_TRY(const PyValue m, mean_of(xs));
+namespace {
+
+// The squares (x - m) ** 2 of a list of floats, with the steps their subtractions charge, as
+// plain floats: the same floats and errors as the runtime's operators give, without a list of
+// values to make and read again. Nothing when xs is not a list of floats only.
+std::optional<Result<std::vector<double>>> float_squared_deviations(const PyValue& xs, double m) {
+  if (!xs.is_list()) return std::nullopt;
+  const ReadBorrow<ListObject> items(list_object(xs));
+  if (!std::ranges::all_of(items, [](const PyValue& x) { return x.is_float(); }))
+    return std::nullopt;
+  std::vector<double> squares;
+  squares.reserve(items.size());
+  for (const PyValue& x : items) {
+    TN_CHECK(work_tick());  // value_sub's step
+    TN_TRY(const double square, float_square(x.as_float() - m));
+    squares.push_back(square);
+  }
+  return squares;
+}
+
+// fsum of (x - m) ** 2 over the items in order.
+PyResult squared_deviations_about(const PyValue& xs, const PyValue& m) {
+  if (m.is_float()) {
+    if (auto squares = float_squared_deviations(xs, m.as_float())) {
+      if (!*squares) return Fail(std::move(*squares).error());
+      return fsum_floats(**squares);
+    }
+  }
   std::vector<PyValue> squares;
   TN_TRY(ValueIter it, value_iter(xs));
   while (std::optional<PyValue> x = value_iter_next(it)) {
@@ -28,11 +58,25 @@ PyResult sum_squared_deviations(const PyValue& xs) {
   return math_fsum(list_from_vec(std::move(squares)));
 }
 
-PyResult variance_of(const PyValue& xs, std::int64_t ddof) {
-  TN_TRY(const PyValue ss, sum_squared_deviations(xs));
+}  // namespace
+
+PyResult sum_squared_deviations(const PyValue& xs) {
+  TN_TRY(const PyValue m, mean_of(xs));
+  return squared_deviations_about(xs, m);
+}
+
+Result<std::pair<PyValue, PyValue>> variance_and_mean_of(const PyValue& xs, std::int64_t ddof) {
+  TN_TRY(PyValue m, mean_of(xs));
+  TN_TRY(const PyValue ss, squared_deviations_about(xs, m));
   TN_TRY(const PyValue n, builtin_len(xs));
   TN_TRY(const PyValue divisor, value_sub(n, int_value(ddof)));
-  return value_truediv(ss, divisor);
+  TN_TRY(PyValue v, value_truediv(ss, divisor));
+  return std::pair{std::move(v), std::move(m)};
+}
+
+PyResult variance_of(const PyValue& xs, std::int64_t ddof) {
+  TN_TRY(auto variance_and_mean, variance_and_mean_of(xs, ddof));
+  return std::move(variance_and_mean.first);
 }
 
 PyResult stdev_of(const PyValue& xs, std::int64_t ddof) {
