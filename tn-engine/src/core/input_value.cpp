@@ -1,5 +1,7 @@
 #include "core/input_value.h"
 
+#include "core/number_text.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -47,6 +49,9 @@ InputValue json_to_input_value(const json::Value& value) {
 }
 
 double json_number_input(const json::Value& number) {
+  // The usual literal in one pass. An integer literal reads as the Int does: "-0" is 0.0.
+  if (const std::optional<ShortDecimal> d = read_short_decimal(number.text()))
+    return d->integer && d->value == 0.0 ? 0.0 : d->value;
   if (may_be_integer(number.text()))
     if (const std::optional<std::int64_t> n = number.as_int64()) return static_cast<double>(*n);
   return float_input(number);

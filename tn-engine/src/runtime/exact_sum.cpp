@@ -69,35 +69,44 @@ void ExactSum::carry_all() {
 }
 
 double ExactSum::rounded() const {
-  // The digits of |sum|, each below 2^32, with two more places for the last carry.
-  std::array<std::uint64_t, kChunks + 2> digits{};
-  std::array<std::int64_t, kChunks> d = chunks_;
+  // Only the chunks from the lowest to the highest non-zero one hold anything.
+  std::size_t low = 0;
+  while (low < kChunks && chunks_[low] == 0) ++low;
+  if (low == kChunks) return items_ != 0 && negative_zeros_ == items_ ? -0.0 : 0.0;
+  std::size_t high = kChunks - 1;
+  while (chunks_[high] == 0) --high;
+
+  // The digits of |sum|, each below 2^32, at [low, high + 2]: two more places for the last
+  // carry. Digits outside that window are zero.
+  std::array<std::uint64_t, kChunks + 2> digits;
   std::int64_t carry = 0;
-  for (std::size_t i = 0; i < kChunks; ++i) {
-    const std::int64_t v = d[i] + carry;
-    d[i] = v & static_cast<std::int64_t>(kDigitMask);
+  for (std::size_t i = low; i <= high; ++i) {
+    const std::int64_t v = chunks_[i] + carry;
+    digits[i] = static_cast<std::uint64_t>(v) & kDigitMask;
     carry = v >> 32;
   }
   const bool negative = carry < 0;
   if (negative) {
     // -sum: negated digits, carried again; the new top is the negated carry less any borrow.
     std::int64_t borrow = 0;
-    for (std::size_t i = 0; i < kChunks; ++i) {
-      const std::int64_t v = -d[i] + borrow;
-      d[i] = v & static_cast<std::int64_t>(kDigitMask);
+    for (std::size_t i = low; i <= high; ++i) {
+      const std::int64_t v = -static_cast<std::int64_t>(digits[i]) + borrow;
+      digits[i] = static_cast<std::uint64_t>(v) & kDigitMask;
       borrow = v >> 32;
     }
     carry = -carry + borrow;
   }
-  for (std::size_t i = 0; i < kChunks; ++i) digits[i] = static_cast<std::uint64_t>(d[i]);
-  digits[kChunks] = static_cast<std::uint64_t>(carry) & kDigitMask;
-  digits[kChunks + 1] = static_cast<std::uint64_t>(carry) >> 32;
+  digits[high + 1] = static_cast<std::uint64_t>(carry) & kDigitMask;
+  digits[high + 2] = static_cast<std::uint64_t>(carry) >> 32;
 
-  int top = static_cast<int>(kChunks) + 1;
-  while (top >= 0 && digits[static_cast<std::size_t>(top)] == 0) --top;
-  if (top < 0) return items_ != 0 && negative_zeros_ == items_ ? -0.0 : 0.0;
+  const int first = static_cast<int>(low);
+  int top = static_cast<int>(high) + 2;
+  while (top >= first && digits[static_cast<std::size_t>(top)] == 0) --top;
+  if (top < first) return items_ != 0 && negative_zeros_ == items_ ? -0.0 : 0.0;
 
-  const auto digit = [&digits](int i) { return i >= 0 ? digits[static_cast<std::size_t>(i)] : 0; };
+  const auto digit = [&digits, first](int i) {
+    return i >= first ? digits[static_cast<std::size_t>(i)] : std::uint64_t{0};
+  };
   const int top_bit = 32 * top + static_cast<int>(std::bit_width(digit(top))) - 1;
   std::uint64_t bits = 0;
   if (top_bit <= 52) {
@@ -113,7 +122,7 @@ double ExactSum::rounded() const {
     std::uint64_t mantissa = static_cast<std::uint64_t>(window >> shift);
     const bool half = ((window >> (shift - 1)) & 1) != 0;
     bool below_half = (window & ((static_cast<unsigned __int128>(1) << (shift - 1)) - 1)) != 0;
-    for (int i = 0; !below_half && i < top - 2; ++i) below_half = digit(i) != 0;
+    for (int i = first; !below_half && i < top - 2; ++i) below_half = digit(i) != 0;
     if (half && (below_half || (mantissa & 1) != 0)) ++mantissa;
     // A mantissa rounded up to 2^53 carries into the exponent field by itself.
     bits = (static_cast<std::uint64_t>(top_bit - 52) << 52) + mantissa;
