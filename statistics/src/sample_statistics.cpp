@@ -152,8 +152,8 @@ class SortedSample {
   // input order.
   double zero_at(std::size_t k) const {
     const ReadBorrow<ListObject> items(list_object(input_));
-    const auto below = static_cast<std::size_t>(std::ranges::count_if(
-        items, [](const PyValue& x) { return x.as_float() < 0.0; }));
+    const auto below = static_cast<std::size_t>(
+        std::ranges::count_if(items, [](const PyValue& x) { return x.as_float() < 0.0; }));
     std::size_t zeros_before = k - below;
     for (const PyValue& x : items) {
       if (x.as_float() != 0.0) continue;
@@ -163,8 +163,8 @@ class SortedSample {
     return 0.0;  // not reached: position k holds a zero
   }
 
-  PyValue input_;                // the list of floats, or None when sorted_ holds sorted(xs)
-  std::vector<double> floats_;   // its floats, partly ordered by the selections so far
+  PyValue input_;               // the list of floats, or None when sorted_ holds sorted(xs)
+  std::vector<double> floats_;  // its floats, partly ordered by the selections so far
   std::optional<std::size_t> selected_;
   PyValue sorted_;
 };

@@ -69,26 +69,25 @@ PyResult to_float_list(const PyValue& values, std::string_view name) {
   // Every item is checked before any is converted. A list or tuple is read in place: data lists
   // pass through here on every run.
   return with_sequence_items(values, [name](std::span<const PyValue> items) -> PyResult {
-    bool all_floats = true;
-    for (const PyValue& item : items) {
-      bool ok = false;
-      if (item.is_float()) {
-        ok = std::isfinite(item.as_float());
-      } else {
-        all_floats = false;
-        TN_TRY(ok, is_finite_number(item));
-      }
-      if (!ok) return refuse(name, " must contain finite numbers only");
-    }
     std::vector<PyValue> floats;
     floats.reserve(items.size());
-    if (all_floats) {
-      floats.assign(items.begin(), items.end());  // float() of a float is that float
-    } else {
-      for (const PyValue& item : items) {
-        TN_TRY(PyValue x, builtin_float(item));
-        floats.push_back(std::move(x));
-      }
+    // Floats only, the usual data, are checked and copied in one pass (float() of a float is
+    // that float); the first other item sends the rest to the general two passes.
+    std::size_t k = 0;
+    for (; k < items.size() && items[k].is_float(); ++k) {
+      if (!std::isfinite(items[k].as_float()))
+        return refuse(name, " must contain finite numbers only");
+      floats.push_back(items[k]);
+    }
+    if (k == items.size()) return list_from_vec(std::move(floats));
+    for (; k < items.size(); ++k) {
+      TN_TRY(const bool ok, is_finite_number(items[k]));
+      if (!ok) return refuse(name, " must contain finite numbers only");
+    }
+    floats.clear();
+    for (const PyValue& item : items) {
+      TN_TRY(PyValue x, builtin_float(item));
+      floats.push_back(std::move(x));
     }
     return list_from_vec(std::move(floats));
   });

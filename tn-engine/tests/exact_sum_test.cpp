@@ -122,7 +122,8 @@ class Generator {
 
   // A double with a random 52-bit fraction and a biased exponent in [lo, hi].
   double with_exponent(int lo, int hi) {
-    const std::uint64_t e = static_cast<std::uint64_t>(lo) + below(static_cast<std::uint64_t>(hi - lo + 1));
+    const std::uint64_t e =
+        static_cast<std::uint64_t>(lo) + below(static_cast<std::uint64_t>(hi - lo + 1));
     return signed_value(with_bits(e << 52 | (rng_() & ((std::uint64_t{1} << 52) - 1))));
   }
 
@@ -147,11 +148,11 @@ TEST(ExactSum, MatchesThePartialSumsOnRandomLists) {
     const int shape = trial % 6;
     for (int i = 0; i < n; ++i) {
       switch (shape) {
-        case 0: xs.push_back(g.with_exponent(0, 2046)); break;        // anywhere, huge included
-        case 1: xs.push_back(g.with_exponent(1000, 1060)); break;     // one scale
-        case 2: xs.push_back(g.with_exponent(0, 60)); break;          // subnormals and tiny
-        case 3: xs.push_back(g.sparse(-1074, 960)); break;            // exact ties, few bits
-        case 4: xs.push_back(g.with_exponent(1900, 2046)); break;     // near overflow
+        case 0: xs.push_back(g.with_exponent(0, 2046)); break;     // anywhere, huge included
+        case 1: xs.push_back(g.with_exponent(1000, 1060)); break;  // one scale
+        case 2: xs.push_back(g.with_exponent(0, 60)); break;       // subnormals and tiny
+        case 3: xs.push_back(g.sparse(-1074, 960)); break;         // exact ties, few bits
+        case 4: xs.push_back(g.with_exponent(1900, 2046)); break;  // near overflow
         default: xs.push_back(g.sparse(-30, 30)); break;
       }
       // Near and exact cancellations, and signed zeros.
@@ -215,7 +216,7 @@ TEST(ExactSum, ZerosAndTinySums) {
       {smallest_normal - tiny, tiny},
       {std::ldexp(1.0, -1022), std::ldexp(1.0, -1022)},
       {std::ldexp(1.0, 959) * 1.5, std::ldexp(1.0, 959) * 1.5},  // the fast path's largest items
-      {std::ldexp(1.0, 960), -std::ldexp(1.0, 960), 1.0},       // and the first left to partials
+      {std::ldexp(1.0, 960), -std::ldexp(1.0, 960), 1.0},        // and the first left to partials
       {1e308, 1e308, -1e308},
       {1.7976931348623157e308, -1.7976931348623157e308, 5e-324},
   };
@@ -246,15 +247,16 @@ TEST(ExactSum, OtherNumberKindsAndErrorsKeepTheirPlace) {
                                        fraction_value(Rational(1, 3)), float_value(-1e-17)});
   EXPECT_EQ(bits_text(math_fsum(mixed)),
             bits_text(reference_fsum({3.0, 0.1, 1.0, 1.0 / 3.0, -1e-17})));
-  EXPECT_EQ(bits_text(math_fsum(list_from_vec({float_value(1e308), float_value(1e308),
-                                               str_value("x")}))),
+  EXPECT_EQ(
+      bits_text(math_fsum(list_from_vec({float_value(1e308), float_value(1e308), str_value("x")}))),
+      "Type(\"a number is required\")");
+  EXPECT_EQ(bits_text(math_fsum(list_from_vec(
+                {float_value(1.0), str_value("x"), float_value(1e308), float_value(1e308)}))),
             "Type(\"a number is required\")");
-  EXPECT_EQ(bits_text(math_fsum(list_from_vec({float_value(1.0), str_value("x"),
-                                               float_value(1e308), float_value(1e308)}))),
-            "Type(\"a number is required\")");
-  EXPECT_EQ(bits_text(math_fsum(list_from_vec({float_value(1e308), float_value(1e308),
-                                               float_value(std::numeric_limits<double>::infinity())}))),
-            "inf");
+  EXPECT_EQ(
+      bits_text(math_fsum(list_from_vec({float_value(1e308), float_value(1e308),
+                                         float_value(std::numeric_limits<double>::infinity())}))),
+      "inf");
 }
 
 }  // namespace

@@ -120,7 +120,9 @@ TEST(ReadShortDecimal, AgreesWithStrtodWhereverItReads) {
                                     "18014398509481986", "4503599627370496.5",
                                     "4503599627370497.5", "9999999999999999999",
                                     "1.7976931348623157e27", "0.1", "1e-19", "9.999999999999999e22",
-                                    "123456789012345678e-19", "5e-324", "1e27", "1e28"};
+                                    "123456789012345678e-19", "5e-324", "1e27", "1e28",
+                                    "9999999999999999999e8", "1234567890123456789e27",
+                                    "-9007199254740993e25", "18446744073709551615"};
   const auto digits = [&](int n) {
     std::string out;
     for (int i = 0; i < n; ++i) out += static_cast<char>('0' + rng() % 10);
@@ -137,7 +139,8 @@ TEST(ReadShortDecimal, AgreesWithStrtodWhereverItReads) {
         break;
       }
       case 1: {  // a double near everyday magnitudes, written in full
-        const double x = std::ldexp(static_cast<double>(rng() >> 11), static_cast<int>(rng() % 80) - 90);
+        const int scale = static_cast<int>(rng() % 80) - 90;
+        const double x = std::ldexp(static_cast<double>(rng() >> 11), scale);
         std::snprintf(buf, sizeof buf, "%.17g", x);
         texts.push_back(buf);
         break;
@@ -145,7 +148,8 @@ TEST(ReadShortDecimal, AgreesWithStrtodWhereverItReads) {
       case 2: {  // random digits, a point and an exponent
         std::string text = (rng() % 4 == 0 ? "-" : "") + digits(1 + static_cast<int>(rng() % 12));
         if (rng() % 2) text += "." + digits(1 + static_cast<int>(rng() % 12));
-        if (rng() % 3 == 0) text += (rng() % 2 ? "e" : "E") + std::to_string(static_cast<int>(rng() % 70) - 35);
+        if (rng() % 3 == 0)
+          text += (rng() % 2 ? "e" : "E") + std::to_string(static_cast<int>(rng() % 70) - 35);
         texts.push_back(text);
         break;
       }

@@ -166,27 +166,33 @@ bool eight_digits(const char* p, std::uint64_t& value) {
   word = word * 10 + (word >> 8);  // pairs of digits, in every other byte
   constexpr std::uint64_t kPairs = 0x000000FF000000FF;
   // (pair 0 * 100 + pair 1) * 10^4 + ... gathered in the high half by two multiplications.
-  word = ((word & kPairs) * 0x000F424000000064 + ((word >> 16) & kPairs) * 0x0000271000000001) >> 32;
+  word =
+      ((word & kPairs) * 0x000F424000000064 + ((word >> 16) & kPairs) * 0x0000271000000001) >> 32;
   value = word;
   return true;
 }
 
-// The double nearest to q * 2^shift (ties to even), where q holds at least 54 bits and the
-// division remainder behind q (`inexact`) says whether anything lies below it; the result must be
-// a normal double.
-double rounded_binary(unsigned __int128 q, bool inexact, int shift) {
-  const int width = 128 - (static_cast<std::uint64_t>(q >> 64) != 0
-                               ? std::countl_zero(static_cast<std::uint64_t>(q >> 64))
-                               : 64 + std::countl_zero(static_cast<std::uint64_t>(q)));
-  const int dropped = width - 53;
-  std::uint64_t mantissa = static_cast<std::uint64_t>(q >> dropped);
-  const unsigned __int128 rest = q & ((static_cast<unsigned __int128>(1) << dropped) - 1);
-  const unsigned __int128 half = static_cast<unsigned __int128>(1) << (dropped - 1);
+// The double nearest to q * 2^shift (ties to even), where q holds at least 54 bits and
+// `inexact` says whether anything lies below q; the result must be a normal double.
+double rounded_binary(std::uint64_t q, bool inexact, int shift) {
+  const int dropped = static_cast<int>(std::bit_width(q)) - 53;
+  std::uint64_t mantissa = q >> dropped;
+  const std::uint64_t rest = q & ((std::uint64_t{1} << dropped) - 1);
+  const std::uint64_t half = std::uint64_t{1} << (dropped - 1);
   if (rest > half || (rest == half && (inexact || (mantissa & 1) != 0))) ++mantissa;
   // mantissa * 2^(dropped + shift) with the mantissa's top bit at 2^52; a mantissa rounded up
   // to 2^53 carries into the exponent field by itself.
   const auto biased = static_cast<std::uint64_t>(dropped + shift + 1074);
   return std::bit_cast<double>((biased << 52) + mantissa);
+}
+
+// The same for a q of up to 128 bits: the bits below its top 64 only say whether it is inexact.
+double rounded_binary(unsigned __int128 q, int shift) {
+  const auto high = static_cast<std::uint64_t>(q >> 64);
+  if (high == 0) return rounded_binary(static_cast<std::uint64_t>(q), false, shift);
+  const int dropped = 64 - std::countl_zero(high);
+  const bool inexact = (q & ((static_cast<unsigned __int128>(1) << dropped) - 1)) != 0;
+  return rounded_binary(static_cast<std::uint64_t>(q >> dropped), inexact, shift + dropped);
 }
 
 // Drops one leading sign; true when it was a minus.
@@ -269,16 +275,16 @@ std::optional<ShortDecimal> read_short_decimal(std::string_view text) {
         static_cast<unsigned __int128>(digits) * power_of_five(exponent);
     value = product >> 53 == 0
                 ? std::ldexp(static_cast<double>(static_cast<std::uint64_t>(product)), exponent)
-                : rounded_binary(product, false, exponent);
+                : rounded_binary(product, exponent);
   } else {
-    // digits / 10^k: digits scaled up so that the integer quotient holds 56 or 57 bits, the
+    // digits / 10^k: digits scaled up so that the integer quotient holds at least 56 bits, the
     // remainder deciding ties.
     const std::uint64_t divisor = kPowersOfTen[-exponent];
     const int shift = std::max(0, 56 + static_cast<int>(std::bit_width(divisor)) -
                                       static_cast<int>(std::bit_width(digits)));
     const unsigned __int128 scaled = static_cast<unsigned __int128>(digits) << shift;
-    const unsigned __int128 quotient = scaled / divisor;
-    const bool inexact = scaled - quotient * divisor != 0;
+    const auto quotient = static_cast<std::uint64_t>(scaled / divisor);  // below 2^61
+    const bool inexact = scaled - static_cast<unsigned __int128>(quotient) * divisor != 0;
     value = rounded_binary(quotient, inexact, -shift);
   }
   return ShortDecimal{negative ? -value : value, integer};

@@ -21,8 +21,8 @@ struct Digits {
 Digits digits_of(double x) {
   // std::to_chars in scientific form yields the shortest round-trip digits, nearest to x on ties.
   char text[64];
-  const auto [end, ec] = std::to_chars(text, text + sizeof text, std::fabs(x),
-                                       std::chars_format::scientific);
+  const auto [end, ec] =
+      std::to_chars(text, text + sizeof text, std::fabs(x), std::chars_format::scientific);
   (void)ec;
   Digits out;
   const char* e = text;
