@@ -39,11 +39,6 @@ void trace(std::string_view head, std::string_view tail) {
   std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
-std::vector<DictPair> dict_pairs(const PyValue& dict) {
-  const ReadBorrow<DictObject> pairs(dict_object(dict));
-  return pairs.items();
-}
-
 // max() over the residuals of the parts, with the comparisons max() makes; 0.0 when there are
 // none.
 PyResult largest(const std::vector<PyValue>& residuals) {
@@ -102,9 +97,11 @@ PyResult residual_at(const PyValue& a, const PyValue& b, std::size_t depth) {
   if (depth >= kMaxNesting) return other_error("maximum recursion depth exceeded in comparison");
   if (a.is_dict() || b.is_dict()) {
     if (!(a.is_dict() && b.is_dict())) return float_value(1.0);
-    const std::vector<DictPair> pairs = dict_pairs(a);
+    // Read in place: nothing below changes either dict.
+    const ReadBorrow<DictObject> pairs(dict_object(a));
     // The keys in insertion order: the same keys in another order differ.
-    if (!same_keys(pairs, dict_pairs(b))) return float_value(1.0);
+    if (!same_keys(pairs.items(), ReadBorrow<DictObject>(dict_object(b)).items()))
+      return float_value(1.0);
     std::vector<PyValue> residuals;
     residuals.reserve(pairs.size());
     for (const DictPair& pair : pairs) {
@@ -156,7 +153,7 @@ PyResult residual_at(const PyValue& a, const PyValue& b, std::size_t depth) {
 // The first result's pairs as the output rows; a value that has no JSON form (a container
 // inside itself) is a defect of the core.
 Result<std::vector<std::pair<std::string, json::Value>>> output_rows(const PyValue& dict) {
-  const std::vector<DictPair> pairs = dict_pairs(dict);
+  const ReadBorrow<DictObject> pairs(dict_object(dict));
   std::vector<std::pair<std::string, json::Value>> rows;
   rows.reserve(pairs.size());
   for (const DictPair& pair : pairs) {
