@@ -2,6 +2,7 @@
 
 #include <unicode/uchar.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -38,16 +39,35 @@ void trace(std::string_view head, std::string_view tail) {
   std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
-std::vector<DictPair> dict_pairs(const PyValue& dict) {
-  const ReadBorrow<DictObject> pairs(dict_object(dict));
-  return pairs.items();
+// max() over the residuals of the parts, with the comparisons max() makes; 0.0 when there are
+// none.
+PyResult largest(const std::vector<PyValue>& residuals) {
+  if (residuals.empty()) return float_value(0.0);
+  std::size_t best = 0;
+  for (std::size_t c = 1; c < residuals.size(); ++c) {
+    TN_TRY(const bool larger, value_lt(residuals[best], residuals[c]));
+    if (larger) best = c;
+  }
+  return residuals[best];
 }
 
-// The runtime's max over the residuals of the parts; 0.0 when there are none.
-PyResult largest(std::vector<PyValue> residuals) {
-  if (residuals.empty()) return float_value(0.0);
-  const PyValue list = list_from_vec(std::move(residuals));
-  return builtin_min_max(std::span(&list, 1), true);
+// Whether two dicts hold equal keys in the same order. Str keys are compared pair by pair;
+// other keys as two lists, so that their nesting counts as it does for lists.
+bool same_keys(const std::vector<DictPair>& a, const std::vector<DictPair>& b) {
+  const auto is_str_key = [](const DictPair& pair) { return pair.key.is_str(); };
+  if (std::ranges::all_of(a, is_str_key) && std::ranges::all_of(b, is_str_key)) {
+    return a.size() == b.size() &&
+           std::ranges::equal(a, b, [](const DictPair& x, const DictPair& y) {
+             return x.key.as_str() == y.key.as_str();
+           });
+  }
+  const auto keys = [](const std::vector<DictPair>& pairs) {
+    std::vector<PyValue> out;
+    out.reserve(pairs.size());
+    for (const DictPair& pair : pairs) out.push_back(pair.key);
+    return list_from_vec(std::move(out));
+  };
+  return values_equal(keys(a), keys(b));
 }
 
 // float() of one side for the residual: a refusal to convert means the results differ.
@@ -77,14 +97,10 @@ PyResult residual_at(const PyValue& a, const PyValue& b, std::size_t depth) {
   if (depth >= kMaxNesting) return other_error("maximum recursion depth exceeded in comparison");
   if (a.is_dict() || b.is_dict()) {
     if (!(a.is_dict() && b.is_dict())) return float_value(1.0);
-    const std::vector<DictPair> pairs = dict_pairs(a);
-    std::vector<PyValue> keys_a;
-    keys_a.reserve(pairs.size());
-    for (const DictPair& pair : pairs) keys_a.push_back(pair.key);
-    std::vector<PyValue> keys_b;
-    for (DictPair& pair : dict_pairs(b)) keys_b.push_back(std::move(pair.key));
+    // Read in place: nothing below changes either dict.
+    const ReadBorrow<DictObject> pairs(dict_object(a));
     // The keys in insertion order: the same keys in another order differ.
-    if (!values_equal(list_from_vec(std::move(keys_a)), list_from_vec(std::move(keys_b))))
+    if (!same_keys(pairs.items(), ReadBorrow<DictObject>(dict_object(b)).items()))
       return float_value(1.0);
     std::vector<PyValue> residuals;
     residuals.reserve(pairs.size());
@@ -93,7 +109,7 @@ PyResult residual_at(const PyValue& a, const PyValue& b, std::size_t depth) {
       TN_TRY(PyValue r, residual_at(pair.value, other, depth + 1));
       residuals.push_back(std::move(r));
     }
-    return largest(std::move(residuals));
+    return largest(residuals);
   }
   if (is_sequence(a) || is_sequence(b)) {
     if (!(is_sequence(a) && is_sequence(b))) return float_value(1.0);
@@ -106,7 +122,7 @@ PyResult residual_at(const PyValue& a, const PyValue& b, std::size_t depth) {
       TN_TRY(PyValue r, residual_at(xs[i], ys[i], depth + 1));
       residuals.push_back(std::move(r));
     }
-    return largest(std::move(residuals));
+    return largest(residuals);
   }
   if (a.is_none() || b.is_none()) return float_value(a.is_none() && b.is_none() ? 0.0 : 1.0);
   if (a.is_str() || b.is_str()) return float_value(values_equal(a, b) ? 0.0 : 1.0);
@@ -127,52 +143,46 @@ PyResult residual_at(const PyValue& a, const PyValue& b, std::size_t depth) {
   const PyValue d = float_value(std::fabs(diff.as_float()));
   TN_TRY(const bool negligible, value_le(d, float_value(1e-15)));
   if (negligible) return float_value(0.0);
-  const PyValue magnitudes[] = {float_value(std::fabs(x)), float_value(std::fabs(y))};
-  TN_TRY(const PyValue scale, builtin_min_max(magnitudes, true));
-  return value_truediv(d, scale);
+  // max(|x|, |y|), with max()'s one comparison.
+  const PyValue magnitude_x = float_value(std::fabs(x));
+  const PyValue magnitude_y = float_value(std::fabs(y));
+  TN_TRY(const bool y_larger, value_lt(magnitude_x, magnitude_y));
+  return value_truediv(d, y_larger ? magnitude_y : magnitude_x);
 }
 
 // The first result's pairs as the output rows; a value that has no JSON form (a container
 // inside itself) is a defect of the core.
 Result<std::vector<std::pair<std::string, json::Value>>> output_rows(const PyValue& dict) {
+  const ReadBorrow<DictObject> pairs(dict_object(dict));
   std::vector<std::pair<std::string, json::Value>> rows;
-  for (const DictPair& pair : dict_pairs(dict)) {
+  rows.reserve(pairs.size());
+  for (const DictPair& pair : pairs) {
     TN_TRY(json::Value value, value_to_json(pair.value));
     rows.emplace_back(value_str(pair.key), std::move(value));
   }
   return rows;
 }
 
-// The inputs as a fresh dict, made anew from the coerced inputs rather than from the values the
-// first run took over.
-PyValue inputs_dict(const TypedInputs& inputs) {
-  std::vector<DictPair> pairs;
-  pairs.reserve(inputs.size());
-  for (const auto& [symbol, typed] : inputs)
-    pairs.push_back(DictPair{str_value(symbol), input_to_value(typed)});
-  return dict_from_pairs(std::move(pairs));
+// The value of one input for the second run, made anew from the coerced inputs rather than
+// taken from the values the first run took over: the input itself, else its default.
+PyResult input_again(const DispatchInput& input, const TypedInputs& inputs) {
+  const auto given = inputs.find(std::string(input.symbol));
+  if (given != inputs.end()) return input_to_value(given->second);
+  if (input.fallback) return input.fallback->make();
+  return key_error(value_repr(str_value(std::string(input.symbol))));
 }
 
 // The second run and its residual against the first result.
 Result<double> recheck(const DispatchEntry& entry, const CoreCall& core, const PyValue& first,
                        const TypedInputs& inputs) {
-  const PyValue given = inputs_dict(inputs);
   std::vector<PyValue> again;
   again.reserve(entry.inputs.size());
   for (const DispatchInput& input : entry.inputs) {
-    const PyValue symbol = str_value(std::string(input.symbol));
-    if (input.fallback) {
-      const PyValue args[] = {symbol, input.fallback->make()};
-      TN_TRY(PyValue value, call_method(given, "get", args));
-      again.push_back(std::move(value));
-    } else {
-      TN_TRY(PyValue value, value_getitem(given, symbol));
-      again.push_back(std::move(value));
-    }
+    TN_TRY(PyValue value, input_again(input, inputs));
+    again.push_back(std::move(value));
   }
   TN_TRY(const PyValue second, core(std::move(again)));
-  const PyValue copy = dict_from_pairs(dict_pairs(first));
-  TN_TRY(const PyValue r, result_residual(second, copy));
+  TN_TRY(const PyValue r, result_residual(second, first));
   return value_to_float(r);
 }
 

@@ -7,7 +7,7 @@
 //   - any other error becomes Declined (with an "internal error: " trace under TN_DEBUG);
 //   - a value that is not a dict becomes Declined;
 //   - a dict becomes Solved: its pairs are the output rows, in the dict's order, and the residual
-//     is result_residual of a second run against a copy of the first result. Any error while
+//     is result_residual of a second run against the first result. Any error while
 //     reading the inputs back, in the second run (a refusal too), or in the residual makes the
 //     residual NaN (with a "check error: " trace), so the engine does not show the values.
 // While the environment variable TN_DEBUG is present (whatever its value, empty too), a residual

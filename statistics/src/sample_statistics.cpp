@@ -1,12 +1,19 @@
 #include "sample_statistics.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "callables.h"
 #include "runtime/arithmetic.h"
 #include "runtime/builtins.h"
 #include "runtime/compare.h"
+#include "runtime/conversions.h"
 #include "runtime/math_module.h"
+#include "runtime/work_budget.h"
 
 namespace tn::stats {
 
@@ -16,8 +23,34 @@ PyResult mean_of(const PyValue& xs) {
   return value_truediv(total, n);
 }
 
-PyResult sum_squared_deviations(const PyValue& xs) {
-  TN_TRY(const PyValue m, mean_of(xs));
+namespace {
+
+// The squares (x - m) ** 2 of a list of floats, with the steps their subtractions charge, as
+// plain floats: the same floats and errors as the runtime's operators give, without a list of
+// values to make and read again. Nothing when xs is not a list of floats only.
+std::optional<Result<std::vector<double>>> float_squared_deviations(const PyValue& xs, double m) {
+  if (!xs.is_list()) return std::nullopt;
+  const ReadBorrow<ListObject> items(list_object(xs));
+  if (!std::ranges::all_of(items, [](const PyValue& x) { return x.is_float(); }))
+    return std::nullopt;
+  std::vector<double> squares;
+  squares.reserve(items.size());
+  for (const PyValue& x : items) {
+    TN_CHECK(work_tick());  // value_sub's step
+    TN_TRY(const double square, float_square(x.as_float() - m));
+    squares.push_back(square);
+  }
+  return squares;
+}
+
+// fsum of (x - m) ** 2 over the items in order.
+PyResult squared_deviations_about(const PyValue& xs, const PyValue& m) {
+  if (m.is_float()) {
+    if (auto squares = float_squared_deviations(xs, m.as_float())) {
+      if (!*squares) return Fail(std::move(*squares).error());
+      return fsum_floats(**squares);
+    }
+  }
   std::vector<PyValue> squares;
   TN_TRY(ValueIter it, value_iter(xs));
   while (std::optional<PyValue> x = value_iter_next(it)) {
@@ -28,11 +61,25 @@ PyResult sum_squared_deviations(const PyValue& xs) {
   return math_fsum(list_from_vec(std::move(squares)));
 }
 
-PyResult variance_of(const PyValue& xs, std::int64_t ddof) {
-  TN_TRY(const PyValue ss, sum_squared_deviations(xs));
+}  // namespace
+
+PyResult sum_squared_deviations(const PyValue& xs) {
+  TN_TRY(const PyValue m, mean_of(xs));
+  return squared_deviations_about(xs, m);
+}
+
+Result<std::pair<PyValue, PyValue>> variance_and_mean_of(const PyValue& xs, std::int64_t ddof) {
+  TN_TRY(PyValue m, mean_of(xs));
+  TN_TRY(const PyValue ss, squared_deviations_about(xs, m));
   TN_TRY(const PyValue n, builtin_len(xs));
   TN_TRY(const PyValue divisor, value_sub(n, int_value(ddof)));
-  return value_truediv(ss, divisor);
+  TN_TRY(PyValue v, value_truediv(ss, divisor));
+  return std::pair{std::move(v), std::move(m)};
+}
+
+PyResult variance_of(const PyValue& xs, std::int64_t ddof) {
+  TN_TRY(auto variance_and_mean, variance_and_mean_of(xs, ddof));
+  return std::move(variance_and_mean.first);
 }
 
 PyResult stdev_of(const PyValue& xs, std::int64_t ddof) {
@@ -40,23 +87,107 @@ PyResult stdev_of(const PyValue& xs, std::int64_t ddof) {
   return math_call("sqrt", variance);
 }
 
+namespace {
+
+// s = sorted(xs), read by position. A list of floats without a NaN is not sorted at all: the item
+// at a position is found by selection, and it is the float sorted() puts there, since equal
+// floats are one float except 0.0 and -0.0, which sorted() (being stable) keeps in input order.
+class SortedSample {
+ public:
+  static Result<SortedSample> of(const PyValue& xs) {
+    SortedSample s;
+    if (xs.is_list()) {
+      const ReadBorrow<ListObject> items(list_object(xs));
+      const bool plain = std::ranges::all_of(
+          items, [](const PyValue& x) { return x.is_float() && !std::isnan(x.as_float()); });
+      if (plain) {
+        s.input_ = xs;
+        s.floats_.reserve(items.size());
+        for (const PyValue& x : items) s.floats_.push_back(x.as_float());
+        return s;
+      }
+    }
+    TN_TRY(s.sorted_, builtin_sorted(xs, false));
+    return s;
+  }
+
+  // len(s)
+  PyResult len() const {
+    if (input_.is_none()) return builtin_len(sorted_);
+    return int_value(static_cast<std::int64_t>(floats_.size()));
+  }
+
+  // s[key], with Python's indexing: a negative key counts from the end, out of range is an
+  // Index error.
+  PyResult at(const PyValue& key) {
+    if (input_.is_none()) return value_getitem(sorted_, key);
+    TN_TRY(std::int64_t i, value_to_i64(key));
+    const auto n = static_cast<std::int64_t>(floats_.size());
+    if (i < 0) i += n;
+    if (i < 0 || i >= n) return index_error();
+    const double x = select(static_cast<std::size_t>(i));
+    return float_value(x == 0.0 ? zero_at(static_cast<std::size_t>(i)) : x);
+  }
+
+ private:
+  // The float at position k of the sorted sample, up to the sign of a zero. Each selection keeps
+  // the smaller floats before its position and the larger after, so the next one searches only
+  // the side its position lies on.
+  double select(std::size_t k) {
+    auto first = floats_.begin();
+    auto last = floats_.end();
+    if (selected_) {
+      if (k == *selected_) return floats_[k];
+      if (k > *selected_)
+        first += static_cast<std::ptrdiff_t>(*selected_ + 1);
+      else
+        last = floats_.begin() + static_cast<std::ptrdiff_t>(*selected_);
+    }
+    std::nth_element(first, floats_.begin() + static_cast<std::ptrdiff_t>(k), last);
+    selected_ = k;
+    return floats_[k];
+  }
+
+  // The zero at position k of the sorted sample: the zeros follow the negative floats, in their
+  // input order.
+  double zero_at(std::size_t k) const {
+    const ReadBorrow<ListObject> items(list_object(input_));
+    const auto below = static_cast<std::size_t>(
+        std::ranges::count_if(items, [](const PyValue& x) { return x.as_float() < 0.0; }));
+    std::size_t zeros_before = k - below;
+    for (const PyValue& x : items) {
+      if (x.as_float() != 0.0) continue;
+      if (zeros_before == 0) return x.as_float();
+      --zeros_before;
+    }
+    return 0.0;  // not reached: position k holds a zero
+  }
+
+  PyValue input_;               // the list of floats, or None when sorted_ holds sorted(xs)
+  std::vector<double> floats_;  // its floats, partly ordered by the selections so far
+  std::optional<std::size_t> selected_;
+  PyValue sorted_;
+};
+
+}  // namespace
+
 PyResult median_of(const PyValue& xs) {
   // sorted() is stable, so equal items (0.0 and -0.0) keep their input order.
-  TN_TRY(const PyValue s, builtin_sorted(xs, false));
-  TN_TRY(const PyValue n, builtin_len(s));
+  TN_TRY(SortedSample s, SortedSample::of(xs));
+  TN_TRY(const PyValue n, s.len());
   TN_TRY(const PyValue half, value_floordiv(n, int_value(2)));
   TN_TRY(const PyValue odd, value_mod(n, int_value(2)));
-  if (value_truthy(odd)) return value_getitem(s, half);
+  if (value_truthy(odd)) return s.at(half);
   TN_TRY(const PyValue below, value_sub(half, int_value(1)));
-  TN_TRY(const PyValue lower, value_getitem(s, below));
-  TN_TRY(const PyValue upper, value_getitem(s, half));
+  TN_TRY(const PyValue lower, s.at(below));
+  TN_TRY(const PyValue upper, s.at(half));
   TN_TRY(const PyValue sum, value_add(lower, upper));
   return value_truediv(sum, float_value(2.0));
 }
 
 PyResult percentile_of(const PyValue& xs, const PyValue& q, const PyValue& method) {
-  TN_TRY(const PyValue s, builtin_sorted(xs, false));
-  TN_TRY(const PyValue n, builtin_len(s));
+  TN_TRY(SortedSample s, SortedSample::of(xs));
+  TN_TRY(const PyValue n, s.len());
   PyValue pos;
   if (values_equal(method, str_value("linear"))) {
     TN_TRY(const PyValue span, value_sub(n, int_value(1)));
@@ -67,16 +198,16 @@ PyResult percentile_of(const PyValue& xs, const PyValue& q, const PyValue& metho
     TN_TRY(pos, value_sub(scaled, float_value(1.0)));
   }
   TN_TRY(const bool before_first, value_le(pos, int_value(0)));
-  if (before_first) return value_getitem(s, int_value(0));
+  if (before_first) return s.at(int_value(0));
   TN_TRY(const PyValue last, value_sub(n, int_value(1)));
   TN_TRY(const bool after_last, value_le(last, pos));
-  if (after_last) return value_getitem(s, last);
+  if (after_last) return s.at(last);
   TN_TRY(const PyValue floor, math_call("floor", pos));
   TN_TRY(const PyValue lo, builtin_int(floor));
   TN_TRY(const PyValue f, value_sub(pos, lo));
   TN_TRY(const PyValue next, value_add(lo, int_value(1)));
-  TN_TRY(const PyValue below, value_getitem(s, lo));
-  TN_TRY(const PyValue above, value_getitem(s, next));
+  TN_TRY(const PyValue below, s.at(lo));
+  TN_TRY(const PyValue above, s.at(next));
   TN_TRY(const PyValue gap, value_sub(above, below));
   TN_TRY(const PyValue step, value_mul(f, gap));
   return value_add(below, step);

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "runtime/value.h"
 
@@ -25,6 +26,9 @@ PyResult sum_squared_deviations(const PyValue& xs);
 // sum_squared_deviations(xs) / (len(xs) - ddof): ddof 0 for the population variance, 1 for the
 // sample variance.
 PyResult variance_of(const PyValue& xs, std::int64_t ddof);
+
+// variance_of(xs, ddof) and the mean it starts from, which is mean_of(xs).
+Result<std::pair<PyValue, PyValue>> variance_and_mean_of(const PyValue& xs, std::int64_t ddof);
 
 // math.sqrt(variance_of(xs, ddof)); a negative variance (more ddof than items) is the Value
 // error "math domain error".

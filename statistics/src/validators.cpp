@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "runtime/builtins.h"
 #include "runtime/compare.h"
 #include "runtime/math_module.h"
+#include "runtime/sequence_items.h"
 
 namespace tn::stats {
 
@@ -51,20 +53,31 @@ Result<bool> within(const PyValue& x, std::int64_t lo, std::int64_t hi, bool str
 }  // namespace
 
 PyResult to_float_list(const PyValue& values, std::string_view name) {
-  {
-    TN_TRY(ValueIter it, value_iter(values));
-    while (std::optional<PyValue> item = value_iter_next(it)) {
-      TN_TRY(const bool ok, is_finite_number(*item));
+  // Every item is checked before any is converted. A list or tuple is read in place: data lists
+  // pass through here on every run.
+  return with_sequence_items(values, [name](std::span<const PyValue> items) -> PyResult {
+    std::vector<PyValue> floats;
+    floats.reserve(items.size());
+    // Floats only, the usual data, are checked and copied in one pass (float() of a float is
+    // that float); the first other item sends the rest to the general two passes.
+    std::size_t k = 0;
+    for (; k < items.size() && items[k].is_float(); ++k) {
+      if (!std::isfinite(items[k].as_float()))
+        return refuse(name, " must contain finite numbers only");
+      floats.push_back(items[k]);
+    }
+    if (k == items.size()) return list_from_vec(std::move(floats));
+    for (; k < items.size(); ++k) {
+      TN_TRY(const bool ok, is_finite_number(items[k]));
       if (!ok) return refuse(name, " must contain finite numbers only");
     }
-  }
-  std::vector<PyValue> floats;
-  TN_TRY(ValueIter it, value_iter(values));
-  while (std::optional<PyValue> item = value_iter_next(it)) {
-    TN_TRY(PyValue x, builtin_float(*item));
-    floats.push_back(std::move(x));
-  }
-  return list_from_vec(std::move(floats));
+    floats.clear();
+    for (const PyValue& item : items) {
+      TN_TRY(PyValue x, builtin_float(item));
+      floats.push_back(std::move(x));
+    }
+    return list_from_vec(std::move(floats));
+  });
 }
 
 Result<void> require_min_count(const PyValue& xs, std::int64_t k, std::string_view name) {

@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "runtime/builtins.h"
+#include "runtime/work_budget.h"
 #include "stats_test_util.h"
 
 namespace tn::stats {
@@ -84,6 +86,48 @@ TEST(SampleStatistics, MediansAndPercentiles) {
       {"one item", [] { return percentile_of(L({I(7)}), F(0.3), S("linear")); }, "7"},
       {"empty", [] { return percentile_of(L({}), F(0.5), S("linear")); }, "error: Index"},
   });
+}
+
+// A list of floats takes the direct readings (selection instead of sorting, squares without a
+// list of values); the same items as a tuple take the general ones. Both give the same floats,
+// errors and work steps.
+TEST(SampleStatistics, FloatListsReadAsTheGeneralPathReads) {
+  std::mt19937_64 rng(11);
+  const double pool[] = {0.0, -0.0, 1.5, -1.5, 2.0, 1e-310, -3.25, 7.0, 1e300, -1e300, kInf};
+  const PyValue linear = S("linear");
+  const PyValue weibull = S("weibull");
+  for (int trial = 0; trial < 3000; ++trial) {
+    std::vector<PyValue> items;
+    const std::size_t n = rng() % 24;
+    const bool wide = trial % 5 == 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const double x = rng() % 3 == 0 ? static_cast<double>(rng() % 1000) / 8.0 - 60.0
+                                      : pool[rng() % (wide ? 11 : 8)];
+      items.push_back(F(x));
+    }
+    if (trial % 50 == 0 && n > 0) items[rng() % n] = F(kNaN);
+    const PyValue list = L(items);
+    const PyValue tuple = T(items);
+    const std::vector<std::function<PyResult(const PyValue&)>> readings = {
+        [](const PyValue& xs) { return sum_squared_deviations(xs); },
+        [](const PyValue& xs) { return variance_of(xs, 1); },
+        [](const PyValue& xs) { return median_of(xs); },
+        [&](const PyValue& xs) { return percentile_of(xs, F(0.9), linear); },
+        [&](const PyValue& xs) { return percentile_of(xs, F(0.25), weibull); },
+        [&](const PyValue& xs) { return percentile_of(xs, F(0.5), linear); },
+        [&](const PyValue& xs) { return percentile_of(xs, F(0.0), linear); },
+        [&](const PyValue& xs) { return percentile_of(xs, F(1.0), weibull); },
+    };
+    for (std::size_t r = 0; r < readings.size(); ++r) {
+      const std::uint64_t before = work_steps();
+      const std::string direct = shown(readings[r](list));
+      const std::uint64_t direct_steps = work_steps() - before;
+      const std::string general = shown(readings[r](tuple));
+      const std::uint64_t general_steps = work_steps() - before - direct_steps;
+      ASSERT_EQ(direct, general) << "reading " << r << " of " << value_repr(list);
+      ASSERT_EQ(direct_steps, general_steps) << "reading " << r << " of " << value_repr(list);
+    }
+  }
 }
 
 TEST(SampleStatistics, IntRange) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace tn {
 namespace {
@@ -106,6 +108,81 @@ TEST(ParseFloatText, AgreesWithStrtodOnRandomLiterals) {
     ASSERT_TRUE(x.has_value()) << text;
     EXPECT_EQ(*x, std::strtod(text.c_str(), nullptr)) << text;
   }
+}
+
+// The one-pass reader gives strtod's correctly rounded double, bit for bit, wherever it reads:
+// JSON texts of random doubles, cut short; random literals; and literals that lie exactly on a
+// midpoint between two doubles, where ties go to even.
+TEST(ReadShortDecimal, AgreesWithStrtodWhereverItReads) {
+  std::mt19937_64 rng(8);
+  std::vector<std::string> texts = {"0", "-0", "0.0", "-0.0", "0e7", "00012", "1", "-1",
+                                    "9007199254740992", "9007199254740993", "9007199254740995",
+                                    "18014398509481986", "4503599627370496.5",
+                                    "4503599627370497.5", "9999999999999999999",
+                                    "1.7976931348623157e27", "0.1", "1e-19", "9.999999999999999e22",
+                                    "123456789012345678e-19", "5e-324", "1e27", "1e28",
+                                    "9999999999999999999e8", "1234567890123456789e27",
+                                    "-9007199254740993e25", "18446744073709551615"};
+  const auto digits = [&](int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += static_cast<char>('0' + rng() % 10);
+    return out;
+  };
+  char buf[64];
+  for (int i = 0; i < 60000; ++i) {
+    switch (i % 4) {
+      case 0: {  // the shortest text of a double of any size, with its digits cut
+        const double x = std::bit_cast<double>(rng());
+        if (!std::isfinite(x)) continue;
+        std::snprintf(buf, sizeof buf, "%.*e", static_cast<int>(rng() % 19), x);
+        texts.push_back(buf);
+        break;
+      }
+      case 1: {  // a double near everyday magnitudes, written in full
+        const int scale = static_cast<int>(rng() % 80) - 90;
+        const double x = std::ldexp(static_cast<double>(rng() >> 11), scale);
+        std::snprintf(buf, sizeof buf, "%.17g", x);
+        texts.push_back(buf);
+        break;
+      }
+      case 2: {  // random digits, a point and an exponent
+        std::string text = (rng() % 4 == 0 ? "-" : "") + digits(1 + static_cast<int>(rng() % 12));
+        if (rng() % 2) text += "." + digits(1 + static_cast<int>(rng() % 12));
+        if (rng() % 3 == 0)
+          text += (rng() % 2 ? "e" : "E") + std::to_string(static_cast<int>(rng() % 70) - 35);
+        texts.push_back(text);
+        break;
+      }
+      default: {  // an odd multiple of half a last place: a tie, written exactly
+        const std::uint64_t odd = ((std::uint64_t{1} << 53) | (rng() >> 11)) | 1;
+        const int places = static_cast<int>(rng() % 4);  // odd / 2^places in decimal
+        std::uint64_t scaled = odd;
+        for (int k = 0; k < places; ++k) scaled *= 5;
+        std::string text = std::to_string(scaled);
+        if (places > 0) text += "e-" + std::to_string(places);
+        texts.push_back(text);
+        break;
+      }
+    }
+  }
+  for (const std::string& text : texts) {
+    const std::optional<ShortDecimal> got = read_short_decimal(text);
+    if (!got) continue;
+    const double want = std::strtod(text.c_str(), nullptr);
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(got->value), std::bit_cast<std::uint64_t>(want)) << text;
+    EXPECT_EQ(got->integer, text.find_first_of(".eE") == std::string::npos) << text;
+  }
+  // The literals of everyday data are read here, not left to the general readers.
+  for (const char* text : {"592.5454628904347", "592.54546289043471", "-3.75", "0.001", "1e5",
+                           "2.5E-3", "123456789012345678", "0.30000000000000004"})
+    EXPECT_TRUE(read_short_decimal(text).has_value()) << text;
+}
+
+TEST(ReadShortDecimal, LeavesOtherTextsToTheGeneralReaders) {
+  for (const char* text :
+       {"", "-", "+1", "1.", ".5", "-.5", "1e", "1e+", "1.2.3", "0x10", "inf", "nan", "1_000", " 1",
+        "1 ", "12345678901234567890", "1.0000000000000000000", "1e28", "1e-20", "123e-19999"})
+    EXPECT_FALSE(read_short_decimal(text).has_value()) << text;
 }
 
 // Expected texts checked against C's printf("%.*g").

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "operator_test_util.h"
 #include "runtime/arithmetic.h"
@@ -144,6 +149,29 @@ TEST(Power, FloatAndComplexPowers) {
       {list({}), i(2), type_error_text("**")},
   };
   expect_rows(rows);
+}
+
+// float_square is x ** 2 as value_pow gives it, bit for bit: random floats, squares that fall
+// on or near a midpoint between two floats (where pow and x * x part), and the range's ends.
+TEST(Power, FloatSquareIsThePowerOfTwo) {
+  std::mt19937_64 rng(2);
+  std::vector<double> xs = {0.0, -0.0, kInf, -kInf, kNaN, 1e-200, 1e-160, 1.4e154, 1.35e154,
+                            -1.5e154, std::numeric_limits<double>::denorm_min(), 3.0, -0.5};
+  for (int k = 0; k < 200000; ++k) {
+    // A full random mantissa over a wide exponent range, and a short odd one whose square is
+    // exactly a midpoint or close to one.
+    xs.push_back(std::ldexp(1.0 + static_cast<double>(rng() >> 12) * 0x1p-52,
+                            static_cast<int>(rng() % 1100) - 550) *
+                 (k % 2 ? -1.0 : 1.0));
+    const double odd = static_cast<double>((rng() >> 37) | 1 | (std::uint64_t{1} << 26));
+    xs.push_back(std::ldexp(odd, static_cast<int>(rng() % 60) - 40));
+  }
+  for (const double x : xs) {
+    const std::string want = outcome(value_pow(f(x), i(2)));
+    const Result<double> square = float_square(x);
+    const PyResult got = square ? PyResult(float_value(*square)) : PyResult(Fail(square.error()));
+    EXPECT_EQ(outcome(got), want) << std::hexfloat << x;
+  }
 }
 
 }  // namespace

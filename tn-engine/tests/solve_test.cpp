@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <optional>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "json_text.h"
 
@@ -358,6 +363,47 @@ TEST(JsonToInputValue, NumbersStringsAndOtherValues) {
   const InputValue huge = json_to_input_value(parse("1e400"));
   ASSERT_TRUE(huge.is_float());
   EXPECT_TRUE(std::isnan(huge.as_float()));
+}
+
+// A number read in one pass is the Int of as_int64 when the literal is a 64-bit integer, else the
+// Float of as_double (NaN beyond the range), bit for bit.
+TEST(JsonToInputValue, OnePassReadingMatchesTheIntThenDoubleReading) {
+  std::vector<std::string> literals = {
+      "0", "-0", "-0.0", "0.0", "0e5", "-0e-5", "1E5", "-3.75", "2.5e-3", "0.1",
+      "9223372036854775807", "-9223372036854775808", "9223372036854775808",
+      "-9223372036854775809", "123456789012345678901234567890", "1e400", "-1e400", "1e-400",
+      "-1e-400", "4.9e-324", "2.4703282292062327e-324", "2.4703282292062328e-324",
+      "1.7976931348623157e308", "1.7976931348623158e308", "1.7976931348623159e308",
+      "9007199254740993", "9007199254740993.0", "0.30000000000000004", std::string(400, '7'),
+      "0." + std::string(330, '0') + "5", "1" + std::string(310, '0') + ".5e-10"};
+  std::mt19937_64 rng(5);
+  for (int i = 0; i < 2000; ++i) {
+    const double x = std::bit_cast<double>(rng());
+    if (std::isfinite(x)) literals.push_back(json::write(json::Value::number(x)));
+  }
+  const auto bits = [](double x) {
+    return std::isnan(x) ? std::string("nan") : std::to_string(std::bit_cast<std::uint64_t>(x));
+  };
+  for (const std::string& literal : literals) {
+    const json::Value number = json::Value::number_text(literal);
+    InputValue want = InputValue::floating(std::numeric_limits<double>::quiet_NaN());
+    double want_number = want.as_float();
+    if (const std::optional<std::int64_t> n = number.as_int64()) {
+      want = InputValue::integer(*n);
+      want_number = static_cast<double>(*n);
+    } else if (const std::optional<double> x = number.as_double(); x && std::isfinite(*x)) {
+      want = InputValue::floating(*x);
+      want_number = *x;
+    }
+    const InputValue got = json_to_input_value(number);
+    ASSERT_EQ(got.kind(), want.kind()) << literal;
+    if (got.is_int()) {
+      EXPECT_EQ(got.as_int(), want.as_int()) << literal;
+    } else {
+      EXPECT_EQ(bits(got.as_float()), bits(want.as_float())) << literal;
+    }
+    EXPECT_EQ(bits(json_number_input(number)), bits(want_number)) << literal;
+  }
 }
 
 // The answer builders on their own.

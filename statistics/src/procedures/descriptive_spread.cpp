@@ -12,6 +12,7 @@
 #include "runtime/compare.h"
 #include "runtime/math_module.h"
 #include "runtime/methods.h"
+#include "runtime/work_budget.h"
 #include "sample_statistics.h"
 #include "validators.h"
 
@@ -29,8 +30,11 @@ PyResult variance_core(const PyValue& x, std::int64_t ddof, First first) {
   TN_TRY(const PyValue xs, to_float_list(x, "data"));
   TN_TRY(const PyValue k, value_add(int_value(1), int_value(ddof)));
   TN_CHECK(require_min_count(xs, k.as_int(), "the sample"));
-  TN_TRY(const PyValue v, variance_of(xs, ddof));
-  TN_TRY(PyValue m, mean_of(xs));
+  TN_TRY(auto variance_and_mean, variance_and_mean_of(xs, ddof));
+  const PyValue v = std::move(variance_and_mean.first);
+  PyValue m = std::move(variance_and_mean.second);
+  // mean_of(xs) again would give this mean; only the step of its division is left to charge.
+  TN_CHECK(work_tick());
   TN_TRY(PyValue n, builtin_len(xs));
   const PyValue result = output_dict({{"mean", std::move(m)}, {"n", std::move(n)}});
   TN_TRY(PyValue sd, math_call("sqrt", v));

@@ -196,17 +196,41 @@ std::expected<std::vector<double>, std::string> read_numbers(const std::vector<I
   return out;
 }
 
+// Every element of a JSON array read as a finite number, in order, as read_numbers reads the
+// request inputs of json_list_items. A finite number is taken directly: data lists can be long.
+std::expected<std::vector<double>, std::string> read_json_numbers(const json::Array& elements,
+                                                                  std::string_view name) {
+  std::vector<double> out;
+  out.reserve(elements.size());
+  for (const json::Value& element : elements) {
+    if (element.is_number()) {
+      const double number = json_number_input(element);
+      if (std::isfinite(number)) {
+        out.push_back(number);
+        continue;
+      }
+    }
+    const auto x = read_number_input(json_to_input_value(element), name);
+    if (!x) return std::unexpected(x.error());
+    out.push_back(*x);
+  }
+  return out;
+}
+
 CoerceResult coerce_vector(const ProcedureInput& input, const InputValue& value) {
-  std::vector<InputValue> entries;
+  std::expected<std::vector<double>, std::string> numbers;
   if (value.is_text()) {
+    std::vector<InputValue> entries;
     for (std::string& piece : split_list_text(value.as_text()))
       entries.push_back(InputValue::text(std::move(piece)));
+    numbers = read_numbers(entries, input.symbol);
+  } else if (value.is_json() && value.as_json().is_array()) {
+    numbers = read_json_numbers(value.as_json().array(), input.symbol);
   } else if (auto items = json_list_items(value)) {
-    entries = std::move(*items);
+    numbers = read_numbers(*items, input.symbol);
   } else {
     return not_readable();
   }
-  auto numbers = read_numbers(entries, input.symbol);
   if (!numbers) return refuse(std::move(numbers.error()));
   if (auto refusal = length_refusal(input, numbers->size())) return refuse(std::move(*refusal));
   return TypedInput::make_vector(std::move(*numbers));
@@ -394,7 +418,8 @@ CoerceResult coerce_input(const ProcedureInput& input, const InputValue& value) 
 
 std::expected<double, std::string> read_number_input(const InputValue& value,
                                                      std::string_view name) {
-  const std::string head = std::string(name) + ": ";
+  // Made only for a refusal: numbers of long lists pass through here one by one.
+  const auto head = [name] { return std::string(name) + ": "; };
   double x = 0.0;
   switch (value.kind()) {
     case InputValue::Kind::Int: x = static_cast<double>(value.as_int()); break;
@@ -402,23 +427,23 @@ std::expected<double, std::string> read_number_input(const InputValue& value,
     case InputValue::Kind::Text: {
       const std::string text = remove_chars(replace_all(value.as_text(), kMinusSign, "-"), ",");
       const std::optional<double> read = parse_float_text(text);
-      if (!read) return std::unexpected(head + input_value_repr(value) + " is not a number");
+      if (!read) return std::unexpected(head() + input_value_repr(value) + " is not a number");
       x = *read;
       break;
     }
     case InputValue::Kind::Json: {
       const json::Value& v = value.as_json();
       if (v.is_bool())
-        return std::unexpected(head + "expected a number, got " + json_value_text(v));
+        return std::unexpected(head() + "expected a number, got " + json_value_text(v));
       const std::optional<double> read = v.is_number() ? v.as_double() : std::nullopt;
       if (!read || std::isinf(*read))
-        return std::unexpected(head + json_value_text(v) + " is not a number");
+        return std::unexpected(head() + json_value_text(v) + " is not a number");
       x = *read;
       break;
     }
   }
   if (!std::isfinite(x))
-    return std::unexpected(head + input_value_repr(value) + " is not a finite number");
+    return std::unexpected(head() + input_value_repr(value) + " is not a finite number");
   return x;
 }
 

@@ -47,4 +47,8 @@ class InputValue {
 // Float (NaN when it does not read or is not finite); a string as Text; anything else as Json.
 InputValue json_to_input_value(const json::Value& value);
 
+// The number that json_to_input_value makes of a JSON number, as a double: the Int converted, or
+// the Float (NaN included).
+double json_number_input(const json::Value& number);
+
 }  // namespace tn

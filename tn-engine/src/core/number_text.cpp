@@ -1,10 +1,12 @@
 #include "core/number_text.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <system_error>
 
@@ -118,6 +120,81 @@ double decimal_literal_value(std::string_view literal, bool negative) {
 
 namespace {
 
+constexpr std::uint64_t kPowersOfTen[] = {1,
+                                          10,
+                                          100,
+                                          1000,
+                                          10000,
+                                          100000,
+                                          1000000,
+                                          10000000,
+                                          100000000,
+                                          1000000000,
+                                          10000000000,
+                                          100000000000,
+                                          1000000000000,
+                                          10000000000000,
+                                          100000000000000,
+                                          1000000000000000,
+                                          10000000000000000,
+                                          100000000000000000,
+                                          1000000000000000000,
+                                          10000000000000000000u};
+
+// The powers of ten that are exact doubles.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+constexpr std::uint64_t power_of_five(int e) {
+  std::uint64_t p = 1;
+  for (int i = 0; i < e; ++i) p *= 5;
+  return p;
+}
+
+// Whether the 8 characters at p are all digits, and then their value, eight digits read at once
+// from a little-endian word (one byte a digit, the first in the lowest byte).
+bool eight_digits(const char* p, std::uint64_t& value) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, p, sizeof word);
+  // Each byte is 0x30 to 0x39: its high nibble is 3, and adding 6 keeps it so.
+  constexpr std::uint64_t kHighNibbles = 0xF0F0F0F0F0F0F0F0;
+  const std::uint64_t plus_six = word + 0x0606060606060606;
+  if ((((word & kHighNibbles) | ((plus_six & kHighNibbles) >> 4)) != 0x3333333333333333))
+    return false;
+  word -= 0x3030303030303030;
+  word = word * 10 + (word >> 8);  // pairs of digits, in every other byte
+  constexpr std::uint64_t kPairs = 0x000000FF000000FF;
+  // (pair 0 * 100 + pair 1) * 10^4 + ... gathered in the high half by two multiplications.
+  word =
+      ((word & kPairs) * 0x000F424000000064 + ((word >> 16) & kPairs) * 0x0000271000000001) >> 32;
+  value = word;
+  return true;
+}
+
+// The double nearest to q * 2^shift (ties to even), where q holds at least 54 bits and
+// `inexact` says whether anything lies below q; the result must be a normal double.
+double rounded_binary(std::uint64_t q, bool inexact, int shift) {
+  const int dropped = static_cast<int>(std::bit_width(q)) - 53;
+  std::uint64_t mantissa = q >> dropped;
+  const std::uint64_t rest = q & ((std::uint64_t{1} << dropped) - 1);
+  const std::uint64_t half = std::uint64_t{1} << (dropped - 1);
+  if (rest > half || (rest == half && (inexact || (mantissa & 1) != 0))) ++mantissa;
+  // mantissa * 2^(dropped + shift) with the mantissa's top bit at 2^52; a mantissa rounded up
+  // to 2^53 carries into the exponent field by itself.
+  const auto biased = static_cast<std::uint64_t>(dropped + shift + 1074);
+  return std::bit_cast<double>((biased << 52) + mantissa);
+}
+
+// The same for a q of up to 128 bits: the bits below its top 64 only say whether it is inexact.
+double rounded_binary(unsigned __int128 q, int shift) {
+  const auto high = static_cast<std::uint64_t>(q >> 64);
+  if (high == 0) return rounded_binary(static_cast<std::uint64_t>(q), false, shift);
+  const int dropped = 64 - std::countl_zero(high);
+  const bool inexact = (q & ((static_cast<unsigned __int128>(1) << dropped) - 1)) != 0;
+  return rounded_binary(static_cast<std::uint64_t>(q >> dropped), inexact, shift + dropped);
+}
+
 // Drops one leading sign; true when it was a minus.
 bool take_sign(std::string_view& t) {
   if (t.empty() || (t[0] != '+' && t[0] != '-')) return false;
@@ -135,6 +212,83 @@ std::optional<double> special_float_word(std::string_view t, bool negative) {
 }
 
 }  // namespace
+
+std::optional<ShortDecimal> read_short_decimal(std::string_view text) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const bool negative = p != end && *p == '-';
+  p += negative ? 1 : 0;
+  // All digits go into one integer; more than 19 (leading zeros too) are left to the others,
+  // so it cannot overflow for a literal that is read.
+  std::uint64_t digits = 0;
+  const auto read_digits = [&digits, &p, end] {
+    // Locals, so that the loop keeps them in registers (a char may alias anything).
+    const char* q = p;
+    std::uint64_t n = digits;
+    if constexpr (std::endian::native == std::endian::little) {
+      for (std::uint64_t eight = 0; end - q >= 8 && eight_digits(q, eight); q += 8)
+        n = n * 100000000 + eight;
+    }
+    for (; q != end && is_digit(*q); ++q) n = n * 10 + static_cast<unsigned>(*q - '0');
+    const auto count = static_cast<int>(q - p);
+    p = q;
+    digits = n;
+    return count;
+  };
+  const int whole_digits = read_digits();
+  if (whole_digits == 0) return std::nullopt;
+  int fraction_digits = 0;
+  if (p != end && *p == '.') {
+    ++p;
+    fraction_digits = read_digits();
+    if (fraction_digits == 0) return std::nullopt;
+  }
+  if (whole_digits + fraction_digits > 19) return std::nullopt;
+  int exponent = -fraction_digits;  // of the last digit
+  bool integer = fraction_digits == 0;
+  if (p != end && (*p == 'e' || *p == 'E')) {
+    ++p;
+    integer = false;
+    const bool down = p != end && *p == '-';
+    if (p != end && (*p == '+' || *p == '-')) ++p;
+    const char* const start = p;
+    int e = 0;
+    for (; p != end && is_digit(*p); ++p) e = std::min(e * 10 + (*p - '0'), 1000);
+    if (p == start) return std::nullopt;
+    exponent += down ? -e : e;
+  }
+  if (p != end) return std::nullopt;
+
+  double value = 0.0;
+  if (digits == 0) {
+    value = 0.0;
+  } else if (exponent < -19 || exponent > 27) {
+    return std::nullopt;
+  } else if (digits <= (std::uint64_t{1} << 53) && exponent <= 22) {
+    // Both operands are exact doubles, so one rounded operation gives the nearest double.
+    const double whole = static_cast<double>(digits);
+    const double scale = kExactPowersOfTen[exponent < 0 ? -exponent : exponent];
+    value = exponent < 0 ? whole / scale : whole * scale;
+  } else if (exponent >= 0) {
+    // digits * 5^e * 2^e, the product exact in 128 bits.
+    const unsigned __int128 product =
+        static_cast<unsigned __int128>(digits) * power_of_five(exponent);
+    value = product >> 53 == 0
+                ? std::ldexp(static_cast<double>(static_cast<std::uint64_t>(product)), exponent)
+                : rounded_binary(product, exponent);
+  } else {
+    // digits / 10^k: digits scaled up so that the integer quotient holds at least 56 bits, the
+    // remainder deciding ties.
+    const std::uint64_t divisor = kPowersOfTen[-exponent];
+    const int shift = std::max(0, 56 + static_cast<int>(std::bit_width(divisor)) -
+                                      static_cast<int>(std::bit_width(digits)));
+    const unsigned __int128 scaled = static_cast<unsigned __int128>(digits) << shift;
+    const auto quotient = static_cast<std::uint64_t>(scaled / divisor);  // below 2^61
+    const bool inexact = scaled - static_cast<unsigned __int128>(quotient) * divisor != 0;
+    value = rounded_binary(quotient, inexact, -shift);
+  }
+  return ShortDecimal{negative ? -value : value, integer};
+}
 
 std::optional<double> parse_decimal_float(std::string_view text) {
   const bool negative = take_sign(text);

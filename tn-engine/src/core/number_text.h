@@ -29,6 +29,18 @@ std::size_t scan_decimal_literal(std::string_view text);
 // to even); beyond the double range it is an infinity, below it zero.
 double decimal_literal_value(std::string_view literal, bool negative);
 
+// A decimal literal as JSON writes a number (an optional "-", digits, an optional point with
+// digits, an optional exponent), read in one pass when it has at most 19 significant digits and a
+// decimal exponent from -19 to 27: the literals of everyday data. The value is correctly rounded,
+// as every reader here rounds; `integer` says that the literal had no point and no exponent.
+// Nothing for any other text (longer or larger literals, other forms), which the general readers
+// take.
+struct ShortDecimal {
+  double value = 0.0;
+  bool integer = false;
+};
+std::optional<ShortDecimal> read_short_decimal(std::string_view text);
+
 // x with n significant digits, the same text as C's printf("%.*g", n, x), except that a NaN
 // is always "nan" (never "-nan"). Counts outside 1..65536 are a caller's defect; they are
 // clamped into that range (0 behaves as 1, as it does for printf).

@@ -46,6 +46,9 @@ Result<Complex> complex_quotient(Complex a, Complex b);
 PyResult value_pow(const PyValue& base, const PyValue& exponent);
 // Python's float power: a complex for a negative base with a fractional exponent.
 PyResult value_pow_float(double a, double b);
+// a ** 2 of a float a: the float, or the Overflow error, that value_pow_float(a, 2.0) gives,
+// mostly without calling pow.
+Result<double> float_square(double a);
 // Python's complex power: by squaring for whole exponents up to 100, else polar.
 PyResult value_pow_complex(Complex x, Complex y);
 // base ** e exactly; Unsupported "an integer beyond 64 bits" when the result would pass

@@ -1,6 +1,7 @@
 #include "runtime/math_module.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "runtime/arithmetic.h"
 #include "runtime/builtins.h"
 #include "runtime/conversions.h"
+#include "runtime/exact_sum.h"
 #include "runtime/gamma.h"
 #include "runtime/sequence_items.h"
 
@@ -297,7 +299,9 @@ TwoSum two_sum(double a, double b) {
   return {hi, small - (hi - big)};
 }
 
-PyResult fsum_of(std::span<const PyValue> items) {
+// Shewchuk's algorithm, the definition of fsum's results: ExactSum gives the same sums faster,
+// and these partials decide the sums it leaves to them (those that can leave the double range).
+PyResult fsum_by_partials(std::span<const double> items) {
   // Shewchuk's exact partial sums: non-overlapping doubles, smallest magnitude first, whose
   // exact sum is the sum of the items so far.
   std::vector<double> partials;
@@ -305,13 +309,7 @@ PyResult fsum_of(std::span<const PyValue> items) {
   double special_sum = 0.0;
   bool any_special = false;
   bool overflowed = false;
-  for (const PyValue& item : items) {
-    double x = 0.0;
-    if (item.is_float()) {
-      x = item.as_float();
-    } else {
-      TN_TRY(x, value_to_float(item));
-    }
+  for (double x : items) {
     if (!std::isfinite(x)) {
       special_sum += x;
       any_special = true;
@@ -356,12 +354,68 @@ PyResult fsum_of(std::span<const PyValue> items) {
   return float_value(hi);
 }
 
+// fsum's fast path: the exact sum of the finite items, and the float sum of the others.
+class FsumRun {
+ public:
+  // Adds the items; false when the sum is the partials' to decide (a magnitude ExactSum refuses).
+  bool add(std::span<const double> xs) {
+    for (;;) {
+      const std::size_t added = sum_.add(xs);
+      if (added == xs.size()) return true;
+      const double x = xs[added];
+      if (std::isfinite(x)) return false;
+      special_sum_ += x;
+      any_special_ = true;
+      xs = xs.subspan(added + 1);
+    }
+  }
+  PyValue result() const { return float_value(any_special_ ? special_sum_ : sum_.rounded()); }
+
+ private:
+  ExactSum sum_;
+  double special_sum_ = 0.0;  // infinities and NaN, which decide the result when present
+  bool any_special_ = false;
+};
+
+PyResult fsum_of(std::span<const PyValue> items) {
+  FsumRun run;
+  // The items' floats go to the sum a block at a time.
+  std::array<double, 256> block;
+  for (std::size_t start = 0; start < items.size(); start += block.size()) {
+    const std::size_t count = std::min(block.size(), items.size() - start);
+    for (std::size_t k = 0; k < count; ++k) {
+      const PyValue& item = items[start + k];
+      if (item.is_float()) {
+        block[k] = item.as_float();
+      } else {
+        TN_TRY(block[k], value_to_float(item));
+      }
+    }
+    if (run.add(std::span<const double>(block.data(), count))) continue;
+    // The partials meet no conversion error: every item converts first, the first error wins.
+    std::vector<double> xs;
+    xs.reserve(items.size());
+    for (const PyValue& item : items) {
+      TN_TRY(const double x, value_to_float(item));
+      xs.push_back(x);
+    }
+    return fsum_by_partials(xs);
+  }
+  return run.result();
+}
+
 }  // namespace
 
 PyResult math_fsum(const PyValue& iterable) {
   // A list or tuple is read in place: fsum of a data list is the hot path of the statistics.
   return with_sequence_items(iterable,
                              [](std::span<const PyValue> items) { return fsum_of(items); });
+}
+
+PyResult fsum_floats(std::span<const double> xs) {
+  FsumRun run;
+  if (!run.add(xs)) return fsum_by_partials(xs);
+  return run.result();
 }
 
 PyResult math_prod(const PyValue& iterable) {

@@ -2,6 +2,7 @@
 // and copysign, with Python's domain checks and error kinds.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "runtime/value.h"
@@ -24,6 +25,9 @@ PyResult math_comb(const PyValue& n, const PyValue& k);
 // items. With an infinity or NaN among the items the result is their float sum (inf, -inf or
 // NaN); finite items whose sum leaves the double range give an Overflow error.
 PyResult math_fsum(const PyValue& iterable);
+
+// math_fsum of a list of these floats, without making the list.
+PyResult fsum_floats(std::span<const double> xs);
 
 // math.prod(iterable): the items multiplied into the int 1 from the left with value_mul (so ints
 // stay exact and a float makes the rest float); the int 1 for no items.

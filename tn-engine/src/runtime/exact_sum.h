@@ -1,0 +1,46 @@
+// The exact sum of doubles and its correctly rounded value: the fast path of math.fsum.
+//
+// Every finite double is a whole multiple of 2^-1074, so a sum of doubles is an integer in that
+// unit. It is kept in 32-bit digits, each in a signed 64-bit chunk, so that an addition only adds
+// into two chunks and the carries wait for a few hundred additions. The sum is rounded once, to
+// nearest with ties to even, when it is read.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace tn {
+
+class ExactSum {
+ public:
+  // Adds the items exactly, in order, up to the first it refuses; gives how many it added
+  // (xs.size() when it added all). It refuses an infinity, a NaN and a magnitude of 2^960 or
+  // more: sums of those can leave the double range, and the partial-sums algorithm decides what
+  // then happens. Below that bound no sum of fewer than 2^63 items comes near the range's end.
+  std::size_t add(std::span<const double> xs);
+
+  // The sum rounded to the nearest double, ties to even. An exact zero is -0.0 when every item
+  // was -0.0 and 0.0 otherwise (also for no items), as the partial-sums algorithm gives it.
+  double rounded() const;
+
+ private:
+  // Digits up to bit 2112: the largest accepted item reaches bit 2033, and the sum of up to 2^63
+  // of them bit 2096.
+  static constexpr std::size_t kChunks = 66;
+  // An addition changes a chunk by less than 2^53, so 512 of them keep it within 2^63.
+  static constexpr std::size_t kAdditionsBetweenCarries = 512;
+
+  // Adds items up to the first refused one, without carrying; gives how many it added.
+  std::size_t add_uncarried(std::span<const double> xs);
+  // Moves every chunk's carry into the next one, so that all but the top chunk hold one digit.
+  void carry_all();
+
+  std::array<std::int64_t, kChunks> chunks_{};
+  std::size_t uncarried_ = 0;  // additions since the carries last moved
+  std::uint64_t items_ = 0;
+  std::uint64_t negative_zeros_ = 0;
+};
+
+}  // namespace tn

@@ -1,0 +1,263 @@
+// math.fsum through ExactSum against the partial-sums algorithm it replaced (kept here as the
+// reference) and against the exact rational sum rounded once: bit for bit, signed zeros, ties
+// and errors included.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "runtime/conversions.h"
+#include "runtime/math_module.h"
+
+namespace tn {
+namespace {
+
+// Shewchuk's partial sums with the half-even correction across partials, infinities and NaN
+// summed apart and an intermediate overflow reported: math.fsum as it was first written.
+PyResult reference_fsum(const std::vector<double>& items) {
+  struct TwoSum {
+    double hi;
+    double lo;
+  };
+  const auto two_sum = [](double a, double b) {
+    const bool a_big = std::fabs(a) >= std::fabs(b);
+    const double big = a_big ? a : b;
+    const double small = a_big ? b : a;
+    const double hi = a + b;
+    return TwoSum{hi, small - (hi - big)};
+  };
+  std::vector<double> partials;
+  double special_sum = 0.0;
+  bool any_special = false;
+  bool overflowed = false;
+  for (double x : items) {
+    if (!std::isfinite(x)) {
+      special_sum += x;
+      any_special = true;
+      continue;
+    }
+    if (overflowed) continue;
+    std::size_t kept = 0;
+    for (const double p : partials) {
+      const TwoSum s = two_sum(x, p);
+      if (s.lo != 0.0) partials[kept++] = s.lo;
+      x = s.hi;
+    }
+    partials.resize(kept);
+    if (!std::isfinite(x)) {
+      overflowed = true;
+      partials.clear();
+      continue;
+    }
+    partials.push_back(x);
+  }
+  if (any_special) return float_value(special_sum);
+  if (overflowed) return overflow_error();
+  if (partials.empty()) return float_value(0.0);
+  std::size_t n = partials.size() - 1;
+  double hi = partials[n];
+  double lo = 0.0;
+  while (n > 0) {
+    const TwoSum s = two_sum(hi, partials[--n]);
+    hi = s.hi;
+    lo = s.lo;
+    if (lo != 0.0) break;
+  }
+  if (n > 0 && ((lo < 0.0 && partials[n - 1] < 0.0) || (lo > 0.0 && partials[n - 1] > 0.0))) {
+    const double twice = lo * 2.0;
+    const double x = hi + twice;
+    if (x - hi == twice) hi = x;
+  }
+  return float_value(hi);
+}
+
+std::string bits_text(const PyResult& r) {
+  if (!r) return r.error().diagnostic();
+  if (!r->is_float()) return "not a float";
+  const double x = r->as_float();
+  if (std::isnan(x)) return "nan";
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%a", x);
+  return buf;
+}
+
+std::string list_text(const std::vector<double>& xs) {
+  std::string out;
+  char buf[64];
+  for (const double x : xs) {
+    std::snprintf(buf, sizeof buf, "%a ", x);
+    out += buf;
+  }
+  return out;
+}
+
+// The sum by math.fsum, the reference, and (for finite sums in range) the exact sum rounded once.
+void expect_same_sum(const std::vector<double>& xs) {
+  const PyResult got = math_fsum(list_of_floats(xs));
+  const PyResult want = reference_fsum(xs);
+  ASSERT_EQ(bits_text(got), bits_text(want)) << list_text(xs);
+  if (!want || !std::isfinite(want->as_float()) || want->as_float() == 0.0 || xs.size() > 1000)
+    return;
+  Rational exact = 0;
+  for (const double x : xs) exact += *float_to_rational(x);
+  ASSERT_EQ(got->as_float(), rational_to_double(exact)) << list_text(xs);
+}
+
+double with_bits(std::uint64_t bits) { return std::bit_cast<double>(bits); }
+
+class Generator {
+ public:
+  explicit Generator(std::uint64_t seed) : rng_(seed) {}
+
+  std::uint64_t below(std::uint64_t n) { return rng_() % n; }
+  bool coin() { return (rng_() & 1) != 0; }
+  double signed_value(double x) { return coin() ? -x : x; }
+
+  // A double with a random 52-bit fraction and a biased exponent in [lo, hi].
+  double with_exponent(int lo, int hi) {
+    const std::uint64_t e =
+        static_cast<std::uint64_t>(lo) + below(static_cast<std::uint64_t>(hi - lo + 1));
+    return signed_value(with_bits(e << 52 | (rng_() & ((std::uint64_t{1} << 52) - 1))));
+  }
+
+  // A double whose mantissa has only a few set bits, so that sums tie or cancel exactly.
+  double sparse(int lo, int hi) {
+    const int e = lo + static_cast<int>(below(static_cast<std::uint64_t>(hi - lo + 1)));
+    double x = std::ldexp(1.0, e);
+    for (int k = 0, bits = static_cast<int>(below(3)); k < bits; ++k)
+      x += std::ldexp(1.0, e - 1 - static_cast<int>(below(52)));
+    return signed_value(x);
+  }
+
+ private:
+  std::mt19937_64 rng_;
+};
+
+TEST(ExactSum, MatchesThePartialSumsOnRandomLists) {
+  Generator g(20250311);
+  for (int trial = 0; trial < 6000; ++trial) {
+    std::vector<double> xs;
+    const int n = 1 + static_cast<int>(g.below(trial % 10 == 0 ? 300 : 24));
+    const int shape = trial % 6;
+    for (int i = 0; i < n; ++i) {
+      switch (shape) {
+        case 0: xs.push_back(g.with_exponent(0, 2046)); break;     // anywhere, huge included
+        case 1: xs.push_back(g.with_exponent(1000, 1060)); break;  // one scale
+        case 2: xs.push_back(g.with_exponent(0, 60)); break;       // subnormals and tiny
+        case 3: xs.push_back(g.sparse(-1074, 960)); break;         // exact ties, few bits
+        case 4: xs.push_back(g.with_exponent(1900, 2046)); break;  // near overflow
+        default: xs.push_back(g.sparse(-30, 30)); break;
+      }
+      // Near and exact cancellations, and signed zeros.
+      if (g.below(5) == 0) xs.push_back(-xs.back());
+      if (g.below(7) == 0) xs.push_back(-xs.back() * (1.0 + std::ldexp(1.0, -52)));
+      if (g.below(11) == 0) xs.push_back(g.coin() ? 0.0 : -0.0);
+    }
+    expect_same_sum(xs);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// A large value plus half of its last place, made of several small items, with a tail that tips
+// the tie or leaves it to the even rule.
+TEST(ExactSum, HalfwayCasesSplitAcrossItems) {
+  Generator g(77);
+  for (int trial = 0; trial < 4000; ++trial) {
+    const int e = static_cast<int>(g.below(1900)) - 1000;
+    const double big = g.with_exponent(1023 + e, 1023 + e);
+    const double ulp = std::ldexp(1.0, std::ilogb(big) - 52);
+    const double half = std::copysign(ulp / 2, g.coin() ? big : -big);
+    std::vector<double> xs{big};
+    // the half place as two, three or four parts
+    const int parts = 1 + static_cast<int>(g.below(4));
+    double rest = half;
+    for (int k = 1; k < parts; ++k) {
+      const double piece = rest / 2;
+      xs.push_back(piece);
+      rest -= piece;
+    }
+    xs.push_back(rest);
+    const double tail = std::ldexp(ulp, -20 - static_cast<int>(g.below(900)));
+    switch (g.below(3)) {
+      case 0: break;
+      case 1: xs.push_back(tail); break;
+      default: xs.push_back(-tail); break;
+    }
+    std::shuffle(xs.begin(), xs.end(), std::mt19937(trial));
+    expect_same_sum(xs);
+    if (HasFatalFailure()) return;
+  }
+}
+
+TEST(ExactSum, ZerosAndTinySums) {
+  const double tiny = std::numeric_limits<double>::denorm_min();
+  const double smallest_normal = std::numeric_limits<double>::min();
+  const std::vector<std::vector<double>> rows = {
+      {},
+      {-0.0},
+      {-0.0, -0.0, -0.0},
+      {-0.0, 0.0},
+      {0.0, -0.0},
+      {1.0, -1.0},
+      {-1.0, 1.0},
+      {-1.0, 1.0, -0.0},
+      {-0.0, 1e300, -1e300},
+      {tiny, -tiny},
+      {tiny, tiny, tiny},
+      {-tiny, -tiny},
+      {smallest_normal, -tiny},
+      {smallest_normal - tiny, tiny},
+      {std::ldexp(1.0, -1022), std::ldexp(1.0, -1022)},
+      {std::ldexp(1.0, 959) * 1.5, std::ldexp(1.0, 959) * 1.5},  // the fast path's largest items
+      {std::ldexp(1.0, 960), -std::ldexp(1.0, 960), 1.0},        // and the first left to partials
+      {1e308, 1e308, -1e308},
+      {1.7976931348623157e308, -1.7976931348623157e308, 5e-324},
+  };
+  for (const auto& xs : rows) expect_same_sum(xs);
+}
+
+TEST(ExactSum, LongRunsOfOneSignCarry) {
+  // The largest contributions to a chunk: every mantissa bit set, shifted to the top of its
+  // digit (3.9999999999999996 has its lowest bit at the last place of a 32-bit digit), many
+  // times over with one sign, then cancelled down to a remainder far below.
+  for (const double sign : {1.0, -1.0}) {
+    std::vector<double> xs(5000, sign * 3.9999999999999996);
+    expect_same_sum(xs);
+    xs.push_back(sign * 1e-300);
+    for (int i = 0; i < 4999; ++i) xs.push_back(-sign * 3.9999999999999996);
+    expect_same_sum(xs);
+  }
+  std::vector<double> tenths(30000, 0.1);
+  for (int i = 0; i < 1000; ++i) tenths.push_back(i % 2 ? -1e-300 : 3.0);
+  tenths.push_back(-4500.0);
+  expect_same_sum(tenths);
+}
+
+TEST(ExactSum, OtherNumberKindsAndErrorsKeepTheirPlace) {
+  // Items that are not floats convert first; a large item sends the whole sum to the partials
+  // algorithm, which reports the first failing item as before.
+  const PyValue mixed = list_from_vec({int_value(3), float_value(0.1), bool_value(true),
+                                       fraction_value(Rational(1, 3)), float_value(-1e-17)});
+  EXPECT_EQ(bits_text(math_fsum(mixed)),
+            bits_text(reference_fsum({3.0, 0.1, 1.0, 1.0 / 3.0, -1e-17})));
+  EXPECT_EQ(
+      bits_text(math_fsum(list_from_vec({float_value(1e308), float_value(1e308), str_value("x")}))),
+      "Type(\"a number is required\")");
+  EXPECT_EQ(bits_text(math_fsum(list_from_vec(
+                {float_value(1.0), str_value("x"), float_value(1e308), float_value(1e308)}))),
+            "Type(\"a number is required\")");
+  EXPECT_EQ(
+      bits_text(math_fsum(list_from_vec({float_value(1e308), float_value(1e308),
+                                         float_value(std::numeric_limits<double>::infinity())}))),
+      "inf");
+}
+
+}  // namespace
+}  // namespace tn
