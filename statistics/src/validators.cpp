@@ -80,6 +80,16 @@ PyResult to_float_list(const PyValue& values, std::string_view name) {
   });
 }
 
+PyResult to_float_list(PyValue&& values, std::string_view name) {
+  if (values.is_list() && values.heap()->refs == 1) {
+    const ReadBorrow<ListObject> items(list_object(values));
+    const bool finite_floats = std::ranges::all_of(
+        items, [](const PyValue& x) { return x.is_float() && std::isfinite(x.as_float()); });
+    if (finite_floats) return std::move(values);
+  }
+  return to_float_list(values, name);
+}
+
 Result<void> require_min_count(const PyValue& xs, std::int64_t k, std::string_view name) {
   TN_TRY(const PyValue n, builtin_len(xs));
   TN_TRY(const bool short_of, value_lt(n, int_value(k)));

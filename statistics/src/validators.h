@@ -34,6 +34,9 @@ namespace tn::stats {
 // Refuses: name + " must contain finite numbers only" for the first item that is not a finite
 // plain number.
 PyResult to_float_list(const PyValue& values, std::string_view name);
+// The same, taking the values over: a list that nothing else refers to and that holds finite
+// floats only is given back itself, since no one can tell it from a copy.
+PyResult to_float_list(PyValue&& values, std::string_view name);
 
 // Nothing when len(xs) >= k. Refuses: name + " needs at least " + k + " values".
 Result<void> require_min_count(const PyValue& xs, std::int64_t k, std::string_view name);

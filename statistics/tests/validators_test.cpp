@@ -48,6 +48,40 @@ TEST(Validators, ToFloatList) {
   EXPECT_EQ(value_repr(given), "[1, 2]");
 }
 
+// Taking the values over gives the same results and refusals as reading them; a list of finite
+// floats that nothing else holds is given back itself, any other list is copied.
+TEST(Validators, ToFloatListTakingTheValuesOver) {
+  const auto taken = [](PyValue v) {
+    return [v]() mutable { return to_float_list(std::move(v), "data"); };
+  };
+  check_results({
+      {"floats", taken(floats({1.5, -2})), "[1.5, -2.0]"},
+      {"mixed plain numbers", taken(L({I(1), bool_value(true), F(2.5)})), "[1.0, 1.0, 2.5]"},
+      {"a tuple", taken(T({I(3), I(-4)})), "[3.0, -4.0]"},
+      {"NaN", taken(L({F(1.0), F(kNaN)})), "refused: data must contain finite numbers only"},
+      {"a str after floats", taken(L({F(1.0), S("3")})),
+       "refused: data must contain finite numbers only"},
+      {"not iterable", taken(none_value()), "error: Type(\"object is not iterable\")"},
+  });
+  PyValue own = floats({1, 2, 3});
+  const HeapObject* const list = own.heap();
+  const PyResult same = to_float_list(std::move(own), "data");
+  ASSERT_TRUE(same.has_value());
+  EXPECT_EQ(same->heap(), list);
+
+  const PyValue shared = floats({1, 2, 3});
+  PyValue second_reference = shared;
+  const PyResult copy = to_float_list(std::move(second_reference), "data");
+  ASSERT_TRUE(copy.has_value());
+  EXPECT_FALSE(value_is(*copy, shared));
+  EXPECT_EQ(value_repr(*copy), "[1.0, 2.0, 3.0]");
+
+  PyValue ints = L({I(1), I(2)});
+  const PyResult converted = to_float_list(std::move(ints), "data");
+  ASSERT_TRUE(converted.has_value());
+  EXPECT_EQ(value_repr(*converted), "[1.0, 2.0]");
+}
+
 TEST(Validators, RequireMinCount) {
   const auto count = [](PyValue v, std::int64_t k) {
     return [v, k] { return none_or(require_min_count(v, k, "the sample")); };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -176,6 +177,55 @@ TEST(ReadShortDecimal, AgreesWithStrtodWhereverItReads) {
   for (const char* text : {"592.5454628904347", "592.54546289043471", "-3.75", "0.001", "1e5",
                            "2.5E-3", "123456789012345678", "0.30000000000000004"})
     EXPECT_TRUE(read_short_decimal(text).has_value()) << text;
+}
+
+// Every length of a digit run, split by a point anywhere, and every scale from 10^-19 on: the
+// words of a run and its last partial word are read as the digits one by one would be, and the
+// quotients by powers of ten round as strtod rounds them, exact midpoints (possible only down to
+// 10^-4) to even.
+TEST(ReadShortDecimal, EveryRunLengthAndScale) {
+  std::mt19937_64 rng(19);
+  std::vector<std::string> texts;
+  for (int length = 1; length <= 19; ++length) {
+    for (int trial = 0; trial < 40; ++trial) {
+      std::string digits;
+      for (int i = 0; i < length; ++i) digits += static_cast<char>('0' + rng() % 10);
+      for (int point = 1; point <= length; ++point) {
+        std::string text = digits.substr(0, static_cast<std::size_t>(point));
+        if (point < length) text += "." + digits.substr(static_cast<std::size_t>(point));
+        texts.push_back(text);
+        texts.push_back("-" + text);
+      }
+    }
+  }
+  for (int k = 1; k <= 19; ++k) {
+    const std::string scale = "e-" + std::to_string(k);
+    for (const std::uint64_t digits :
+         {std::uint64_t{1}, std::uint64_t{7}, (std::uint64_t{1} << 53) - 1, std::uint64_t{1} << 53,
+          (std::uint64_t{1} << 53) + 1, std::uint64_t{1} << 63, 9999999999999999999u,
+          1844674407370955161u})
+      texts.push_back(std::to_string(digits) + scale);
+    // Odd multiples of half a last place of a double of 54 bits, written as quotients by 10^k:
+    // exact midpoints, and their neighbours one digit away.
+    if (k <= 4) {
+      for (int trial = 0; trial < 2000; ++trial) {
+        std::uint64_t odd = ((std::uint64_t{1} << 53) | (rng() >> 11)) | 1;
+        for (int i = 0; i < k; ++i) odd *= 5;
+        for (const std::uint64_t digits : {odd - 1, odd, odd + 1})
+          texts.push_back(std::to_string(digits) + scale);
+      }
+    }
+  }
+  for (const std::string& text : texts) {
+    const std::optional<ShortDecimal> got = read_short_decimal(text);
+    const std::string mantissa = text.substr(0, text.find('e'));
+    const auto digits =
+        std::count_if(mantissa.begin(), mantissa.end(), [](char c) { return c >= '0' && c <= '9'; });
+    ASSERT_EQ(got.has_value(), digits <= 19) << text;
+    if (!got) continue;
+    const double want = std::strtod(text.c_str(), nullptr);
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(got->value), std::bit_cast<std::uint64_t>(want)) << text;
+  }
 }
 
 TEST(ReadShortDecimal, LeavesOtherTextsToTheGeneralReaders) {

@@ -15,10 +15,22 @@ namespace tn::stats {
 
 namespace descriptive {
 
-PyResult sample_of(const PyValue& x, std::int64_t k) {
-  TN_TRY(PyValue xs, to_float_list(x, "data"));
-  TN_CHECK(require_min_count(xs, k, "the sample"));
+namespace {
+
+PyResult with_min_count(PyResult xs, std::int64_t k) {
+  if (!xs) return xs;
+  TN_CHECK(require_min_count(*xs, k, "the sample"));
   return xs;
+}
+
+}  // namespace
+
+PyResult sample_of(const PyValue& x, std::int64_t k) {
+  return with_min_count(to_float_list(x, "data"), k);
+}
+
+PyResult sample_of(PyValue&& x, std::int64_t k) {
+  return with_min_count(to_float_list(std::move(x), "data"), k);
 }
 
 PyValue output_dict(std::initializer_list<std::pair<const char*, PyValue>> pairs) {

@@ -19,8 +19,8 @@ using namespace descriptive;
 
 namespace {
 
-PyResult mean_core(const PyValue& x) {
-  TN_TRY(const PyValue xs, sample_of(x, 1));
+PyResult mean_core(PyValue x) {
+  TN_TRY(const PyValue xs, sample_of(std::move(x), 1));
   // mean_of(xs) spelled out, so that its fsum is also the sum: fsum of one list is one float.
   TN_TRY(PyValue sum, math_fsum(xs));
   TN_TRY(const PyValue count, builtin_len(xs));
@@ -29,15 +29,15 @@ PyResult mean_core(const PyValue& x) {
   return output_dict({{"mean", std::move(m)}, {"n", std::move(n)}, {"sum", std::move(sum)}});
 }
 
-PyResult median_core(const PyValue& x) {
-  TN_TRY(const PyValue xs, sample_of(x, 1));
+PyResult median_core(PyValue x) {
+  TN_TRY(const PyValue xs, sample_of(std::move(x), 1));
   TN_TRY(PyValue med, median_of(xs));
   TN_TRY(PyValue n, builtin_len(xs));
   return output_dict({{"median", std::move(med)}, {"n", std::move(n)}});
 }
 
-PyResult mode_core(const PyValue& x) {
-  TN_TRY(const PyValue xs, sample_of(x, 1));
+PyResult mode_core(PyValue x) {
+  TN_TRY(const PyValue xs, sample_of(std::move(x), 1));
   // Keys match by ==, so 2.0 and 2 would count together; a key keeps its first occurrence.
   const PyValue counts = dict_from_pairs({});
   TN_TRY(ValueIter it, value_iter(xs));
@@ -73,8 +73,8 @@ PyResult mode_core(const PyValue& x) {
                       {"has_mode", std::move(has_mode)}});
 }
 
-PyResult range_core(const PyValue& x) {
-  TN_TRY(const PyValue xs, sample_of(x, 1));
+PyResult range_core(PyValue x) {
+  TN_TRY(const PyValue xs, sample_of(std::move(x), 1));
   TN_TRY(const PyValue hi, max_of(xs));
   TN_TRY(const PyValue lo, min_of(xs));
   TN_TRY(PyValue spread, value_sub(hi, lo));
@@ -95,9 +95,9 @@ Result<bool> any_negative(const PyValue& xs) {
   return false;
 }
 
-PyResult weighted_mean_core(const PyValue& x, const PyValue& w) {
-  TN_TRY(const PyValue xs, to_float_list(x, "values"));
-  TN_TRY(const PyValue ws, to_float_list(w, "weights"));
+PyResult weighted_mean_core(PyValue x, PyValue w) {
+  TN_TRY(const PyValue xs, to_float_list(std::move(x), "values"));
+  TN_TRY(const PyValue ws, to_float_list(std::move(w), "weights"));
   TN_TRY(const PyValue nx, builtin_len(xs));
   TN_TRY(const PyValue nw, builtin_len(ws));
   if (!values_equal(nx, nw)) return value_error("values and weights must have the same length");
@@ -116,8 +116,8 @@ PyResult weighted_mean_core(const PyValue& x, const PyValue& w) {
   return output_dict({{"weighted_mean", std::move(wm)}, {"total_weight", std::move(total_weight)}});
 }
 
-PyResult trimmed_mean_core(const PyValue& x, const PyValue& proportion) {
-  TN_TRY(const PyValue xs, sample_of(x, 1));
+PyResult trimmed_mean_core(PyValue x, const PyValue& proportion) {
+  TN_TRY(const PyValue xs, sample_of(std::move(x), 1));
   // 0 <= proportion < 0.5, chained: the upper test runs only when the lower one holds.
   TN_TRY(bool allowed, value_le(int_value(0), proportion));
   if (allowed) {
@@ -173,20 +173,20 @@ PyResult harmonic_mean_core(const PyValue& x) {
 
 }  // namespace
 
-PyResult mean(PyValue x) { return within_float_range(mean_core(x)); }
+PyResult mean(PyValue x) { return within_float_range(mean_core(std::move(x))); }
 
-PyResult median(PyValue x) { return within_float_range(median_core(x)); }
+PyResult median(PyValue x) { return within_float_range(median_core(std::move(x))); }
 
-PyResult mode(PyValue x) { return within_float_range(mode_core(x)); }
+PyResult mode(PyValue x) { return within_float_range(mode_core(std::move(x))); }
 
-PyResult range(PyValue x) { return within_float_range(range_core(x)); }
+PyResult range(PyValue x) { return within_float_range(range_core(std::move(x))); }
 
 PyResult weighted_mean(PyValue x, PyValue w) {
-  return within_float_range(weighted_mean_core(x, w));
+  return within_float_range(weighted_mean_core(std::move(x), std::move(w)));
 }
 
 PyResult trimmed_mean(PyValue x, PyValue proportion) {
-  return within_float_range(trimmed_mean_core(x, proportion));
+  return within_float_range(trimmed_mean_core(std::move(x), proportion));
 }
 
 PyResult geometric_mean(PyValue x) { return within_float_range(geometric_mean_core(x)); }

@@ -26,6 +26,8 @@ inline constexpr std::string_view kBeyondFloatRange =
 // The data list of most cores: to_float_list(x, "data"), then require_min_count(.., k,
 // "the sample").
 PyResult sample_of(const PyValue& x, std::int64_t k);
+// The same, taking x over (see to_float_list).
+PyResult sample_of(PyValue&& x, std::int64_t k);
 
 // {key: value, ...} with the pairs in the order given.
 PyValue output_dict(std::initializer_list<std::pair<const char*, PyValue>> pairs);

@@ -12,8 +12,8 @@ using namespace descriptive;
 
 namespace {
 
-PyResult percentile_core(const PyValue& x, const PyValue& p, const PyValue& method) {
-  TN_TRY(const PyValue xs, sample_of(x, 2));
+PyResult percentile_core(PyValue x, const PyValue& p, const PyValue& method) {
+  TN_TRY(const PyValue xs, sample_of(std::move(x), 2));
   // 0 <= p <= 100, chained: the upper test runs only when the lower one holds.
   TN_TRY(bool allowed, value_le(int_value(0), p));
   if (allowed) {
@@ -25,8 +25,8 @@ PyResult percentile_core(const PyValue& x, const PyValue& p, const PyValue& meth
   return output_dict({{"percentile", std::move(at)}});
 }
 
-PyResult five_number_summary_core(const PyValue& x, const PyValue& method) {
-  TN_TRY(const PyValue xs, sample_of(x, 2));
+PyResult five_number_summary_core(PyValue x, const PyValue& method) {
+  TN_TRY(const PyValue xs, sample_of(std::move(x), 2));
   TN_TRY(PyValue q1, percentile_of(xs, float_value(0.25), method));
   TN_TRY(PyValue med, percentile_of(xs, float_value(0.5), method));
   TN_TRY(PyValue q3, percentile_of(xs, float_value(0.75), method));
@@ -41,8 +41,8 @@ PyResult five_number_summary_core(const PyValue& x, const PyValue& method) {
                       {"iqr", std::move(iqr)}});
 }
 
-PyResult iqr_outliers_core(const PyValue& x) {
-  TN_TRY(const PyValue xs, sample_of(x, 4));
+PyResult iqr_outliers_core(PyValue x) {
+  TN_TRY(const PyValue xs, sample_of(std::move(x), 4));
   // No method input: the quartiles always follow the linear rule.
   const PyValue linear = str_value("linear");
   TN_TRY(PyValue q1, percentile_of(xs, float_value(0.25), linear));
@@ -82,14 +82,14 @@ PyResult z_score_core(const PyValue& x, const PyValue& mu, const PyValue& sigma)
 }  // namespace
 
 PyResult percentile(PyValue x, PyValue p, PyValue method) {
-  return within_float_range(percentile_core(x, p, method));
+  return within_float_range(percentile_core(std::move(x), p, method));
 }
 
 PyResult five_number_summary(PyValue x, PyValue method) {
-  return within_float_range(five_number_summary_core(x, method));
+  return within_float_range(five_number_summary_core(std::move(x), method));
 }
 
-PyResult iqr_outliers(PyValue x) { return within_float_range(iqr_outliers_core(x)); }
+PyResult iqr_outliers(PyValue x) { return within_float_range(iqr_outliers_core(std::move(x))); }
 
 PyResult z_score(PyValue x, PyValue mu, PyValue sigma) {
   // Finite inputs can still give an infinite quotient (x - mu huge, or sigma tiny).

@@ -24,8 +24,8 @@ PyResult central_moment(const PyValue& xs, const PyValue& m, const PyValue& n, s
   return value_truediv(total, n);
 }
 
-PyResult skewness_kurtosis_core(const PyValue& x) {
-  TN_TRY(const PyValue xs, sample_of(x, 4));
+PyResult skewness_kurtosis_core(PyValue x) {
+  TN_TRY(const PyValue xs, sample_of(std::move(x), 4));
   TN_TRY(const PyValue n, builtin_len(xs));
   TN_TRY(const PyValue m, mean_of(xs));
   TN_TRY(const PyValue m2, central_moment(xs, m, n, 2));
@@ -68,6 +68,8 @@ PyResult skewness_kurtosis_core(const PyValue& x) {
 
 }  // namespace
 
-PyResult skewness_kurtosis(PyValue x) { return within_float_range(skewness_kurtosis_core(x)); }
+PyResult skewness_kurtosis(PyValue x) {
+  return within_float_range(skewness_kurtosis_core(std::move(x)));
+}
 
 }  // namespace tn::stats

@@ -26,8 +26,8 @@ enum class First { Variance, StandardDeviation };
 
 // The four variance cores: mean and n, then the variance with divisor n - ddof and its square
 // root, in the order `first` gives.
-PyResult variance_core(const PyValue& x, std::int64_t ddof, First first) {
-  TN_TRY(const PyValue xs, to_float_list(x, "data"));
+PyResult variance_core(PyValue x, std::int64_t ddof, First first) {
+  TN_TRY(const PyValue xs, to_float_list(std::move(x), "data"));
   TN_TRY(const PyValue k, value_add(int_value(1), int_value(ddof)));
   TN_CHECK(require_min_count(xs, k.as_int(), "the sample"));
   TN_TRY(auto variance_and_mean, variance_and_mean_of(xs, ddof));
@@ -45,8 +45,8 @@ PyResult variance_core(const PyValue& x, std::int64_t ddof, First first) {
   return result;
 }
 
-PyResult standard_error_of_mean_core(const PyValue& x) {
-  TN_TRY(const PyValue xs, sample_of(x, 2));
+PyResult standard_error_of_mean_core(PyValue x) {
+  TN_TRY(const PyValue xs, sample_of(std::move(x), 2));
   TN_TRY(PyValue s, stdev_of(xs, 1));
   TN_TRY(const PyValue n, builtin_len(xs));
   TN_TRY(const PyValue root_n, math_call("sqrt", n));
@@ -57,8 +57,8 @@ PyResult standard_error_of_mean_core(const PyValue& x) {
                       {"n", std::move(count)}});
 }
 
-PyResult coefficient_of_variation_core(const PyValue& x) {
-  TN_TRY(const PyValue xs, sample_of(x, 2));
+PyResult coefficient_of_variation_core(PyValue x) {
+  TN_TRY(const PyValue xs, sample_of(std::move(x), 2));
   TN_TRY(PyValue m, mean_of(xs));
   // Tested before the standard deviation is computed.
   TN_TRY(const bool not_positive, value_le(m, int_value(0)));
@@ -83,8 +83,8 @@ PyResult distances_from(const PyValue& xs, const PyValue& centre) {
   });
 }
 
-PyResult mean_absolute_deviation_core(const PyValue& x) {
-  TN_TRY(const PyValue xs, sample_of(x, 1));
+PyResult mean_absolute_deviation_core(PyValue x) {
+  TN_TRY(const PyValue xs, sample_of(std::move(x), 1));
   TN_TRY(PyValue m, mean_of(xs));
   TN_TRY(const PyValue d, distances_from(xs, m));
   TN_TRY(const PyValue total, math_fsum(d));
@@ -93,8 +93,8 @@ PyResult mean_absolute_deviation_core(const PyValue& x) {
   return output_dict({{"mean_absolute_deviation", std::move(mad)}, {"mean", std::move(m)}});
 }
 
-PyResult median_absolute_deviation_core(const PyValue& x) {
-  TN_TRY(const PyValue xs, sample_of(x, 1));
+PyResult median_absolute_deviation_core(PyValue x) {
+  TN_TRY(const PyValue xs, sample_of(std::move(x), 1));
   TN_TRY(PyValue med, median_of(xs));
   TN_TRY(const PyValue d, distances_from(xs, med));
   // Unscaled: no factor 1.4826.
@@ -117,9 +117,9 @@ Result<bool> any_bad_frequency(const PyValue& fs) {
   return std::ranges::find(flags, true) != flags.end();
 }
 
-PyResult frequency_table_statistics_core(const PyValue& x, const PyValue& f) {
-  TN_TRY(const PyValue xs, to_float_list(x, "values"));
-  TN_TRY(const PyValue fs, to_float_list(f, "frequencies"));
+PyResult frequency_table_statistics_core(PyValue x, PyValue f) {
+  TN_TRY(const PyValue xs, to_float_list(std::move(x), "values"));
+  TN_TRY(const PyValue fs, to_float_list(std::move(f), "frequencies"));
   TN_TRY(const PyValue nx, builtin_len(xs));
   TN_TRY(const PyValue nf, builtin_len(fs));
   if (!values_equal(nx, nf)) return value_error("values and frequencies must have the same length");
@@ -155,39 +155,39 @@ PyResult frequency_table_statistics_core(const PyValue& x, const PyValue& f) {
 }  // namespace
 
 PyResult sample_variance(PyValue x) {
-  return within_float_range(variance_core(x, 1, First::Variance));
+  return within_float_range(variance_core(std::move(x), 1, First::Variance));
 }
 
 PyResult sample_standard_deviation(PyValue x) {
-  return within_float_range(variance_core(x, 1, First::StandardDeviation));
+  return within_float_range(variance_core(std::move(x), 1, First::StandardDeviation));
 }
 
 PyResult population_variance(PyValue x) {
-  return within_float_range(variance_core(x, 0, First::Variance));
+  return within_float_range(variance_core(std::move(x), 0, First::Variance));
 }
 
 PyResult population_standard_deviation(PyValue x) {
-  return within_float_range(variance_core(x, 0, First::StandardDeviation));
+  return within_float_range(variance_core(std::move(x), 0, First::StandardDeviation));
 }
 
 PyResult standard_error_of_mean(PyValue x) {
-  return within_float_range(standard_error_of_mean_core(x));
+  return within_float_range(standard_error_of_mean_core(std::move(x)));
 }
 
 PyResult coefficient_of_variation(PyValue x) {
-  return within_float_range(coefficient_of_variation_core(x));
+  return within_float_range(coefficient_of_variation_core(std::move(x)));
 }
 
 PyResult mean_absolute_deviation(PyValue x) {
-  return within_float_range(mean_absolute_deviation_core(x));
+  return within_float_range(mean_absolute_deviation_core(std::move(x)));
 }
 
 PyResult median_absolute_deviation(PyValue x) {
-  return within_float_range(median_absolute_deviation_core(x));
+  return within_float_range(median_absolute_deviation_core(std::move(x)));
 }
 
 PyResult frequency_table_statistics(PyValue x, PyValue f) {
-  return within_float_range(frequency_table_statistics_core(x, f));
+  return within_float_range(frequency_table_statistics_core(std::move(x), std::move(f)));
 }
 
 }  // namespace tn::stats

@@ -1,6 +1,7 @@
 #include "core/number_text.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -152,24 +153,133 @@ constexpr std::uint64_t power_of_five(int e) {
   return p;
 }
 
-// Whether the 8 characters at p are all digits, and then their value, eight digits read at once
-// from a little-endian word (one byte a digit, the first in the lowest byte).
-bool eight_digits(const char* p, std::uint64_t& value) {
+// Eight bytes of text as one little-endian word: the first byte in the lowest bits.
+std::uint64_t load_word(const char* p) {
   std::uint64_t word = 0;
   std::memcpy(&word, p, sizeof word);
-  // Each byte is 0x30 to 0x39: its high nibble is 3, and adding 6 keeps it so.
-  constexpr std::uint64_t kHighNibbles = 0xF0F0F0F0F0F0F0F0;
-  const std::uint64_t plus_six = word + 0x0606060606060606;
-  if ((((word & kHighNibbles) | ((plus_six & kHighNibbles) >> 4)) != 0x3333333333333333))
-    return false;
+  if constexpr (std::endian::native == std::endian::big) word = std::byteswap(word);
+  return word;
+}
+
+// The bytes [q, q + 8) of the text [begin, end), zeros past its end; nothing past the end is read.
+std::uint64_t word_at(const char* q, const char* begin, const char* end) {
+  const std::size_t left = static_cast<std::size_t>(end - q);
+  if (left >= 8) return load_word(q);
+  if (left == 0) return 0;
+  // The text's last eight bytes, moved down over the bytes before q.
+  if (end - begin >= 8) return load_word(end - 8) >> (8 * (8 - left));
+  std::uint64_t word = 0;
+  for (std::size_t i = 0; i < left; ++i)
+    word |= std::uint64_t{static_cast<unsigned char>(q[i])} << (8 * i);
+  return word;
+}
+
+// The high bit of each byte of the word that is not an ASCII digit.
+std::uint64_t non_digit_bytes(std::uint64_t word) {
+  // A digit byte xor 0x30 is 0 to 9: a clear high nibble, and a low nibble that adding 6 keeps
+  // below 16. Neither test carries into the next byte.
+  const std::uint64_t x = word ^ 0x3030303030303030;
+  const std::uint64_t bad = (x & 0xF0F0F0F0F0F0F0F0) |
+                            (((x & 0x0F0F0F0F0F0F0F0F) + 0x0606060606060606) & 0x1010101010101010);
+  return (bad | bad << 1 | bad << 2 | bad << 3) & 0x8080808080808080;
+}
+
+// The value of a word of eight digit bytes, the first the most significant.
+std::uint64_t eight_digits_value(std::uint64_t word) {
   word -= 0x3030303030303030;
   word = word * 10 + (word >> 8);  // pairs of digits, in every other byte
   constexpr std::uint64_t kPairs = 0x000000FF000000FF;
   // (pair 0 * 100 + pair 1) * 10^4 + ... gathered in the high half by two multiplications.
-  word =
-      ((word & kPairs) * 0x000F424000000064 + ((word >> 16) & kPairs) * 0x0000271000000001) >> 32;
-  value = word;
-  return true;
+  return ((word & kPairs) * 0x000F424000000064 + ((word >> 16) & kPairs) * 0x0000271000000001) >>
+         32;
+}
+
+// Appends the run of digits at p to `digits` (which overflows, unread, past 19 digits), moves p
+// past it and gives its length. A word at a time, so that a run costs no branch a digit.
+int read_digit_run(const char*& p, const char* begin, const char* end, std::uint64_t& digits) {
+  const char* q = p;
+  std::uint64_t n = digits;
+  for (;;) {
+    const std::uint64_t word = word_at(q, begin, end);
+    const std::uint64_t stops = non_digit_bytes(word);
+    if (stops == 0) {
+      n = n * 100000000 + eight_digits_value(word);
+      q += 8;
+      continue;
+    }
+    const int count = std::countr_zero(stops) / 8;
+    if (count > 0) {
+      // The run's digits moved to the top of the word, with zero digits below them.
+      const std::uint64_t zeros = 0x3030303030303030 >> (8 * count);
+      n = n * kPowersOfTen[count] + eight_digits_value(word << (8 * (8 - count)) | zeros);
+      q += count;
+    }
+    break;
+  }
+  const auto count = static_cast<int>(q - p);
+  p = q;
+  digits = n;
+  return count;
+}
+
+// 2^(127 + b) / 5^k rounded up, where b is the bit length of 5^k: the reciprocal of 5^k as a
+// 128-bit number with its top bit set, at index k from 1 to 19.
+struct ReciprocalOfFive {
+  std::uint64_t high = 0;
+  std::uint64_t low = 0;
+  int bits = 0;  // b
+};
+
+constexpr std::array<ReciprocalOfFive, 20> reciprocals_of_five() {
+  std::array<ReciprocalOfFive, 20> out{};
+  for (int k = 1; k < 20; ++k) {
+    const std::uint64_t d = power_of_five(k);
+    const int b = static_cast<int>(std::bit_width(d));
+    // Long division of 2^(127 + b) by d, a bit at a time; the quotient fits 128 bits.
+    unsigned __int128 quotient = 0;
+    std::uint64_t remainder = 1;
+    for (int i = 0; i < 127 + b; ++i) {
+      remainder *= 2;
+      quotient *= 2;
+      if (remainder >= d) {
+        remainder -= d;
+        quotient += 1;
+      }
+    }
+    quotient += 1;  // d is no power of two: the division is never exact
+    out[static_cast<std::size_t>(k)] = {static_cast<std::uint64_t>(quotient >> 64),
+                                        static_cast<std::uint64_t>(quotient), b};
+  }
+  return out;
+}
+
+constexpr std::array<ReciprocalOfFive, 20> kReciprocalsOfFive = reciprocals_of_five();
+
+// digits / 10^k correctly rounded, ties to even, for digits >= 1 and 1 <= k <= 19 (a normal
+// double). digits / 10^k = digits * 2^-k / 5^k: the normalized digits times the reciprocal of
+// 5^k, to 128 bits, hold the 53 bits and the rounding bit with an error too small to change
+// them (the Eisel-Lemire method, which needs no fallback for 64-bit digits). A division would
+// take several times as long.
+double divided_by_power_of_ten(std::uint64_t digits, int k) {
+  const ReciprocalOfFive& r = kReciprocalsOfFive[static_cast<std::size_t>(k)];
+  const int leading_zeros = std::countl_zero(digits);
+  const std::uint64_t normal = digits << leading_zeros;
+  const unsigned __int128 first = static_cast<unsigned __int128>(normal) * r.high;
+  const unsigned __int128 second = static_cast<unsigned __int128>(normal) * r.low;
+  const unsigned __int128 top = first + static_cast<std::uint64_t>(second >> 64);
+  const auto high = static_cast<std::uint64_t>(top >> 64);
+  const auto low = static_cast<std::uint64_t>(top);
+  // high holds 63 or 64 bits; the 54 from its top are the mantissa and the rounding bit.
+  const int upper = static_cast<int>(high >> 63);
+  const int shift = upper + 9;
+  std::uint64_t mantissa = high >> shift;
+  // An exact midpoint between two doubles needs 5^k to divide the digits with a quotient of 54
+  // bits, so k <= 4; it then shows as nothing below the rounding bit, and rounds to even.
+  if (k <= 4 && low <= 1 && (mantissa & 3) == 1 && mantissa << shift == high) mantissa &= ~1ULL;
+  // 53 bits; a mantissa rounded up to 2^53 carries into the exponent field by itself.
+  mantissa = (mantissa + (mantissa & 1)) >> 1;
+  const int biased = upper - leading_zeros - r.bits - k + 1085;
+  return std::bit_cast<double>((static_cast<std::uint64_t>(biased) << 52) + mantissa);
 }
 
 // The double nearest to q * 2^shift (ties to even), where q holds at least 54 bits and
@@ -214,33 +324,20 @@ std::optional<double> special_float_word(std::string_view t, bool negative) {
 }  // namespace
 
 std::optional<ShortDecimal> read_short_decimal(std::string_view text) {
-  const char* p = text.data();
-  const char* const end = p + text.size();
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const char* p = begin;
   const bool negative = p != end && *p == '-';
   p += negative ? 1 : 0;
   // All digits go into one integer; more than 19 (leading zeros too) are left to the others,
-  // so it cannot overflow for a literal that is read.
+  // so a literal that is read has not overflowed it.
   std::uint64_t digits = 0;
-  const auto read_digits = [&digits, &p, end] {
-    // Locals, so that the loop keeps them in registers (a char may alias anything).
-    const char* q = p;
-    std::uint64_t n = digits;
-    if constexpr (std::endian::native == std::endian::little) {
-      for (std::uint64_t eight = 0; end - q >= 8 && eight_digits(q, eight); q += 8)
-        n = n * 100000000 + eight;
-    }
-    for (; q != end && is_digit(*q); ++q) n = n * 10 + static_cast<unsigned>(*q - '0');
-    const auto count = static_cast<int>(q - p);
-    p = q;
-    digits = n;
-    return count;
-  };
-  const int whole_digits = read_digits();
+  const int whole_digits = read_digit_run(p, begin, end, digits);
   if (whole_digits == 0) return std::nullopt;
   int fraction_digits = 0;
   if (p != end && *p == '.') {
     ++p;
-    fraction_digits = read_digits();
+    fraction_digits = read_digit_run(p, begin, end, digits);
     if (fraction_digits == 0) return std::nullopt;
   }
   if (whole_digits + fraction_digits > 19) return std::nullopt;
@@ -264,28 +361,18 @@ std::optional<ShortDecimal> read_short_decimal(std::string_view text) {
     value = 0.0;
   } else if (exponent < -19 || exponent > 27) {
     return std::nullopt;
+  } else if (exponent < 0) {
+    value = divided_by_power_of_ten(digits, -exponent);
   } else if (digits <= (std::uint64_t{1} << 53) && exponent <= 22) {
     // Both operands are exact doubles, so one rounded operation gives the nearest double.
-    const double whole = static_cast<double>(digits);
-    const double scale = kExactPowersOfTen[exponent < 0 ? -exponent : exponent];
-    value = exponent < 0 ? whole / scale : whole * scale;
-  } else if (exponent >= 0) {
+    value = static_cast<double>(digits) * kExactPowersOfTen[exponent];
+  } else {
     // digits * 5^e * 2^e, the product exact in 128 bits.
     const unsigned __int128 product =
         static_cast<unsigned __int128>(digits) * power_of_five(exponent);
     value = product >> 53 == 0
                 ? std::ldexp(static_cast<double>(static_cast<std::uint64_t>(product)), exponent)
                 : rounded_binary(product, exponent);
-  } else {
-    // digits / 10^k: digits scaled up so that the integer quotient holds at least 56 bits, the
-    // remainder deciding ties.
-    const std::uint64_t divisor = kPowersOfTen[-exponent];
-    const int shift = std::max(0, 56 + static_cast<int>(std::bit_width(divisor)) -
-                                      static_cast<int>(std::bit_width(digits)));
-    const unsigned __int128 scaled = static_cast<unsigned __int128>(digits) << shift;
-    const auto quotient = static_cast<std::uint64_t>(scaled / divisor);  // below 2^61
-    const bool inexact = scaled - static_cast<unsigned __int128>(quotient) * divisor != 0;
-    value = rounded_binary(quotient, inexact, -shift);
   }
   return ShortDecimal{negative ? -value : value, integer};
 }
