@@ -174,14 +174,12 @@ std::uint64_t word_at(const char* q, const char* begin, const char* end) {
   return word;
 }
 
-// The high bit of each byte of the word that is not an ASCII digit.
-std::uint64_t non_digit_bytes(std::uint64_t word) {
-  // A digit byte xor 0x30 is 0 to 9: a clear high nibble, and a low nibble that adding 6 keeps
-  // below 16. Neither test carries into the next byte.
-  const std::uint64_t x = word ^ 0x3030303030303030;
-  const std::uint64_t bad = (x & 0xF0F0F0F0F0F0F0F0) |
-                            (((x & 0x0F0F0F0F0F0F0F0F) + 0x0606060606060606) & 0x1010101010101010);
-  return (bad | bad << 1 | bad << 2 | bad << 3) & 0x8080808080808080;
+// The high bit set in the byte of the word's first byte that is not an ASCII digit (and maybe
+// in later bytes, where borrows and carries may stray); zero when all eight are digits. A byte
+// less 0x30 is negative below '0', and plus 0x46 reaches 0x80 above '9' (up to 0xB9; the bytes
+// from 0xBA on are negative less 0x30). Below the first non-digit nothing borrows or carries.
+std::uint64_t first_non_digit(std::uint64_t word) {
+  return ((word - 0x3030303030303030) | (word + 0x4646464646464646)) & 0x8080808080808080;
 }
 
 // The value of a word of eight digit bytes, the first the most significant.
@@ -195,13 +193,15 @@ std::uint64_t eight_digits_value(std::uint64_t word) {
 }
 
 // Appends the run of digits at p to `digits` (which overflows, unread, past 19 digits), moves p
-// past it and gives its length. A word at a time, so that a run costs no branch a digit.
-int read_digit_run(const char*& p, const char* begin, const char* end, std::uint64_t& digits) {
+// past it and gives its length. A word at a time, so that a run costs no branch a digit; inlined
+// into its two calls, which every number of a data list makes.
+[[gnu::always_inline]] inline int read_digit_run(const char*& p, const char* begin, const char* end,
+                                                  std::uint64_t& digits) {
   const char* q = p;
   std::uint64_t n = digits;
   for (;;) {
     const std::uint64_t word = word_at(q, begin, end);
-    const std::uint64_t stops = non_digit_bytes(word);
+    const std::uint64_t stops = first_non_digit(word);
     if (stops == 0) {
       n = n * 100000000 + eight_digits_value(word);
       q += 8;
