@@ -1,6 +1,7 @@
 #include "sample_statistics.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <optional>
@@ -26,19 +27,37 @@ PyResult mean_of(const PyValue& xs) {
 namespace {
 
 // The squares (x - m) ** 2 of a list of floats, with the steps their subtractions charge, as
-// plain floats: the same floats and errors as the runtime's operators give, without a list of
-// values to make and read again. Nothing when xs is not a list of floats only.
+// plain floats: the same floats and errors, in the same order, as the runtime's operators give,
+// without a list of values to make and read again. Nothing when xs is not a list of floats only.
 std::optional<Result<std::vector<double>>> float_squared_deviations(const PyValue& xs, double m) {
   if (!xs.is_list()) return std::nullopt;
   const ReadBorrow<ListObject> items(list_object(xs));
   if (!std::ranges::all_of(items, [](const PyValue& x) { return x.is_float(); }))
     return std::nullopt;
-  std::vector<double> squares;
-  squares.reserve(items.size());
-  for (const PyValue& x : items) {
-    TN_CHECK(work_tick());  // value_sub's step
-    TN_TRY(const double square, float_square(x.as_float() - m));
-    squares.push_back(square);
+  std::vector<double> squares(items.size());
+  // A block at a time: first every difference and product with pow's quick test, then the steps
+  // and the few squares that need pow, in the items' order. The steps of a run of quick squares
+  // are charged at once, before the next square that needs pow.
+  constexpr std::size_t kBlock = 256;
+  std::array<double, kBlock> differences;
+  std::array<bool, kBlock> quick;
+  for (std::size_t start = 0; start < items.size(); start += kBlock) {
+    const std::size_t count = std::min(kBlock, items.size() - start);
+    for (std::size_t k = 0; k < count; ++k) {
+      const double d = items[start + k].as_float() - m;  // value_sub's float
+      const double product = d * d;
+      differences[k] = d;
+      squares[start + k] = product;
+      quick[k] = square_is_product(d, product);
+    }
+    std::size_t charged = 0;  // items of the block whose step is charged
+    for (std::size_t k = 0; k < count; ++k) {
+      if (quick[k]) continue;
+      TN_CHECK(work_ticks(k + 1 - charged));
+      charged = k + 1;
+      TN_TRY(squares[start + k], float_square(differences[k]));
+    }
+    TN_CHECK(work_ticks(count - charged));
   }
   return squares;
 }

@@ -130,6 +130,39 @@ TEST(SampleStatistics, FloatListsReadAsTheGeneralPathReads) {
   }
 }
 
+// Long lists, whose squares are taken a block at a time, under every work limit: the direct
+// squares stop with the same error after the same steps as the general path.
+TEST(SampleStatistics, SquaredDeviationsOfLongListsUnderEveryWorkLimit) {
+  std::mt19937_64 rng(5);
+  for (const std::size_t n : {std::size_t{255}, std::size_t{256}, std::size_t{600}}) {
+    std::vector<PyValue> items;
+    // Random doubles in [0, 1000): about one square in eight is left to pow.
+    for (std::size_t i = 0; i < n; ++i)
+      items.push_back(F(static_cast<double>(rng() >> 11) * 0x1p-53 * 1000.0));
+    // A difference whose square overflows: pow's Overflow error, two blocks in for 600 items.
+    if (n == 600) items[530] = F(1e300);
+    const PyValue list = L(items);
+    const PyValue tuple = T(items);
+    const std::uint64_t start = work_steps();
+    const std::string unbounded = shown(sum_squared_deviations(tuple));
+    const std::uint64_t total = work_steps() - start;
+    ASSERT_EQ(shown(sum_squared_deviations(list)), unbounded);
+    for (std::uint64_t limit = 0; limit <= total; ++limit) {
+      std::uint64_t steps[2];
+      std::string results[2];
+      for (int path = 0; path < 2; ++path) {
+        const std::uint64_t before = work_steps();
+        work_bound(limit);
+        results[path] = shown(sum_squared_deviations(path == 0 ? list : tuple));
+        work_unbound();
+        steps[path] = work_steps() - before;
+      }
+      ASSERT_EQ(results[0], results[1]) << n << " items, limit " << limit;
+      ASSERT_EQ(steps[0], steps[1]) << n << " items, limit " << limit;
+    }
+  }
+}
+
 TEST(SampleStatistics, IntRange) {
   const auto values = [](std::int64_t start, std::int64_t stop, std::int64_t step) {
     std::vector<std::int64_t> out;

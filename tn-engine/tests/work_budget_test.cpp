@@ -65,6 +65,41 @@ TEST(WorkBudget, ABoundOfZeroStopsTheFirstChargeAndHugeBoundsSaturate) {
   });
 }
 
+// Charging n steps at once leaves the counter, the flag and the result as n single charges do.
+TEST(WorkBudget, ManyStepsAtOnceChargeAsSingleSteps) {
+  on_new_thread([] {
+    for (const std::uint64_t bound : {0, 1, 5, 9}) {
+      for (const std::uint64_t n : {0, 1, 4, 5, 6, 20}) {
+        for (const bool exhausted_before : {false, true}) {
+          work_bound(bound);
+          if (exhausted_before) {
+            while (work_tick()) {
+            }
+          }
+          const std::uint64_t start = work_steps();
+          Result<void> single;
+          for (std::uint64_t k = 0; k < n && single; ++k) single = work_tick();
+          const std::uint64_t single_steps = work_steps() - start;
+          const bool single_exhausted = work_exhausted();
+          work_unbound();
+
+          work_bound(bound);
+          if (exhausted_before) {
+            while (work_tick()) {
+            }
+          }
+          const std::uint64_t again = work_steps();
+          const Result<void> many = work_ticks(n);
+          EXPECT_EQ(work_steps() - again, single_steps) << bound << " " << n;
+          EXPECT_EQ(work_exhausted(), single_exhausted) << bound << " " << n;
+          EXPECT_EQ(many, single) << bound << " " << n;
+          work_unbound();
+        }
+      }
+    }
+  });
+}
+
 TEST(WorkBudget, EachThreadHasItsOwnBudget) {
   on_new_thread([] {
     work_bound(1);

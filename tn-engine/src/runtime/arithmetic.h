@@ -3,6 +3,8 @@
 // & 1. Every operator lends its operands, gives a new value or an error, and changes nothing.
 #pragma once
 
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 
@@ -49,6 +51,26 @@ PyResult value_pow_float(double a, double b);
 // a ** 2 of a float a: the float, or the Overflow error, that value_pow_float(a, 2.0) gives,
 // mostly without calling pow.
 Result<double> float_square(double a);
+// Whether a ** 2 is a * a (given as `product`) without asking pow: float_square's quick test,
+// inline so that loops over many squares can run it on a whole block first.
+inline bool square_is_product(double a, double product) {
+  // a * a is the square rounded once; the math library's pow is within 0.54 of a last place of
+  // the square (the bound its authors prove), so it gives the same float whenever the square lies
+  // within 7/16 of a last place of product, away from a power of two and from the ends of the
+  // range. Only the squares near a midpoint between two floats are left to pow itself.
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(product);
+  const std::uint64_t biased = bits >> 52;  // with the sign bit, set only for a NaN
+  if (biased <= 200 || biased >= 2000 || (bits & ((std::uint64_t{1} << 52) - 1)) == 0)
+    return false;
+  // The exact error a * a - product by Dekker's product of halves (Veltkamp's split); within
+  // this range no step overflows or loses bits below the range.
+  const double scaled = 134217729.0 * a;  // 2^27 + 1
+  const double high = scaled - (scaled - a);
+  const double low = a - high;
+  const double error = low * low - (((product - high * high) - low * high) - high * low);
+  const double last_place = std::bit_cast<double>((biased - 52) << 52);
+  return std::fabs(error) < last_place * 0.4375;
+}
 // Python's complex power: by squaring for whole exponents up to 100, else polar.
 PyResult value_pow_complex(Complex x, Complex y);
 // base ** e exactly; Unsupported "an integer beyond 64 bits" when the result would pass

@@ -18,7 +18,6 @@ namespace {
 
 constexpr std::int64_t kMaxFractionExponent = 100'000;
 constexpr std::int64_t kMaxSmallIntExponent = std::int64_t{1} << 32;
-constexpr std::uint64_t kFractionMask = (std::uint64_t{1} << 52) - 1;
 
 Fail integer_too_big() { return unsupported_error("an integer beyond 64 bits"); }
 
@@ -156,22 +155,7 @@ PyResult value_pow_float(double a, double b) {
 
 Result<double> float_square(double a) {
   const double product = a * a;
-  // a * a is the square rounded once; the math library's pow is within 0.54 of a last place of
-  // the square (the bound its authors prove), so it gives the same float whenever the square lies
-  // within 7/16 of a last place of product, away from a power of two and from the ends of the
-  // range. Only the squares near a midpoint between two floats are left to pow itself.
-  const std::uint64_t bits = std::bit_cast<std::uint64_t>(product);
-  const std::uint64_t biased = bits >> 52;  // with the sign bit, set only for a NaN
-  if (biased > 200 && biased < 2000 && (bits & kFractionMask) != 0) {
-    // The exact error a * a - product by Dekker's product of halves (Veltkamp's split); within
-    // this range no step overflows or loses bits below the range.
-    const double scaled = 134217729.0 * a;  // 2^27 + 1
-    const double high = scaled - (scaled - a);
-    const double low = a - high;
-    const double error = low * low - (((product - high * high) - low * high) - high * low);
-    const double last_place = std::bit_cast<double>((biased - 52) << 52);
-    if (std::fabs(error) < last_place * 0.4375) return product;
-  }
+  if (square_is_product(a, product)) return product;
   // The exponent is read at run time, so that the compiler does not turn pow(a, 2.0) into a * a.
   volatile double two = 2.0;
   TN_TRY(const PyValue power, value_pow_float(a, two));

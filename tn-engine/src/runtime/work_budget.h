@@ -34,6 +34,19 @@ inline Result<void> work_tick() {
   return work_limit_reached();
 }
 
+// Charges n steps, as n calls of work_tick would: when the limit falls among them, the steps up
+// to the one past the limit stay counted and the result is Unsupported "work limit".
+inline Result<void> work_ticks(std::uint64_t n) {
+  WorkBudget& budget = tls_work_budget;
+  const std::uint64_t room = budget.steps < budget.limit ? budget.limit - budget.steps : 0;
+  if (n <= room) [[likely]] {
+    budget.steps += n;
+    return {};
+  }
+  budget.steps += room + 1;
+  return work_limit_reached();
+}
+
 // Bounds the coming run to n more steps: the limit becomes steps + n (the largest value when
 // that overflows) and the flag is cleared.
 void work_bound(std::uint64_t n);
