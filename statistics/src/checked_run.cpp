@@ -3,6 +3,7 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,7 @@
 #include "runtime/nesting.h"
 #include "runtime/procedure_io.h"
 #include "runtime/text_forms.h"
+#include "runtime/work_budget.h"
 
 namespace tn::stats {
 
@@ -41,7 +43,7 @@ void trace(std::string_view head, std::string_view tail) {
 
 // max() over the residuals of the parts, with the comparisons max() makes; 0.0 when there are
 // none.
-PyResult largest(const std::vector<PyValue>& residuals) {
+PyResult largest(std::span<const PyValue> residuals) {
   if (residuals.empty()) return float_value(0.0);
   std::size_t best = 0;
   for (std::size_t c = 1; c < residuals.size(); ++c) {
@@ -93,6 +95,24 @@ std::vector<PyValue> sequence_items(const PyValue& v) {
   return items.items();
 }
 
+bool is_int_or_float(const PyValue& v) { return v.is_int() || v.is_float(); }
+
+// The residual of two ints or floats as the general path below computes it on the runtime, its
+// four operations charged as they are there: the residual of every output takes this way.
+PyResult number_residual(const PyValue& a, const PyValue& b) {
+  const double x = a.is_int() ? static_cast<double>(a.as_int()) : a.as_float();  // float(a)
+  const double y = b.is_int() ? static_cast<double>(b.as_int()) : b.as_float();
+  if (!(std::isfinite(x) && std::isfinite(y))) return float_value(x == y ? 0.0 : 1.0);
+  TN_CHECK(work_tick());  // x - y
+  const double d = std::fabs(x - y);
+  TN_CHECK(work_tick());  // d <= 1e-15
+  if (d <= 1e-15) return float_value(0.0);
+  TN_CHECK(work_tick());  // |x| < |y|
+  const double magnitude = std::fabs(x) < std::fabs(y) ? std::fabs(y) : std::fabs(x);
+  TN_CHECK(work_tick());  // d / magnitude, which is not 0
+  return float_value(d / magnitude);
+}
+
 PyResult residual_at(const PyValue& a, const PyValue& b, std::size_t depth) {
   if (depth >= kMaxNesting) return other_error("maximum recursion depth exceeded in comparison");
   if (a.is_dict() || b.is_dict()) {
@@ -102,12 +122,15 @@ PyResult residual_at(const PyValue& a, const PyValue& b, std::size_t depth) {
     // The keys in insertion order: the same keys in another order differ.
     if (!same_keys(pairs.items(), ReadBorrow<DictObject>(dict_object(b)).items()))
       return float_value(1.0);
-    std::vector<PyValue> residuals;
-    residuals.reserve(pairs.size());
-    for (const DictPair& pair : pairs) {
-      TN_TRY(const PyValue other, value_getitem(b, pair.key));
-      TN_TRY(PyValue r, residual_at(pair.value, other, depth + 1));
-      residuals.push_back(std::move(r));
+    // A result dict has a few outputs: their residuals are kept without an allocation.
+    std::array<PyValue, 8> few;
+    std::vector<PyValue> many;
+    if (pairs.size() > few.size()) many.resize(pairs.size());
+    const std::span<PyValue> residuals =
+        many.empty() ? std::span<PyValue>(few).first(pairs.size()) : std::span<PyValue>(many);
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+      TN_TRY(const PyValue other, value_getitem(b, pairs[i].key));
+      TN_TRY(residuals[i], residual_at(pairs[i].value, other, depth + 1));
     }
     return largest(residuals);
   }
@@ -126,6 +149,7 @@ PyResult residual_at(const PyValue& a, const PyValue& b, std::size_t depth) {
   }
   if (a.is_none() || b.is_none()) return float_value(a.is_none() && b.is_none() ? 0.0 : 1.0);
   if (a.is_str() || b.is_str()) return float_value(values_equal(a, b) ? 0.0 : 1.0);
+  if (is_int_or_float(a) && is_int_or_float(b)) return number_residual(a, b);
 
   double x = 0.0;
   double y = 0.0;

@@ -8,11 +8,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "dispatcher.h"
+#include "json/float_text.h"
 #include "runtime/arithmetic.h"
+#include "runtime/conversions.h"
 #include "runtime/text_forms.h"
 #include "runtime/work_budget.h"
 
@@ -325,6 +328,47 @@ TEST(ResultResidual, ComparesByShapeAndRelativeDifference) {
     ASSERT_TRUE(r.has_value()) << c.what;
     ASSERT_TRUE(r->is_float()) << c.what;
     EXPECT_EQ(r->as_float(), c.residual) << c.what;
+  }
+}
+
+// Ints and floats take a direct way; the same numbers as Fractions take the runtime's operators.
+// Both give the same residual with the same steps, under every work limit too.
+TEST(ResultResidual, NumbersAsTheGeneralPathComputesThem) {
+  std::mt19937_64 rng(3);
+  const auto number = [&rng]() -> PyValue {
+    switch (rng() % 5) {
+      case 0: return int_value(static_cast<std::int64_t>(rng() % 2001) - 1000);
+      case 1: return int_value(static_cast<std::int64_t>(rng() >> 1));  // rounded to a float
+      case 2: return float_value(static_cast<double>(rng() % 7) - 3.0);
+      case 3: return float_value(std::ldexp(static_cast<double>(rng() >> 11), -40));
+      default: return float_value(std::ldexp(static_cast<double>(rng() >> 11), -110));
+    }
+  };
+  const auto as_fraction = [](const PyValue& v) {
+    return fraction_value(v.is_int() ? Rational(mpz_class(std::to_string(v.as_int())))
+                                     : *float_to_rational(v.as_float()));
+  };
+  for (int trial = 0; trial < 3000; ++trial) {
+    const PyValue a = number();
+    // Equal, close and far numbers.
+    PyValue b = trial % 3 == 0 ? a : number();
+    if (trial % 3 == 1 && a.is_float())
+      b = float_value(a.as_float() * (1.0 + std::ldexp(1.0, -static_cast<int>(rng() % 60))));
+    for (std::uint64_t limit = 0; limit <= 5; ++limit) {
+      std::uint64_t steps[2];
+      std::string shown[2];
+      for (int path = 0; path < 2; ++path) {
+        const std::uint64_t before = work_steps();
+        if (limit < 5) work_bound(limit);
+        const PyResult r = path == 0 ? result_residual(a, b)
+                                     : result_residual(as_fraction(a), as_fraction(b));
+        work_unbound();
+        steps[path] = work_steps() - before;
+        shown[path] = r ? float_repr(r->as_float()) : r.error().diagnostic();
+      }
+      ASSERT_EQ(shown[0], shown[1]) << value_repr(a) << " " << value_repr(b) << " " << limit;
+      ASSERT_EQ(steps[0], steps[1]) << value_repr(a) << " " << value_repr(b) << " " << limit;
+    }
   }
 }
 

@@ -5,6 +5,10 @@
 #include "procedures/descriptive.h"
 
 #include <cmath>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "procedures/descriptive_common.h"
 #include "runtime/compare.h"
@@ -33,10 +37,29 @@ PyResult sample_of(PyValue&& x, std::int64_t k) {
   return with_min_count(to_float_list(std::move(x), "data"), k);
 }
 
+namespace {
+
+struct KeyHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
+};
+
+// The str of an output key. The keys are a few dozen words, made on every run of a core: each
+// thread keeps one str of each (values never cross threads), as Python keeps one str of each
+// identifier-like constant.
+PyValue key_str(std::string_view key) {
+  thread_local std::unordered_map<std::string, PyValue, KeyHash, std::equal_to<>> made;
+  auto it = made.find(key);
+  if (it == made.end()) it = made.emplace(std::string(key), str_value(std::string(key))).first;
+  return it->second;
+}
+
+}  // namespace
+
 PyValue output_dict(std::initializer_list<std::pair<const char*, PyValue>> pairs) {
   std::vector<DictPair> items;
   items.reserve(pairs.size());
-  for (const auto& [key, value] : pairs) items.push_back(DictPair{str_value(key), value});
+  for (const auto& [key, value] : pairs) items.push_back(DictPair{key_str(key), value});
   return dict_from_pairs(std::move(items));
 }
 
