@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
+#include <string>
 
 namespace tn {
 namespace {
@@ -45,6 +47,32 @@ TEST(FloatText, ReprAndJsonForms) {
   for (const Row& r : rows) {
     EXPECT_EQ(float_repr(r.x), r.repr);
     EXPECT_EQ(json_float_text(r.x), r.json);
+  }
+}
+
+// In the fixed range the JSON text is written by to_chars directly, and repr through the shortest
+// digits: where repr is in fixed form too, the two are one text.
+TEST(FloatText, JsonFixedFormAsReprWritesIt) {
+  std::mt19937_64 rng(16);
+  for (int i = 0; i < 200000; ++i) {
+    double x = 0.0;
+    switch (i % 3) {
+      case 0:  // any magnitude from 2^-16 to 2^54
+        x = std::ldexp(static_cast<double>(rng() >> 11), static_cast<int>(rng() % 70) - 69);
+        break;
+      case 1:  // whole numbers and halves
+        x = static_cast<double>(rng() >> (11 + rng() % 50)) / (rng() % 2 ? 1.0 : 2.0);
+        break;
+      default: {  // a few places from a power of ten
+        x = std::pow(10.0, static_cast<double>(rng() % 22) - 5.0);
+        for (int k = static_cast<int>(rng() % 4); k > 0; --k)
+          x = std::nextafter(x, rng() % 2 ? 0.0 : 1e300);
+      }
+    }
+    if (rng() % 2) x = -x;
+    const std::string repr = float_repr(x);
+    if (x == 0.0 || repr.find('e') != std::string::npos) continue;
+    ASSERT_EQ(json_float_text(x), repr) << repr;
   }
 }
 

@@ -162,7 +162,7 @@ std::uint64_t load_word(const char* p) {
 }
 
 // The bytes [q, q + 8) of the text [begin, end), zeros past its end; nothing past the end is read.
-std::uint64_t word_at(const char* q, const char* begin, const char* end) {
+[[gnu::always_inline]] inline std::uint64_t word_at(const char* q, const char* begin, const char* end) {
   const std::size_t left = static_cast<std::size_t>(end - q);
   if (left >= 8) return load_word(q);
   if (left == 0) return 0;

@@ -93,6 +93,17 @@ std::string float_repr(double x) {
 
 std::string json_float_text(double x) {
   if (x == 0.0) return "0.0";
+  // Well inside the fixed range, where the shortest digits cannot reach another decimal exponent,
+  // to_chars writes the fixed form itself: the same shortest digits, without the detour.
+  const double magnitude = std::fabs(x);
+  if (magnitude >= 1.0001e-5 && magnitude < 9.999e15) {
+    char text[40];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, x, std::chars_format::fixed);
+    (void)ec;
+    std::string out(text, end);
+    if (out.find('.') == std::string::npos) out += ".0";
+    return out;
+  }
   const Digits d = digits_of(x);
   std::string out;
   if (std::signbit(x)) out += '-';

@@ -66,6 +66,8 @@ std::optional<std::int64_t> Value::as_int64() const {
 
 std::optional<double> Value::as_double() const {
   if (kind_ != Kind::Number) return std::nullopt;
+  // The usual literal in one pass; both readers round correctly.
+  if (const std::optional<ShortDecimal> d = read_short_decimal(text_)) return d->value;
   // The reader checked the grammar: an optional minus, then a decimal literal.
   const bool negative = !text_.empty() && text_[0] == '-';
   return decimal_literal_value(std::string_view(text_).substr(negative ? 1 : 0), negative);

@@ -69,11 +69,19 @@ void ExactSum::carry_all() {
 }
 
 double ExactSum::rounded() const {
-  // Only the chunks from the lowest to the highest non-zero one hold anything.
+  // Only the chunks from the lowest to the highest non-zero one hold anything. The usual sum
+  // fills a few chunks in the middle: the empty ends are skipped six chunks at a time.
+  static_assert(kChunks % 6 == 0);
+  const auto empty_six = [this](std::size_t first) {
+    return (chunks_[first] | chunks_[first + 1] | chunks_[first + 2] | chunks_[first + 3] |
+            chunks_[first + 4] | chunks_[first + 5]) == 0;
+  };
   std::size_t low = 0;
+  while (low < kChunks && empty_six(low)) low += 6;
   while (low < kChunks && chunks_[low] == 0) ++low;
   if (low == kChunks) return items_ != 0 && negative_zeros_ == items_ ? -0.0 : 0.0;
   std::size_t high = kChunks - 1;
+  while (high >= 5 && empty_six(high - 5)) high -= 6;
   while (chunks_[high] == 0) --high;
 
   // The digits of |sum|, each below 2^32, at [low, high + 2]: two more places for the last
