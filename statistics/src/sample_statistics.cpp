@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -39,23 +40,24 @@ std::optional<Result<std::vector<double>>> float_squared_deviations(const PyValu
   // and the few squares that need pow, in the items' order. The steps of a run of quick squares
   // are charged at once, before the next square that needs pow.
   constexpr std::size_t kBlock = 256;
-  std::array<double, kBlock> differences;
-  std::array<bool, kBlock> quick;
+  std::array<std::uint16_t, kBlock> slow;  // the block's items that need pow, in order
   for (std::size_t start = 0; start < items.size(); start += kBlock) {
     const std::size_t count = std::min(kBlock, items.size() - start);
+    std::size_t slow_count = 0;
     for (std::size_t k = 0; k < count; ++k) {
       const double d = items[start + k].as_float() - m;  // value_sub's float
       const double product = d * d;
-      differences[k] = d;
       squares[start + k] = product;
-      quick[k] = square_is_product(d, product);
+      // Noted without a branch: which squares need pow is as good as random.
+      slow[slow_count] = static_cast<std::uint16_t>(k);
+      slow_count += square_is_product(d, product) ? 0 : 1;
     }
     std::size_t charged = 0;  // items of the block whose step is charged
-    for (std::size_t k = 0; k < count; ++k) {
-      if (quick[k]) continue;
+    for (std::size_t j = 0; j < slow_count; ++j) {
+      const std::size_t k = slow[j];
       TN_CHECK(work_ticks(k + 1 - charged));
       charged = k + 1;
-      TN_TRY(squares[start + k], float_square(differences[k]));
+      TN_TRY(squares[start + k], float_square_by_pow(items[start + k].as_float() - m));
     }
     TN_CHECK(work_ticks(count - charged));
   }

@@ -51,6 +51,9 @@ PyResult value_pow_float(double a, double b);
 // a ** 2 of a float a: the float, or the Overflow error, that value_pow_float(a, 2.0) gives,
 // mostly without calling pow.
 Result<double> float_square(double a);
+// a ** 2 by the math library's pow: float_square for the squares that square_is_product leaves
+// to pow.
+Result<double> float_square_by_pow(double a);
 // Whether a ** 2 is a * a (given as `product`) without asking pow: float_square's quick test,
 // inline so that loops over many squares can run it on a whole block first.
 inline bool square_is_product(double a, double product) {

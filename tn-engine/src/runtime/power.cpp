@@ -156,6 +156,10 @@ PyResult value_pow_float(double a, double b) {
 Result<double> float_square(double a) {
   const double product = a * a;
   if (square_is_product(a, product)) return product;
+  return float_square_by_pow(a);
+}
+
+Result<double> float_square_by_pow(double a) {
   // The exponent is read at run time, so that the compiler does not turn pow(a, 2.0) into a * a.
   volatile double two = 2.0;
   TN_TRY(const PyValue power, value_pow_float(a, two));
