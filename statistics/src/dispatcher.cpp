@@ -199,10 +199,15 @@ const std::vector<DispatchEntry>& table() {
 
 const DispatchEntry* find_dispatch_entry(std::string_view key) {
   if (key.size() < kShortestKey || key.size() > kLongestKey) return nullptr;
+  // A thread mostly solves one capability again and again (a figure's sweep, a form edited):
+  // its last entry is tried before the search.
+  thread_local const DispatchEntry* last = nullptr;
+  if (last != nullptr && last->key == key) return last;
   const std::vector<DispatchEntry>& t = table();
   const auto it = std::ranges::lower_bound(t, key, {}, &DispatchEntry::key);
   if (it == t.end() || it->key != key) return nullptr;
-  return &*it;
+  last = &*it;
+  return last;
 }
 
 std::span<const DispatchEntry> dispatch_entries() { return table(); }
