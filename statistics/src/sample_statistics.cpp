@@ -110,6 +110,54 @@ PyResult stdev_of(const PyValue& xs, std::int64_t ddof) {
 
 namespace {
 
+// Moves the floats for which `left` holds before the others (in no particular order) and gives
+// the first of the others. Without a branch a float: which side a float of unsorted data goes to
+// is as good as random.
+template <class Left>
+std::vector<double>::iterator partition_floats(std::vector<double>::iterator first,
+                                               std::vector<double>::iterator last, Left left) {
+  // [first, boundary) holds floats that go left, [boundary, i) the others.
+  auto boundary = first;
+  for (auto i = first; i != last; ++i) {
+    const double x = *i;
+    *i = *boundary;
+    *boundary = x;
+    boundary += left(x) ? 1 : 0;
+  }
+  return boundary;
+}
+
+// Puts the float that sorting would put at nth there, with no larger float before it and no
+// smaller one after it, as std::nth_element does. In a long range the order of a sample gives
+// two bounds that the float at nth most likely lies between; two passes move the floats below,
+// between and above them apart, and only the part that holds nth is left to nth_element.
+void select_float(std::vector<double>::iterator first, std::vector<double>::iterator nth,
+                  std::vector<double>::iterator last) {
+  constexpr std::ptrdiff_t kSampled = 4096;  // the shortest range worth a sample
+  constexpr std::ptrdiff_t kSample = 512;
+  constexpr std::ptrdiff_t kSpread = 24;     // sample places on each side of nth's own
+  const std::ptrdiff_t n = last - first;
+  if (n < kSampled) {
+    std::nth_element(first, nth, last);
+    return;
+  }
+  std::array<double, kSample> sample;
+  for (std::ptrdiff_t i = 0; i < kSample; ++i) sample[i] = first[i * (n / kSample)];
+  std::sort(sample.begin(), sample.end());
+  const std::ptrdiff_t place = (nth - first) * kSample / n;
+  const double low = sample[std::max<std::ptrdiff_t>(place - kSpread, 0)];
+  const double high = sample[std::min(place + kSpread, kSample - 1)];
+  const auto between = partition_floats(first, last, [low](double x) { return x < low; });
+  const auto above = partition_floats(between, last, [high](double x) { return x <= high; });
+  // Every float before `between` is below every float from it on, and so for `above`.
+  if (nth < between)
+    std::nth_element(first, nth, between);
+  else if (nth < above)
+    std::nth_element(between, nth, above);
+  else
+    std::nth_element(above, nth, last);
+}
+
 // s = sorted(xs), read by position. A list of floats without a NaN is not sorted at all: the item
 // at a position is found by selection, and it is the float sorted() puts there, since equal
 // floats are one float except 0.0 and -0.0, which sorted() (being stable) keeps in input order.
@@ -164,7 +212,7 @@ class SortedSample {
       else
         last = floats_.begin() + static_cast<std::ptrdiff_t>(*selected_);
     }
-    std::nth_element(first, floats_.begin() + static_cast<std::ptrdiff_t>(k), last);
+    select_float(first, floats_.begin() + static_cast<std::ptrdiff_t>(k), last);
     selected_ = k;
     return floats_[k];
   }

@@ -130,6 +130,44 @@ TEST(SampleStatistics, FloatListsReadAsTheGeneralPathReads) {
   }
 }
 
+// Long lists, where a sample's order narrows the selection down before nth_element: every
+// percentile and median is the float the general path's sorting puts there, whatever the shape
+// of the data (sorted, reversed, few distinct values, zeros of both signs, one value repeated).
+TEST(SampleStatistics, PercentilesOfLongListsAsTheGeneralPathReads) {
+  std::mt19937_64 rng(17);
+  const PyValue linear = S("linear");
+  const PyValue weibull = S("weibull");
+  for (int shape = 0; shape < 7; ++shape) {
+    for (const std::size_t n : {std::size_t{4096}, std::size_t{4097}, std::size_t{30011}}) {
+      std::vector<double> xs(n);
+      for (std::size_t i = 0; i < n; ++i) {
+        const double u = static_cast<double>(rng() >> 11) * 0x1p-53;
+        switch (shape) {
+          case 0: xs[i] = u * 1000.0; break;
+          case 1: xs[i] = static_cast<double>(i); break;
+          case 2: xs[i] = -static_cast<double>(i) / 7.0; break;
+          case 3: xs[i] = static_cast<double>(rng() % 5); break;
+          case 4: xs[i] = rng() % 3 == 0 ? (rng() % 2 ? 0.0 : -0.0) : u - 0.5; break;
+          case 5: xs[i] = 2.5; break;
+          default: xs[i] = u < 0.99 ? u : 1e300 * u; break;  // a far tail
+        }
+      }
+      std::vector<PyValue> items;
+      for (const double x : xs) items.push_back(F(x));
+      const PyValue list = L(items);
+      const PyValue tuple = T(items);
+      for (const double q : {0.9, 0.0, 0.001, 0.25, 0.5, 0.75, 0.999, 1.0, 0.37}) {
+        for (const PyValue& method : {linear, weibull}) {
+          ASSERT_EQ(shown(percentile_of(list, F(q), method)),
+                    shown(percentile_of(tuple, F(q), method)))
+              << "shape " << shape << ", " << n << " items, q " << q;
+        }
+      }
+      ASSERT_EQ(shown(median_of(L(items))), shown(median_of(tuple))) << "shape " << shape;
+    }
+  }
+}
+
 // Long lists, whose squares are taken a block at a time, under every work limit: the direct
 // squares stop with the same error after the same steps as the general path.
 TEST(SampleStatistics, SquaredDeviationsOfLongListsUnderEveryWorkLimit) {
