@@ -111,8 +111,8 @@ PyResult stdev_of(const PyValue& xs, std::int64_t ddof) {
 namespace {
 
 // Moves the floats for which `left` holds before the others (in no particular order) and gives
-// the first of the others. Without a branch a float: which side a float of unsorted data goes to
-// is as good as random.
+// the first of the others. No branch depends on a float: which side a float of unsorted data goes
+// to is as good as random.
 template <class Left>
 std::vector<double>::iterator partition_floats(std::vector<double>::iterator first,
                                                std::vector<double>::iterator last, Left left) {
@@ -135,7 +135,7 @@ void select_float(std::vector<double>::iterator first, std::vector<double>::iter
                   std::vector<double>::iterator last) {
   constexpr std::ptrdiff_t kSampled = 4096;  // the shortest range worth a sample
   constexpr std::ptrdiff_t kSample = 512;
-  constexpr std::ptrdiff_t kSpread = 24;     // sample places on each side of nth's own
+  constexpr std::ptrdiff_t kSpread = 24;  // sample places on each side of nth's own
   const std::ptrdiff_t n = last - first;
   if (n < kSampled) {
     std::nth_element(first, nth, last);

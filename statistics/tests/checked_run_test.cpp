@@ -360,8 +360,8 @@ TEST(ResultResidual, NumbersAsTheGeneralPathComputesThem) {
       for (int path = 0; path < 2; ++path) {
         const std::uint64_t before = work_steps();
         if (limit < 5) work_bound(limit);
-        const PyResult r = path == 0 ? result_residual(a, b)
-                                     : result_residual(as_fraction(a), as_fraction(b));
+        const PyResult r =
+            path == 0 ? result_residual(a, b) : result_residual(as_fraction(a), as_fraction(b));
         work_unbound();
         steps[path] = work_steps() - before;
         shown[path] = r ? float_repr(r->as_float()) : r.error().diagnostic();

@@ -27,18 +27,6 @@ PyResult with_min_count(PyResult xs, std::int64_t k) {
   return xs;
 }
 
-}  // namespace
-
-PyResult sample_of(const PyValue& x, std::int64_t k) {
-  return with_min_count(to_float_list(x, "data"), k);
-}
-
-PyResult sample_of(PyValue&& x, std::int64_t k) {
-  return with_min_count(to_float_list(std::move(x), "data"), k);
-}
-
-namespace {
-
 struct KeyHash {
   using is_transparent = void;
   std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
@@ -55,6 +43,14 @@ PyValue key_str(std::string_view key) {
 }
 
 }  // namespace
+
+PyResult sample_of(const PyValue& x, std::int64_t k) {
+  return with_min_count(to_float_list(x, "data"), k);
+}
+
+PyResult sample_of(PyValue&& x, std::int64_t k) {
+  return with_min_count(to_float_list(std::move(x), "data"), k);
+}
 
 PyValue output_dict(std::initializer_list<std::pair<const char*, PyValue>> pairs) {
   std::vector<DictPair> items;

@@ -162,7 +162,8 @@ std::uint64_t load_word(const char* p) {
 }
 
 // The bytes [q, q + 8) of the text [begin, end), zeros past its end; nothing past the end is read.
-[[gnu::always_inline]] inline std::uint64_t word_at(const char* q, const char* begin, const char* end) {
+[[gnu::always_inline]] inline std::uint64_t word_at(const char* q, const char* begin,
+                                                    const char* end) {
   const std::size_t left = static_cast<std::size_t>(end - q);
   if (left >= 8) return load_word(q);
   if (left == 0) return 0;
@@ -174,10 +175,10 @@ std::uint64_t load_word(const char* p) {
   return word;
 }
 
-// The high bit set in the byte of the word's first byte that is not an ASCII digit (and maybe
-// in later bytes, where borrows and carries may stray); zero when all eight are digits. A byte
-// less 0x30 is negative below '0', and plus 0x46 reaches 0x80 above '9' (up to 0xB9; the bytes
-// from 0xBA on are negative less 0x30). Below the first non-digit nothing borrows or carries.
+// Zero when the word's eight bytes are ASCII digits; otherwise the high bit of its first byte that
+// is not a digit is set (and stray bits of the later bytes may be). A byte less 0x30 is negative
+// below '0', and plus 0x46 reaches 0x80 above '9' (up to 0xB9; the bytes from 0xBA on are
+// negative less 0x30). No borrow or carry comes from the digits before the first non-digit.
 std::uint64_t first_non_digit(std::uint64_t word) {
   return ((word - 0x3030303030303030) | (word + 0x4646464646464646)) & 0x8080808080808080;
 }
@@ -196,7 +197,7 @@ std::uint64_t eight_digits_value(std::uint64_t word) {
 // past it and gives its length. A word at a time, so that a run costs no branch a digit; inlined
 // into its two calls, which every number of a data list makes.
 [[gnu::always_inline]] inline int read_digit_run(const char*& p, const char* begin, const char* end,
-                                                  std::uint64_t& digits) {
+                                                 std::uint64_t& digits) {
   const char* q = p;
   std::uint64_t n = digits;
   for (;;) {

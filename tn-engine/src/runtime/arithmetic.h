@@ -63,8 +63,7 @@ inline bool square_is_product(double a, double product) {
   // range. Only the squares near a midpoint between two floats are left to pow itself.
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(product);
   const std::uint64_t biased = bits >> 52;  // with the sign bit, set only for a NaN
-  if (biased <= 200 || biased >= 2000 || (bits & ((std::uint64_t{1} << 52) - 1)) == 0)
-    return false;
+  if (biased <= 200 || biased >= 2000 || (bits & ((std::uint64_t{1} << 52) - 1)) == 0) return false;
   // The exact error a * a - product by Dekker's product of halves (Veltkamp's split); within
   // this range no step overflows or loses bits below the range.
   const double scaled = 134217729.0 * a;  // 2^27 + 1
