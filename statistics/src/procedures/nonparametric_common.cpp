@@ -12,6 +12,7 @@
 #include "runtime/builtins.h"
 #include "runtime/compare.h"
 #include "runtime/conversions.h"
+#include "runtime/fraction.h"
 
 namespace tn::stats::nonparametric {
 
@@ -54,6 +55,13 @@ PyValue by_alternative(const PyValue& alternative, PyValue greater, PyValue less
   if (values_equal(alternative, str_value("greater"))) return greater;
   if (values_equal(alternative, str_value("less"))) return less;
   return two_sided;
+}
+
+PyResult doubled_and_capped(const PyValue& tail) {
+  TN_TRY(const PyValue doubled, value_mul(int_value(2), tail));
+  TN_TRY(PyValue one, builtin_fraction(int_value(1)));
+  const PyValue pair[] = {std::move(one), doubled};
+  return builtin_min_max(pair, /*is_max=*/false);
 }
 
 Result<void> require_exact_count(const PyValue& count, std::string_view message) {

@@ -32,6 +32,9 @@ PyResult tie_sum(const PyValue& xs);
 PyValue by_alternative(const PyValue& alternative, PyValue greater, PyValue less,
                        PyValue two_sided);
 
+// min(Fraction(1), 2 * tail): an exact one-tailed probability made two-sided.
+PyResult doubled_and_capped(const PyValue& tail);
+
 // The exact sums of the sign test, McNemar's test and Fisher's test are bounded by
 // kMaxExactCount (numeric/discrete_terms.h) on their count: the non-zero differences, the
 // discordant pairs b + c, the table's total. Their coefficients have up to that many bits and the
