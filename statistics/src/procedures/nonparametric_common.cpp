@@ -1,6 +1,7 @@
 #include "procedures/nonparametric_common.h"
 
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,8 +14,17 @@
 #include "runtime/compare.h"
 #include "runtime/conversions.h"
 #include "runtime/fraction.h"
+#include "validators.h"
 
 namespace tn::stats::nonparametric {
+
+PyResult nonempty_groups(std::initializer_list<PyValue> given) {
+  TN_TRY(PyValue groups, collect_groups(std::span<const PyValue>(given.begin(), given.size())));
+  TN_TRY(ValueIter it, value_iter(groups));
+  while (std::optional<PyValue> group = value_iter_next(it))
+    TN_CHECK(require_min_count(*group, 1, "each group"));
+  return groups;
+}
 
 PyResult item(const PyValue& seq, std::int64_t i) { return value_getitem(seq, int_value(i)); }
 

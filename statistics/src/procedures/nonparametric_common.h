@@ -6,11 +6,17 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 #include "runtime/value.h"
 
 namespace tn::stats::nonparametric {
+
+// The groups g1 .. g5 that are given (None marks an absent one), as float lists in order, each
+// with at least one value. Refuses as collect_groups, then require_min_count's message for
+// "each group".
+PyResult nonempty_groups(std::initializer_list<PyValue> given);
 
 // seq[i] for a list or tuple.
 PyResult item(const PyValue& seq, std::int64_t i);

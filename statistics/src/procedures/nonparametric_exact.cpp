@@ -63,16 +63,17 @@ Result<Cells> cells_of(const PyValue& table) {
 PyResult two_sided_fisher_tail(std::int64_t r1, std::int64_t c1, std::int64_t n, std::int64_t a,
                                std::int64_t lo, std::int64_t hi) {
   TN_TRY(const HypergeometricWeights observed, HypergeometricWeights::start(r1, c1, n, a));
-  const mpz_class bound = observed.exact() * 10'000'001u;
-  mpz_class scaled;
+  // For an int w, w * 10^7 <= w(a) * (10^7 + 1) exactly when w <= floor(w(a) * (10^7 + 1) / 10^7):
+  // one division here spares a product of every weight.
+  mpz_class limit = observed.exact() * 10'000'001u;
+  mpz_fdiv_q_ui(limit.get_mpz_t(), limit.get_mpz_t(), 10'000'000u);
   mpz_class tail = 0;
   TN_TRY(HypergeometricWeights w, HypergeometricWeights::start(r1, c1, n, lo));
   while (true) {
-    // The product and the comparison, as the runtime's * and <= charge them.
+    // The product and the comparison, as the runtime's * and <= would charge them.
     TN_CHECK(work_tick());
     TN_CHECK(work_tick());
-    scaled = w.exact() * 10'000'000u;
-    if (scaled <= bound) {
+    if (w.exact() <= limit) {
       TN_CHECK(work_tick());
       tail += w.exact();
     }

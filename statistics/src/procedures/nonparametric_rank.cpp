@@ -1,6 +1,6 @@
 // Rank tests of independent samples and of blocks: Mann-Whitney (normal approximation and exact
 // distribution of U), Kruskal-Wallis and Friedman.
-#include <span>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -131,11 +131,7 @@ PyResult mann_whitney_exact(PyValue x, PyValue y, PyValue alternative) {
 // Ranks of the pooled groups turned into H: 12 / (N (N + 1)) sum R_i^2 / n_i - 3 (N + 1), divided
 // by the tie correction.
 PyResult kruskal_wallis(PyValue g1, PyValue g2, PyValue g3, PyValue g4, PyValue g5) {
-  const PyValue given[] = {g1, g2, g3, g4, g5};
-  TN_TRY(const PyValue groups, collect_groups(std::span<const PyValue>(given)));
-  TN_TRY(ValueIter check, value_iter(groups));
-  while (std::optional<PyValue> group = value_iter_next(check))
-    TN_CHECK(require_min_count(*group, 1, "each group"));
+  TN_TRY(const PyValue groups, nonempty_groups({g1, g2, g3, g4, g5}));
   TN_TRY(const PyValue pooled, concatenated(groups));
   TN_TRY(const PyValue n, builtin_len(pooled));
   TN_TRY(const PyValue k, builtin_len(groups));
