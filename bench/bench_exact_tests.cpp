@@ -46,11 +46,17 @@ void BM_FisherLargestTwoSided(benchmark::State& state) {
   const std::int64_t a = state.range(0);
   solve_table(state, "fisher_exact_test", table_of(a, 50000 - a, 50000 - a, a), nullptr);
 }
-BENCHMARK(BM_FisherLargestTwoSided)->Arg(25000)->Arg(24500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FisherLargestTwoSided)
+    ->Arg(25000)
+    ->Arg(24500)
+    ->Arg(12600)
+    ->Arg(12400)
+    ->Unit(benchmark::kMillisecond);
 
-// One-sided tails at the bound: the longest walks of each direction.
+// One-sided tails at the bound with the observed table at the mode: each direction walks the
+// shorter side, here the half of the 50001 tables that holds the largest weights.
 void BM_FisherLargestOneSided(benchmark::State& state) {
-  solve_table(state, "fisher_exact_test", table_of(1, 49999, 49999, 1),
+  solve_table(state, "fisher_exact_test", table_of(25000, 25000, 25000, 25000),
               state.range(0) == 0 ? "greater" : "less");
 }
 BENCHMARK(BM_FisherLargestOneSided)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -60,11 +66,19 @@ void BM_McNemarSmall(benchmark::State& state) {
 }
 BENCHMARK(BM_McNemarSmall)->Unit(benchmark::kMicrosecond);
 
-// b + c = 100000 with b = c: the exact sum walks 50001 coefficients of up to 100000 bits.
+// b + c = 100000: the exact sum of C(100000, i) for i <= min(b, c) walks from 0, or from
+// min(b, c) + 1 up to the middle and subtracts from the half sum; the longest walk is for b near
+// 25000.
 void BM_McNemarLargest(benchmark::State& state) {
-  solve_table(state, "mcnemar_test", table_of(0, 50000, 50000, 0), nullptr);
+  const std::int64_t b = state.range(0);
+  solve_table(state, "mcnemar_test", table_of(0, b, 100000 - b, 0), nullptr);
 }
-BENCHMARK(BM_McNemarLargest)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_McNemarLargest)
+    ->Arg(50000)
+    ->Arg(25000)
+    ->Arg(24999)
+    ->Arg(12500)
+    ->Unit(benchmark::kMillisecond);
 
 // b + c = 100000 with a short tail: what is left is the chi-square part and the power of 2.
 void BM_McNemarLargestShortTail(benchmark::State& state) {

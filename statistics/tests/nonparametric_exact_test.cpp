@@ -149,6 +149,11 @@ TEST(FisherExactTest, TablesWithTheObservedMargins) {
        "p_value=0.3333333333333333 odds_ratio=null"},
       {"solve('fisher_exact_test', table='[[0, 5], [5, 0]]')",
        "p_value=0.007936507936507936 odds_ratio=0.0"},
+      // The observed table is the most probable: every table counts.
+      {"solve('fisher_exact_test', table='[[25, 25], [25, 25]]')", "p_value=1.0 odds_ratio=1.0"},
+      // Symmetric margins: the tables beyond 20 and 30 count.
+      {"solve('fisher_exact_test', table='[[30, 20], [20, 30]]')",
+       "p_value=0.07134240348821032 odds_ratio=2.25"},
       // A zero margin leaves a single table.
       {"solve('fisher_exact_test', table='[[5, 0], [3, 0]]')", "p_value=1.0 odds_ratio=null"},
       {"solve('fisher_exact_test', table='[[5, 0], [3, 0]]', alternative='greater')",

@@ -3,10 +3,11 @@
 // and Fisher's exact test of a 2 x 2 table (hypergeometric weights of the tables with its margins).
 //
 // The tail probabilities are exact: sums of exact binomial coefficients or hypergeometric weights
-// over an exact total, made a Fraction and converted to a float once. Each coefficient is made
-// from its neighbour (numeric/discrete_terms.h) rather than from scratch, and the counts are
-// bounded by kMaxExactCount, so the largest admitted input costs a walk over about 50000
-// coefficients of up to 100000 bits.
+// over an exact total, made a Fraction and converted to a float once. Each coefficient of a sum is
+// made from its neighbour (numeric/discrete_terms.h) rather than from scratch; the counts are
+// bounded by kMaxExactCount, and every sum walks the shorter way to its value (a complement, a
+// half sum), so that the largest admitted input walks at most about 25000 coefficients of up to
+// 100000 bits.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -57,29 +58,98 @@ Result<Cells> cells_of(const PyValue& table) {
                std::move(cd.second)};
 }
 
-// The tables no more probable than the observed one: the weights w of the tables with the
-// observed margins, top-left count x = lo .. hi, with w * 10^7 <= w(a) * (10^7 + 1) (a relative
-// tolerance of 1e-7 in favour of inclusion), summed exactly.
-PyResult two_sided_fisher_tail(std::int64_t r1, std::int64_t c1, std::int64_t n, std::int64_t a,
-                               std::int64_t lo, std::int64_t hi) {
-  TN_TRY(const HypergeometricWeights observed, HypergeometricWeights::start(r1, c1, n, a));
-  // For an int w, w * 10^7 <= w(a) * (10^7 + 1) exactly when w <= floor(w(a) * (10^7 + 1) / 10^7):
-  // one division here spares a product of every weight.
-  mpz_class limit = observed.exact() * 10'000'001u;
-  mpz_fdiv_q_ui(limit.get_mpz_t(), limit.get_mpz_t(), 10'000'000u);
-  mpz_class tail = 0;
-  TN_TRY(HypergeometricWeights w, HypergeometricWeights::start(r1, c1, n, lo));
-  while (true) {
-    // The product and the comparison, as the runtime's * and <= would charge them.
-    TN_CHECK(work_tick());
-    TN_CHECK(work_tick());
-    if (w.exact() <= limit) {
-      TN_CHECK(work_tick());
-      tail += w.exact();
-    }
-    if (w.index() == hi) return int_result(std::move(tail));
-    TN_CHECK(w.advance());
+// The exact sum of C(n, i) over i = 0 .. m for 0 <= m <= n / 2: walked from 0, or, when fewer
+// coefficients lie between m and the middle h = floor(n / 2), as the half sum
+// C(n, 0) + ... + C(n, h) (2^(n - 1), plus C(n, h) / 2 for an even n) less C(n, m + 1) + ... +
+// C(n, h). The longest walk is then about n / 4 coefficients, away from the largest ones.
+PyResult binomial_head_sum(std::int64_t n, std::int64_t m) {
+  const std::int64_t middle = n / 2;
+  if (m + 1 <= middle - m) return binomial_coefficient_sum(n, 0, m);
+  TN_TRY(PyValue half, value_pow(int_value(2), int_value(n - 1)));
+  if (n % 2 == 0) {
+    TN_TRY(const PyValue central, math_comb(int_value(n), int_value(middle)));
+    TN_TRY(const PyValue halved, value_floordiv(central, int_value(2)));
+    TN_TRY(half, value_add(half, halved));
   }
+  TN_TRY(const PyValue rest, binomial_coefficient_sum(n, m + 1, middle));
+  return value_sub(half, rest);
+}
+
+// The sum of the weights of the tables with top-left count from .. to: walked directly, or as
+// the total (the sum of all weights) less the weights of the other tables rest_from .. rest_to
+// when those are fewer.
+PyResult one_sided_fisher_tail(std::int64_t r1, std::int64_t c1, std::int64_t n,
+                               const PyValue& total, std::int64_t from, std::int64_t to,
+                               std::int64_t rest_from, std::int64_t rest_to) {
+  if (to - from <= rest_to - rest_from) return hypergeometric_weight_sum(r1, c1, n, from, to);
+  TN_TRY(const PyValue rest, hypergeometric_weight_sum(r1, c1, n, rest_from, rest_to));
+  return value_sub(total, rest);
+}
+
+// The tables no more probable than the observed one: those whose weight w, beside the observed
+// table's w(a), has w * 10^7 <= w(a) * (10^7 + 1) (a relative tolerance of 1e-7 in favour of
+// inclusion), summed exactly. For an int w that is w <= floor(w(a) * (10^7 + 1) / 10^7).
+//
+// The weights rise up to the mode floor((r1 + 1) (c1 + 1) / (n + 2)) and fall after it, so the
+// tables above that limit form one run L .. R around the mode, found by bisection on exact
+// weights. The tail is the total less that run's weights, or the weights outside it, whichever
+// walk is shorter.
+// C(r1, x) C(r2, c1 - x) for lo <= x <= hi, from scratch: GMP's binomial coefficients, which
+// build C(n, k) from its prime factors, cost a small fraction of a walk's step each at the bound.
+Result<mpz_class> fisher_weight(std::int64_t r1, std::int64_t r2, std::int64_t c1, std::int64_t x) {
+  // What the runtime's two combs and product would charge.
+  TN_CHECK(work_tick());
+  TN_CHECK(work_tick());
+  TN_CHECK(work_tick());
+  mpz_class first;
+  mpz_class second;
+  mpz_bin_uiui(first.get_mpz_t(), static_cast<unsigned long>(r1), static_cast<unsigned long>(x));
+  mpz_bin_uiui(second.get_mpz_t(), static_cast<unsigned long>(r2),
+               static_cast<unsigned long>(c1 - x));
+  return mpz_class(first * second);
+}
+
+PyResult two_sided_fisher_tail(std::int64_t r1, std::int64_t c1, std::int64_t n, std::int64_t a,
+                               std::int64_t lo, std::int64_t hi, const PyValue& total) {
+  const std::int64_t r2 = n - r1;
+  TN_TRY(mpz_class limit, fisher_weight(r1, r2, c1, a));
+  limit *= 10'000'001u;
+  mpz_fdiv_q_ui(limit.get_mpz_t(), limit.get_mpz_t(), 10'000'000u);
+  const auto above_limit = [&](std::int64_t x) -> Result<bool> {
+    TN_TRY(const mpz_class w, fisher_weight(r1, r2, c1, x));
+    TN_CHECK(work_tick());
+    return w > limit;
+  };
+
+  const std::int64_t mode = std::clamp((r1 + 1) * (c1 + 1) / (n + 2), lo, hi);
+  TN_TRY(const bool mode_above, above_limit(mode));
+  if (!mode_above) return total;  // every table counts
+  // L: the first count from lo with a weight above the limit; R: the last one up to hi.
+  std::int64_t left = lo;
+  for (std::int64_t right = mode; left < right;) {
+    const std::int64_t mid = left + (right - left) / 2;
+    TN_TRY(const bool above, above_limit(mid));
+    if (above)
+      right = mid;
+    else
+      left = mid + 1;
+  }
+  std::int64_t right = hi;
+  for (std::int64_t from = mode; from < right;) {
+    const std::int64_t mid = right - (right - from) / 2;
+    TN_TRY(const bool above, above_limit(mid));
+    if (above)
+      from = mid;
+    else
+      right = mid - 1;
+  }
+  if ((left - lo) + (hi - right) <= right - left + 1) {
+    TN_TRY(const PyValue below, hypergeometric_weight_sum(r1, c1, n, lo, left - 1));
+    TN_TRY(const PyValue beyond, hypergeometric_weight_sum(r1, c1, n, right + 1, hi));
+    return value_add(below, beyond);
+  }
+  TN_TRY(const PyValue run, hypergeometric_weight_sum(r1, c1, n, left, right));
+  return value_sub(total, run);
 }
 
 }  // namespace
@@ -107,8 +177,7 @@ PyResult sign_test(PyValue x, PyValue y, PyValue alternative) {
   TN_TRY(const std::int64_t trials, value_to_i64(n));
   TN_TRY(const std::int64_t successes, value_to_i64(k));
   const bool lower_is_shorter = successes <= trials - successes;
-  TN_TRY(const PyValue walked,
-         binomial_coefficient_sum(trials, 0, std::min(successes, trials - successes)));
+  TN_TRY(const PyValue walked, binomial_head_sum(trials, std::min(successes, trials - successes)));
   TN_TRY(const PyValue outcomes, value_pow(int_value(2), n));
   TN_TRY(const PyValue term_k, math_comb(n, k));
   TN_TRY(const PyValue rest, value_sub(outcomes, walked));
@@ -145,7 +214,7 @@ PyResult mcnemar_test(PyValue table) {
   TN_TRY(const PyValue m, pair_min(b, c));
   TN_TRY(const std::int64_t trials, value_to_i64(discordant));
   TN_TRY(const std::int64_t smaller, value_to_i64(m));
-  TN_TRY(const PyValue s, binomial_coefficient_sum(trials, 0, smaller));
+  TN_TRY(const PyValue s, binomial_head_sum(trials, smaller));
   TN_TRY(const PyValue outcomes, value_pow(int_value(2), discordant));
   TN_TRY(const PyValue tail, builtin_fraction(s, outcomes));
   TN_TRY(const PyValue exact, doubled_and_capped(tail));
@@ -180,11 +249,11 @@ PyResult fisher_exact_test(PyValue table, PyValue alternative) {
   TN_TRY(const PyValue total, math_comb(n_value, c1_value));
   PyValue tail;
   if (values_equal(alternative, str_value("greater"))) {
-    TN_TRY(tail, hypergeometric_weight_sum(r1, c1, n, a, hi));
+    TN_TRY(tail, one_sided_fisher_tail(r1, c1, n, total, a, hi, lo, a - 1));
   } else if (values_equal(alternative, str_value("less"))) {
-    TN_TRY(tail, hypergeometric_weight_sum(r1, c1, n, lo, a));
+    TN_TRY(tail, one_sided_fisher_tail(r1, c1, n, total, lo, a, a + 1, hi));
   } else {
-    TN_TRY(tail, two_sided_fisher_tail(r1, c1, n, a, lo, hi));
+    TN_TRY(tail, two_sided_fisher_tail(r1, c1, n, a, lo, hi, total));
   }
   TN_TRY(const PyValue exact, builtin_fraction(tail, total));
   TN_TRY(const PyValue probability, builtin_float(exact));
