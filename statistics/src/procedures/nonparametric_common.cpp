@@ -26,6 +26,16 @@ PyResult nonempty_groups(std::initializer_list<PyValue> given) {
   return groups;
 }
 
+PyResult min2(PyValue a, PyValue b) {
+  const PyValue pair[] = {std::move(a), std::move(b)};
+  return builtin_min_max(pair, /*is_max=*/false);
+}
+
+PyResult max2(PyValue a, PyValue b) {
+  const PyValue pair[] = {std::move(a), std::move(b)};
+  return builtin_min_max(pair, /*is_max=*/true);
+}
+
 PyResult item(const PyValue& seq, std::int64_t i) { return value_getitem(seq, int_value(i)); }
 
 PyResult concatenated(const PyValue& rows) {
@@ -70,8 +80,7 @@ PyValue by_alternative(const PyValue& alternative, PyValue greater, PyValue less
 PyResult doubled_and_capped(const PyValue& tail) {
   TN_TRY(const PyValue doubled, value_mul(int_value(2), tail));
   TN_TRY(PyValue one, builtin_fraction(int_value(1)));
-  const PyValue pair[] = {std::move(one), doubled};
-  return builtin_min_max(pair, /*is_max=*/false);
+  return min2(std::move(one), doubled);
 }
 
 Result<void> require_exact_count(const PyValue& count, std::string_view message) {

@@ -18,6 +18,10 @@ namespace tn::stats::nonparametric {
 // "each group".
 PyResult nonempty_groups(std::initializer_list<PyValue> given);
 
+// min(a, b) and max(a, b): the first of equal arguments.
+PyResult min2(PyValue a, PyValue b);
+PyResult max2(PyValue a, PyValue b);
+
 // seq[i] for a list or tuple.
 PyResult item(const PyValue& seq, std::int64_t i);
 

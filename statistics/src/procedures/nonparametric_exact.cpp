@@ -38,11 +38,6 @@ namespace {
 
 const std::string kBound = std::to_string(kMaxExactCount);
 
-PyResult pair_min(PyValue a, PyValue b) {
-  const PyValue pair[] = {std::move(a), std::move(b)};
-  return builtin_min_max(pair, /*is_max=*/false);
-}
-
 // The four cells of a 2 x 2 table of counts, as ints.
 struct Cells {
   PyValue a, b, c, d;
@@ -86,14 +81,6 @@ PyResult one_sided_fisher_tail(std::int64_t r1, std::int64_t c1, std::int64_t n,
   return value_sub(total, rest);
 }
 
-// The tables no more probable than the observed one: those whose weight w, beside the observed
-// table's w(a), has w * 10^7 <= w(a) * (10^7 + 1) (a relative tolerance of 1e-7 in favour of
-// inclusion), summed exactly. For an int w that is w <= floor(w(a) * (10^7 + 1) / 10^7).
-//
-// The weights rise up to the mode floor((r1 + 1) (c1 + 1) / (n + 2)) and fall after it, so the
-// tables above that limit form one run L .. R around the mode, found by bisection on exact
-// weights. The tail is the total less that run's weights, or the weights outside it, whichever
-// walk is shorter.
 // C(r1, x) C(r2, c1 - x) for lo <= x <= hi, from scratch: GMP's binomial coefficients, which
 // build C(n, k) from its prime factors, cost a small fraction of a walk's step each at the bound.
 Result<mpz_class> fisher_weight(std::int64_t r1, std::int64_t r2, std::int64_t c1, std::int64_t x) {
@@ -109,6 +96,14 @@ Result<mpz_class> fisher_weight(std::int64_t r1, std::int64_t r2, std::int64_t c
   return mpz_class(first * second);
 }
 
+// The tables no more probable than the observed one: those whose weight w, beside the observed
+// table's w(a), has w * 10^7 <= w(a) * (10^7 + 1) (a relative tolerance of 1e-7 in favour of
+// inclusion), summed exactly. For an int w that is w <= floor(w(a) * (10^7 + 1) / 10^7).
+//
+// The weights rise up to the mode floor((r1 + 1) (c1 + 1) / (n + 2)) and fall after it, so the
+// tables above that limit form one run L .. R around the mode, found by bisection on exact
+// weights. The tail is the total less that run's weights, or the weights outside it, whichever
+// walk is shorter.
 PyResult two_sided_fisher_tail(std::int64_t r1, std::int64_t c1, std::int64_t n, std::int64_t a,
                                std::int64_t lo, std::int64_t hi, const PyValue& total) {
   const std::int64_t r2 = n - r1;
@@ -184,7 +179,7 @@ PyResult sign_test(PyValue x, PyValue y, PyValue alternative) {
   TN_TRY(const PyValue derived, value_add(rest, term_k));
   TN_TRY(PyValue lower, builtin_fraction(lower_is_shorter ? walked : derived, outcomes));
   TN_TRY(PyValue upper, builtin_fraction(lower_is_shorter ? derived : walked, outcomes));
-  TN_TRY(const PyValue smaller, pair_min(lower, upper));
+  TN_TRY(const PyValue smaller, min2(lower, upper));
   TN_TRY(PyValue two_sided, doubled_and_capped(smaller));
   const PyValue exact =
       by_alternative(alternative, std::move(upper), std::move(lower), std::move(two_sided));
@@ -211,7 +206,7 @@ PyResult mcnemar_test(PyValue table) {
   TN_TRY(PyValue p_value, chi2_sf(chi_square, int_value(1)));
 
   // P(X <= min(b, c)) for X ~ Binomial(b + c, 1/2), doubled and capped.
-  TN_TRY(const PyValue m, pair_min(b, c));
+  TN_TRY(const PyValue m, min2(b, c));
   TN_TRY(const std::int64_t trials, value_to_i64(discordant));
   TN_TRY(const std::int64_t smaller, value_to_i64(m));
   TN_TRY(const PyValue s, binomial_head_sum(trials, smaller));
@@ -257,7 +252,7 @@ PyResult fisher_exact_test(PyValue table, PyValue alternative) {
   }
   TN_TRY(const PyValue exact, builtin_fraction(tail, total));
   TN_TRY(const PyValue probability, builtin_float(exact));
-  TN_TRY(PyValue p_value, pair_min(float_value(1.0), probability));
+  TN_TRY(PyValue p_value, min2(float_value(1.0), probability));
 
   PyValue odds_ratio = none_value();
   TN_TRY(const PyValue bc, value_mul(cells.b, cells.c));

@@ -27,11 +27,6 @@ using namespace nonparametric;
 
 namespace {
 
-PyResult pair_min_max(PyValue a, PyValue b, bool is_max) {
-  const PyValue pair[] = {std::move(a), std::move(b)};
-  return builtin_min_max(pair, is_max);
-}
-
 // The U statistics of two samples and the statistic whose upper tail gives the p-value: U1 for
 // "greater", U2 for "less", and the larger of the two with a tail factor 2 for "two-sided".
 struct MannWhitneySetup {
@@ -57,7 +52,7 @@ Result<MannWhitneySetup> mann_whitney_setup(const PyValue& x, const PyValue& y,
                      {},
                      {}};
   const PyValue& u2 = parts[5];
-  TN_TRY(PyValue larger, pair_min_max(s.u1, u2, /*is_max=*/true));
+  TN_TRY(PyValue larger, max2(s.u1, u2));
   PyValue choice = by_alternative(alternative, tuple_from_vec({s.u1, int_value(1)}),
                                   tuple_from_vec({u2, int_value(1)}),
                                   tuple_from_vec({std::move(larger), int_value(2)}));
@@ -95,7 +90,7 @@ PyResult mann_whitney_u(PyValue x, PyValue y, PyValue alternative) {
   TN_TRY(const PyValue z, value_truediv(corrected, sd));
   TN_TRY(const PyValue tail, normal_sf(z));
   TN_TRY(const PyValue scaled, value_mul(s.factor, tail));
-  TN_TRY(PyValue p, pair_min_max(float_value(1.0), scaled, /*is_max=*/false));
+  TN_TRY(PyValue p, min2(float_value(1.0), scaled));
   return u_result(s.u1, std::move(p));
 }
 
@@ -124,7 +119,7 @@ PyResult mann_whitney_exact(PyValue x, PyValue y, PyValue alternative) {
   TN_TRY(const PyValue fraction, builtin_fraction(tail, total));
   TN_TRY(const PyValue probability, builtin_float(fraction));
   TN_TRY(const PyValue scaled, value_mul(s.factor, probability));
-  TN_TRY(PyValue p, pair_min_max(float_value(1.0), scaled, /*is_max=*/false));
+  TN_TRY(PyValue p, min2(float_value(1.0), scaled));
   return u_result(s.u1, std::move(p));
 }
 

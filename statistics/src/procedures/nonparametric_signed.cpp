@@ -46,8 +46,7 @@ Result<SignedRanks> signed_ranks(const PyValue& x, const PyValue& y, const PyVal
 // min(R+, R-) for a two-sided test, R+ otherwise.
 PyResult signed_rank_statistic(const SignedRanks& s, const PyValue& alternative) {
   if (!values_equal(alternative, str_value("two-sided"))) return s.r_plus;
-  const PyValue pair[] = {s.r_plus, s.r_minus};
-  return builtin_min_max(pair, /*is_max=*/false);
+  return min2(s.r_plus, s.r_minus);
 }
 
 PyResult signed_rank_result(PyValue statistic, PyValue p, const SignedRanks& s) {
@@ -101,8 +100,7 @@ PyResult wilcoxon_signed_rank(PyValue x, PyValue y, PyValue alternative) {
   TN_TRY(const PyValue magnitude, builtin_abs(z));
   TN_TRY(const PyValue upper, normal_sf(magnitude));
   TN_TRY(const PyValue doubled, value_mul(int_value(2), upper));
-  const PyValue two_sided_pair[] = {float_value(1.0), doubled};
-  TN_TRY(PyValue two_sided, builtin_min_max(two_sided_pair, /*is_max=*/false));
+  TN_TRY(PyValue two_sided, min2(float_value(1.0), doubled));
   PyValue p =
       by_alternative(alternative, std::move(greater), std::move(less), std::move(two_sided));
   TN_TRY(PyValue statistic, signed_rank_statistic(s, alternative));
@@ -135,8 +133,7 @@ PyResult wilcoxon_signed_rank_exact(PyValue x, PyValue y, PyValue alternative) {
   TN_TRY(const PyValue above_sum, builtin_sum(above));
   TN_TRY(PyValue upper, builtin_fraction(above_sum, total));
   // Twice the smaller tail capped at 1, all exact.
-  const PyValue tails[] = {lower, upper};
-  TN_TRY(const PyValue smaller, builtin_min_max(tails, /*is_max=*/false));
+  TN_TRY(const PyValue smaller, min2(lower, upper));
   TN_TRY(PyValue two_sided, doubled_and_capped(smaller));
   const PyValue exact =
       by_alternative(alternative, std::move(upper), std::move(lower), std::move(two_sided));
