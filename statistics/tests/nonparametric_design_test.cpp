@@ -14,7 +14,7 @@ namespace {
 using namespace tn::stats::testing;
 
 TEST(FactorialEffects, SolvesThroughTheEngine) {
-  check_solves({
+  check_cases({
       {"solve('factorial_2x2_effects', y='20, 30, 25, 45')",
        "grand_mean=30.0 A=15.0 B=10.0 AB=5.0"},
       {"solve('factorial_2x2x2_effects', y='550, 669, 604, 650, 633, 642, 601, 635')",
@@ -44,7 +44,7 @@ TEST(FactorialEffects, SolvesThroughTheEngine) {
 
 TEST(CronbachAlpha, SolvesThroughTheEngine) {
   const std::string name = "INVALID_INPUT: Cronbach's alpha (internal consistency): ";
-  check_solves({
+  check_cases({
       {"solve('cronbach_alpha', data='[[1, 2, 2, 1], [3, 3, 4, 3], [4, 5, 4, 5], [2, 2, 3, 2]]')",
        "alpha=0.9629629629629629 items=4 respondents=4"},
       {"solve('cronbach_alpha', data='[[1, 1], [2, 2]]')", "alpha=1.0 items=2 respondents=2"},

@@ -26,7 +26,7 @@ const std::string kPairs =
     "x='125, 115, 130, 140, 141, 115, 140, 125', y='110, 122, 125, 120, 140, 124, 123, 137'";
 
 TEST(SignTest, ExactBinomialTails) {
-  check_solves({
+  check_cases({
       // 93/256 and 219/256.
       {"solve('sign_test', " + kPairs + ", alternative='greater')",
        "positives=5 n=8 p_value=0.36328125"},
@@ -60,7 +60,7 @@ TEST(SignTest, ExactBinomialTails) {
 TEST(SignTest, LargeSamplesRoundTheExactFractionOnce) {
   const std::string few = "solve('sign_test', x='" + repeated("1", 1400, "-1", 1601) + "'";
   const std::string many = "solve('sign_test', x='" + repeated("2.5", 1700, "-0.5", 1301) + "'";
-  check_solves({
+  check_cases({
       {few + ")", "positives=1400 n=3001 p_value=0.00026007701194212963"},
       {few + ", alternative='greater')", "positives=1400 n=3001 p_value=0.9998872879569397"},
       {few + ", alternative='less')", "positives=1400 n=3001 p_value=0.00013003850597106481"},
@@ -88,7 +88,7 @@ TEST(SignTest, RefusalsInOrder) {
 
 TEST(McNemarTest, DiscordantPairs) {
   const std::string name = "INVALID_INPUT: McNemar's test for paired proportions: ";
-  check_solves({
+  check_cases({
       {"solve('mcnemar_test', table='[[45, 10], [20, 25]]')",
        "chi_square=2.7 p_value=0.10034824646229112 exact_p_value=0.09873714670538902 "
        "discordant=30"},
@@ -120,7 +120,7 @@ TEST(McNemarTest, DiscordantPairs) {
 }
 
 TEST(McNemarTest, LargeCountsRoundTheExactFractionOnce) {
-  check_solves({
+  check_cases({
       {"solve('mcnemar_test', table='[[7, 4100], [4000, 3]]')",
        "chi_square=1.21 p_value=0.2713321218927658 exact_p_value=0.2713310871439329 "
        "discordant=8100"},
@@ -135,7 +135,7 @@ TEST(McNemarTest, LargeCountsRoundTheExactFractionOnce) {
 
 TEST(FisherExactTest, TablesWithTheObservedMargins) {
   const std::string name = "INVALID_INPUT: Fisher's exact test (2 x 2): ";
-  check_solves({
+  check_cases({
       // 280/11440 and 11430/11440.
       {"solve('fisher_exact_test', table='[[8, 2], [1, 5]]', alternative='greater')",
        "p_value=0.024475524475524476 odds_ratio=20.0"},
@@ -182,7 +182,7 @@ TEST(FisherExactTest, TablesWithTheObservedMargins) {
 }
 
 TEST(FisherExactTest, LargeTablesRoundTheExactFractionOnce) {
-  check_solves({
+  check_cases({
       {"solve('fisher_exact_test', table='[[500, 300], [200, 600]]')",
        "p_value=1.235066659323921e-52 odds_ratio=5.0"},
       {"solve('fisher_exact_test', table='[[500, 300], [200, 600]]', alternative='greater')",

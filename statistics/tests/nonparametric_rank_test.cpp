@@ -23,7 +23,7 @@ std::string every_other(int first, int n) {
 TEST(MannWhitney, BothFormsByAlternative) {
   const std::string sample = "x='3, 5, 4, 6, 7', y='1.5, 2.6, 2.2, 3.9'";
   const std::string distinct = "x='3.1, 5.2, 4.3, 6.4, 7.5', y='1.5, 2.6, 2.2, 3.9'";
-  check_solves({
+  check_cases({
       {"solve('mann_whitney_u', " + sample + ", alternative='greater')",
        "u=19.0 p_value=0.018668207960331452"},
       {"solve('mann_whitney_u', " + sample + ", alternative='less')",
@@ -68,7 +68,7 @@ TEST(MannWhitney, Refusals) {
       exact + "the exact test needs data without ties; use the large-sample Mann-Whitney test.";
   const std::string size =
       exact + "the exact test is limited to samples of at most 30; use the large-sample test.";
-  check_solves({
+  check_cases({
       {"solve('mann_whitney_u', x='5, 5', y='5')", normal + "all values are tied."},
       {"solve('mann_whitney_exact', x='1, 2', y='2, 3')", ties},
       // 0.0 and -0.0 tie.
@@ -94,7 +94,7 @@ TEST(MannWhitney, Refusals) {
 }
 
 TEST(KruskalWallis, RanksOfTheGroups) {
-  check_solves({
+  check_cases({
       {"solve('kruskal_wallis', g1='5.1, 4.8, 5.5', g2='6.2, 6.0, 6.8, 6.4', g3='5.9, 5.6, "
        "6.1')",
        "h=7.318181818181813 df=2 p_value=0.02575591655624027"},
@@ -126,7 +126,7 @@ TEST(KruskalWallis, RanksOfTheGroups) {
 
 TEST(Friedman, RanksWithinBlocks) {
   const std::string name = "INVALID_INPUT: Friedman test: ";
-  check_solves({
+  check_cases({
       {"solve('friedman_test', data='[[1, 2, 3], [3, 2, 1]]')", "chi_square=0.0 df=2 p_value=1.0"},
       // One fully tied block: C = 1 - 1/6; the float digits follow from the order of the steps.
       {"solve('friedman_test', data='[[7, 9, 8], [6, 5, 7], [9, 7, 6], [8, 5, 6], [7, 8, 9], "

@@ -26,7 +26,7 @@ const std::string kSwapped =
     "x='110, 122, 125, 120, 140, 124, 123, 137', y='125, 115, 130, 140, 141, 115, 140, 125'";
 
 TEST(WilcoxonSignedRank, NormalApproximationByAlternative) {
-  check_solves({
+  check_cases({
       {"solve('wilcoxon_signed_rank', " + kPairs + ", alternative='greater')",
        "statistic=24.0 p_value=0.20040708469146723 r_plus=24.0 n=8"},
       {"solve('wilcoxon_signed_rank', " + kPairs + ", alternative='less')",
@@ -49,7 +49,7 @@ TEST(WilcoxonSignedRank, NormalApproximationByAlternative) {
 }
 
 TEST(WilcoxonSignedRank, ExactDistributionByAlternative) {
-  check_solves({
+  check_cases({
       // 59/256 and 207/256.
       {"solve('wilcoxon_signed_rank_exact', " + kPairs + ", alternative='greater')",
        "statistic=24.0 p_value=0.23046875 r_plus=24.0 n=8"},
@@ -84,7 +84,7 @@ TEST(WilcoxonSignedRank, Refusals) {
   const std::string exact = "INVALID_INPUT: Wilcoxon signed-rank test (exact): ";
   const std::string zero_or_tie =
       exact + "the exact test needs no zero differences and no tied absolute differences.";
-  check_solves({
+  check_cases({
       {"solve('wilcoxon_signed_rank', x='0, 0, 0')", normal + "all differences are zero."},
       {"solve('wilcoxon_signed_rank_exact', x='0, 0, 0')", exact + "all differences are zero."},
       {"solve('wilcoxon_signed_rank', x='1, 2', y='1, 2, 3')",
