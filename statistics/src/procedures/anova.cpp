@@ -53,6 +53,11 @@ PyResult one_way_anova_core(const PyValue& g1, const PyValue& g2, const PyValue&
   TN_TRY(PyValue df_within, value_sub(n, k));
   TN_TRY(const PyValue ms_between, value_truediv(ss_between, df_between));
   TN_TRY(const PyValue ms_within, value_truediv(ss_within, df_within));
+  // A within-group sum of squares in the subnormal range can leave a mean square of zero.
+  if (values_equal(ms_within, int_value(0)))
+    return value_error(
+        "the variation within the groups is too small to compute this test in floating-point "
+        "arithmetic");
   TN_TRY(PyValue f, value_truediv(ms_between, ms_within));
   TN_TRY(PyValue p_value, upper_f_tail(f, df_between, df_within));
 
