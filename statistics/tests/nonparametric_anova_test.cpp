@@ -32,6 +32,10 @@ TEST(OneWayAnova, SolvesThroughTheEngine) {
        "ms_between=0.0 ms_within=1.0 eta_squared=0.0"},
       {"solve('one_way_anova', g1='5, 5', g2='900, 900', g3='-3, -3')",
        "INVALID_INPUT: One-way ANOVA: there is no variation within the groups."},
+      // A within-group spread in the subnormal range leaves a mean square of zero.
+      {"solve('one_way_anova', g1='0, 0, 3e-162', g2='1, 1, 1')",
+       "INVALID_INPUT: One-way ANOVA: the variation within the groups is too small to compute "
+       "this test in floating-point arithmetic."},
       // A square beyond the float range is refused, not shown as an engine defect.
       {"solve('one_way_anova', g1='1e200, -1e200', g2='1, 2')",
        "INVALID_INPUT: One-way ANOVA: the values are too large to compute this result in "

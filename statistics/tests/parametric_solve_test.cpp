@@ -632,10 +632,12 @@ TEST(ParametricSolve, ArithmeticBeyondTheFloatRangeIsRefused) {
       {"solve('levene_test', g1='-1.7e308, 1.7e308, 1.7e308', g2='1, 2, 3', center='median')",
        "INVALID_INPUT: Levene's test for equal variances: each group must contain finite numbers "
        "only."},
-      // Deviations that differ in their last bits: the within-group mean square underflows.
+      // Deviations that differ in their last bits: the analysis of variance of the deviations
+      // finds a within-group mean square that underflows.
       {"solve('levene_test', g1='-8e-147, -8e-147, 8e-147, 8.000000000000002e-147', "
        "g2='-1, -1, 1, 1', center='median')",
-       "INVALID_INPUT: Levene's test for equal variances: " + variances_too_small},
+       "INVALID_INPUT: Levene's test for equal variances: the variation within the groups is too "
+       "small to compute this test in floating-point arithmetic."},
       {"solve('cohens_d', x='1e308, -1e308', y='1, 2')",
        "INVALID_INPUT: Cohen's d and Hedges' g: " + too_large},
       {"solve('sample_size_mean', sigma=1e200, margin=1e-200, confidence=0.95)",

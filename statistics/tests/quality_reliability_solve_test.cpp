@@ -164,7 +164,7 @@ TEST(QualityReliabilitySolve, ProcessCapability) {
       {"solve('process_capability', mu=50, sigma=2, lsl=44, usl=58)",
        "cp=1.1666666666666667 cpk=1.0 cpu=1.3333333333333333 cpl=1.0 "
        "ppm_out=1381.5692734632157"},
-      // A mean outside the specification: a negative cpk, and all parts out.
+      // A mean outside the tolerance limits: a negative cpk, and all parts out.
       {"solve('process_capability', mu=14.07, sigma=0.1, lsl=9.8, usl=10.5)",
        "cp=1.1666666666666654 cpk=-11.899999999999999 cpu=-11.899999999999999 "
        "cpl=14.233333333333329 ppm_out=1000000.0"},

@@ -50,87 +50,64 @@ PyResult average_ranks(const PyValue& xs) {
   return list_from_vec(std::move(ranks));
 }
 
-namespace {
-
-// The groups of a tie count in first-seen order, with the search a dict's get makes (the first
-// key == v) narrowed to the keys that can equal v: two numbers that are equal have the same
-// nearest double, so a number is compared only with the keys of its double and the keys that
-// have none (a big int beyond the float range, a complex, a str ...); any other value is
-// compared with every key.
-class TieCounter {
- public:
-  Result<void> count(const PyValue& v) {
-    const std::optional<double> number = nearest_double(v);
-    std::optional<std::size_t> found;
-    if (number) {
-      if (!std::isnan(*number)) {
-        if (const auto bucket = by_double_.find(*number + 0.0); bucket != by_double_.end())
-          found = first_equal(bucket->second, v);
-      }
-      if (const std::optional<std::size_t> other = first_equal(without_double_, v))
-        if (!found || *other < *found) found = other;
-    } else {
-      for (std::size_t g = 0; g < groups_.size() && !found; ++g)
-        if (values_equal(groups_[g].key, v)) found = g;
+// A number is compared only with the keys of its nearest double and the keys that have none (a
+// big int beyond the float range, a complex, a str ...): two numbers that are equal have the
+// same nearest double. Any other value is compared with every key.
+Result<void> EqualValueCounter::count(const PyValue& v) {
+  const std::optional<double> number = nearest_double(v);
+  std::optional<std::size_t> found;
+  if (number) {
+    if (!std::isnan(*number)) {
+      if (const auto bucket = by_double_.find(*number + 0.0); bucket != by_double_.end())
+        found = first_equal(bucket->second, v);
     }
-    if (found) {
-      TN_TRY(groups_[*found].count, value_add(groups_[*found].count, int_value(1)));
-      return {};
-    }
-    // get(v, 0) + 1 for a value seen first.
-    TN_TRY(PyValue one, value_add(int_value(0), int_value(1)));
-    const std::size_t g = groups_.size();
-    groups_.push_back(Group{v, std::move(one)});
-    if (!number)
-      without_double_.push_back(g);
-    else if (!std::isnan(*number))             // a NaN key equals nothing, so no search needs it
-      by_double_[*number + 0.0].push_back(g);  // + 0.0 files -0.0 with 0.0
+    if (const std::optional<std::size_t> other = first_equal(without_double_, v))
+      if (!found || *other < *found) found = other;
+  } else {
+    for (std::size_t g = 0; g < groups_.size() && !found; ++g)
+      if (values_equal(groups_[g].key, v)) found = g;
+  }
+  if (found) {
+    TN_TRY(groups_[*found].count, value_add(groups_[*found].count, int_value(1)));
     return {};
   }
+  // get(v, 0) + 1 for a value seen first.
+  TN_TRY(PyValue one, value_add(int_value(0), int_value(1)));
+  const std::size_t g = groups_.size();
+  groups_.push_back(Group{v, std::move(one)});
+  if (!number)
+    without_double_.push_back(g);
+  else if (!std::isnan(*number))             // a NaN key equals nothing, so no search needs it
+    by_double_[*number + 0.0].push_back(g);  // + 0.0 files -0.0 with 0.0
+  return {};
+}
 
-  // The counts above 1, in first-seen order.
-  PyResult sizes() const {
-    std::vector<PyValue> out;
-    for (const Group& group : groups_) {
-      TN_TRY(const bool repeated, value_lt(int_value(1), group.count));
-      if (repeated) out.push_back(group.count);
-    }
-    return list_from_vec(std::move(out));
-  }
-
- private:
-  struct Group {
-    PyValue key;
-    PyValue count;
-  };
-
-  static std::optional<double> nearest_double(const PyValue& v) {
-    if (!(v.is_bool() || v.is_int() || v.is_big_int() || v.is_float() || v.is_fraction()))
-      return std::nullopt;
-    const Result<double> x = value_to_float(v);
-    if (!x) return std::nullopt;
-    return *x;
-  }
-
-  std::optional<std::size_t> first_equal(const std::vector<std::size_t>& candidates,
-                                         const PyValue& v) const {
-    for (const std::size_t g : candidates)
-      if (values_equal(groups_[g].key, v)) return g;
+std::optional<double> EqualValueCounter::nearest_double(const PyValue& v) {
+  if (!(v.is_bool() || v.is_int() || v.is_big_int() || v.is_float() || v.is_fraction()))
     return std::nullopt;
-  }
+  const Result<double> x = value_to_float(v);
+  if (!x) return std::nullopt;
+  return *x;
+}
 
-  std::vector<Group> groups_;
-  std::unordered_map<double, std::vector<std::size_t>> by_double_;
-  std::vector<std::size_t> without_double_;
-};
-
-}  // namespace
+std::optional<std::size_t> EqualValueCounter::first_equal(
+    const std::vector<std::size_t>& candidates, const PyValue& v) const {
+  for (const std::size_t g : candidates)
+    if (values_equal(groups_[g].key, v)) return g;
+  return std::nullopt;
+}
 
 PyResult tie_group_sizes(const PyValue& xs) {
-  TieCounter counter;
+  EqualValueCounter counter;
   TN_TRY(ValueIter it, value_iter(xs));
   while (std::optional<PyValue> v = value_iter_next(it)) TN_CHECK(counter.count(*v));
-  return counter.sizes();
+  // The counts above 1, in first-seen order.
+  std::vector<PyValue> out;
+  for (const EqualValueCounter::Group& group : counter.groups()) {
+    TN_TRY(const bool repeated, value_lt(int_value(1), group.count));
+    if (repeated) out.push_back(group.count);
+  }
+  return list_from_vec(std::move(out));
 }
 
 }  // namespace tn::stats

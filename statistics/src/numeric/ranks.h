@@ -7,6 +7,11 @@
 // cannot be ordered) passes up unchanged. Each call builds new lists; the input is not changed.
 #pragma once
 
+#include <cstddef>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
 #include "runtime/value.h"
 
 namespace tn::stats {
@@ -22,6 +27,30 @@ PyResult average_ranks(const PyValue& xs);
 // The same counts as a dict counting each value with get(v, 0) + 1, found in one pass over the
 // items rather than by a search of every earlier key for each item.
 PyResult tie_group_sizes(const PyValue& xs);
+
+// Counts values equal under == in the order in which each first occurs, with the counts a dict
+// gives with counts[v] = counts.get(v, 0) + 1 (the first equal key takes the count), found in
+// one pass over the items rather than by a search of every earlier key for each item.
+class EqualValueCounter {
+ public:
+  struct Group {
+    PyValue key;
+    PyValue count;
+  };
+
+  Result<void> count(const PyValue& v);
+  // The distinct values and their counts, in first-seen order.
+  const std::vector<Group>& groups() const { return groups_; }
+
+ private:
+  static std::optional<double> nearest_double(const PyValue& v);
+  std::optional<std::size_t> first_equal(const std::vector<std::size_t>& candidates,
+                                         const PyValue& v) const;
+
+  std::vector<Group> groups_;
+  std::unordered_map<double, std::vector<std::size_t>> by_double_;
+  std::vector<std::size_t> without_double_;
+};
 
 // The sort key of average_ranks: a callable that gives xs[i] for the index i.
 PyValue rank_key_closure(PyValue xs);

@@ -69,45 +69,54 @@ PyResult two_sample_t(const PyValue& x_values, const PyValue& y_values, const Py
   TN_TRY(const PyValue mean_y, mean_of(y));
   TN_TRY(PyValue difference, value_sub(mean_x, mean_y));
   const bool pooled = values_equal(variance, str_value("pooled"));
-  PyValue se;
-  PyValue df;
-  PyValue a;
-  PyValue b;
+  TN_TRY(TwoSampleStandardError spread, two_sample_standard_error(n1, n2, v1, v2, pooled));
+  if (values_equal(spread.se, int_value(0)))
+    return value_error("both samples have zero variance");
+  if (!pooled) {
+    TN_TRY(spread.df, welch_degrees_of_freedom(spread.a, spread.b, n1, n2));
+  }
+  return tuple_from_vec({std::move(difference), std::move(spread.se), std::move(spread.df)});
+}
+
+Result<TwoSampleStandardError> two_sample_standard_error(const PyValue& n1, const PyValue& n2,
+                                                         const PyValue& v1, const PyValue& v2,
+                                                         bool pooled) {
+  TwoSampleStandardError out;
   if (pooled) {
     TN_TRY(const PyValue n_total, value_add(n1, n2));
-    TN_TRY(df, value_sub(n_total, int_value(2)));
+    TN_TRY(out.df, value_sub(n_total, int_value(2)));
     TN_TRY(const PyValue n1_less, value_sub(n1, int_value(1)));
     TN_TRY(const PyValue ss1, value_mul(n1_less, v1));
     TN_TRY(const PyValue n2_less, value_sub(n2, int_value(1)));
     TN_TRY(const PyValue ss2, value_mul(n2_less, v2));
     TN_TRY(const PyValue ss, value_add(ss1, ss2));
-    TN_TRY(const PyValue sp2, value_truediv(ss, df));
+    TN_TRY(const PyValue sp2, value_truediv(ss, out.df));
     TN_TRY(const PyValue inv1, value_truediv(int_value(1), n1));
     TN_TRY(const PyValue inv2, value_truediv(int_value(1), n2));
     TN_TRY(const PyValue inv_sum, value_add(inv1, inv2));
     TN_TRY(const PyValue var_diff, value_mul(sp2, inv_sum));
-    TN_TRY(se, math_call("sqrt", var_diff));
+    TN_TRY(out.se, math_call("sqrt", var_diff));
   } else {
-    TN_TRY(a, value_truediv(v1, n1));
-    TN_TRY(b, value_truediv(v2, n2));
-    TN_TRY(const PyValue var_diff, value_add(a, b));
-    TN_TRY(se, math_call("sqrt", var_diff));
+    TN_TRY(out.a, value_truediv(v1, n1));
+    TN_TRY(out.b, value_truediv(v2, n2));
+    TN_TRY(const PyValue var_diff, value_add(out.a, out.b));
+    TN_TRY(out.se, math_call("sqrt", var_diff));
   }
-  if (values_equal(se, int_value(0))) return value_error("both samples have zero variance");
-  if (!pooled) {
-    // Welch-Satterthwaite degrees of freedom, not rounded.
-    TN_TRY(const PyValue var_diff, value_add(a, b));
-    TN_TRY(const PyValue top, value_pow(var_diff, int_value(2)));
-    TN_TRY(const PyValue a2, value_mul(a, a));
-    TN_TRY(const PyValue n1_less, value_sub(n1, int_value(1)));
-    TN_TRY(const PyValue a_term, value_truediv(a2, n1_less));
-    TN_TRY(const PyValue b2, value_mul(b, b));
-    TN_TRY(const PyValue n2_less, value_sub(n2, int_value(1)));
-    TN_TRY(const PyValue b_term, value_truediv(b2, n2_less));
-    TN_TRY(const PyValue bottom, value_add(a_term, b_term));
-    TN_TRY(df, value_truediv(top, bottom));
-  }
-  return tuple_from_vec({std::move(difference), std::move(se), std::move(df)});
+  return out;
+}
+
+PyResult welch_degrees_of_freedom(const PyValue& a, const PyValue& b, const PyValue& n1,
+                                  const PyValue& n2) {
+  TN_TRY(const PyValue var_diff, value_add(a, b));
+  TN_TRY(const PyValue top, value_pow(var_diff, int_value(2)));
+  TN_TRY(const PyValue a2, value_mul(a, a));
+  TN_TRY(const PyValue n1_less, value_sub(n1, int_value(1)));
+  TN_TRY(const PyValue a_term, value_truediv(a2, n1_less));
+  TN_TRY(const PyValue b2, value_mul(b, b));
+  TN_TRY(const PyValue n2_less, value_sub(n2, int_value(1)));
+  TN_TRY(const PyValue b_term, value_truediv(b2, n2_less));
+  TN_TRY(const PyValue bottom, value_add(a_term, b_term));
+  return value_truediv(top, bottom);
 }
 
 PyResult t_test_result(const PyValue& difference, const PyValue& se, const PyValue& df,

@@ -23,6 +23,24 @@ PyResult t_interval(const PyValue& center, const PyValue& sd, const PyValue& n,
 // "the first sample", then "the second sample" (2 values each); "both samples have zero variance".
 PyResult two_sample_t(const PyValue& x, const PyValue& y, const PyValue& variance);
 
+// The standard error of the difference of two means from the group sizes and sample variances:
+// pooled, with its int df n1 + n2 - 2, or Welch's, with a = v1 / n1 and b = v2 / n2 kept for
+// welch_degrees_of_freedom (df is then None).
+struct TwoSampleStandardError {
+  PyValue se;
+  PyValue df;
+  PyValue a;
+  PyValue b;
+};
+Result<TwoSampleStandardError> two_sample_standard_error(const PyValue& n1, const PyValue& n2,
+                                                         const PyValue& v1, const PyValue& v2,
+                                                         bool pooled);
+
+// The Welch-Satterthwaite degrees of freedom (a + b)^2 / (a^2 / (n1 - 1) + b^2 / (n2 - 1)), not
+// rounded.
+PyResult welch_degrees_of_freedom(const PyValue& a, const PyValue& b, const PyValue& n1,
+                                  const PyValue& n2);
+
 // The dict "t", "df", "p_value", "difference" of a t test with t = difference / se and the
 // p-value of t(df) for the alternative (checked by the caller). A zero se is the ZeroDivision
 // error: callers refuse zero-variance data first.

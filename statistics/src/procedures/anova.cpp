@@ -1,8 +1,6 @@
 // Analysis of variance: one-way (two to five independent groups) and the randomized complete block
 // design (two-way without replication). Every sum of squares and every mean is an exactly
 // rounded sum (math.fsum); the F ratios are referred to the upper tail of the F distribution.
-#include <optional>
-#include <span>
 #include <utility>
 #include <vector>
 
@@ -17,7 +15,6 @@
 #include "runtime/conversions.h"
 #include "runtime/math_module.h"
 #include "sample_statistics.h"
-#include "validators.h"
 
 namespace tn::stats {
 
@@ -28,11 +25,7 @@ namespace {
 
 PyResult one_way_anova_core(const PyValue& g1, const PyValue& g2, const PyValue& g3,
                             const PyValue& g4, const PyValue& g5) {
-  const PyValue given[] = {g1, g2, g3, g4, g5};
-  TN_TRY(const PyValue groups, collect_groups(std::span<const PyValue>(given)));
-  TN_TRY(ValueIter check, value_iter(groups));
-  while (std::optional<PyValue> group = value_iter_next(check))
-    TN_CHECK(require_min_count(*group, 1, "each group"));
+  TN_TRY(const PyValue groups, nonempty_groups({g1, g2, g3, g4, g5}));
 
   TN_TRY(const PyValue observations, concatenated(groups));
   TN_TRY(const PyValue n, builtin_len(observations));
@@ -60,6 +53,11 @@ PyResult one_way_anova_core(const PyValue& g1, const PyValue& g2, const PyValue&
   TN_TRY(PyValue df_within, value_sub(n, k));
   TN_TRY(const PyValue ms_between, value_truediv(ss_between, df_between));
   TN_TRY(const PyValue ms_within, value_truediv(ss_within, df_within));
+  // A within-group sum of squares in the subnormal range can leave a mean square of zero.
+  if (values_equal(ms_within, int_value(0)))
+    return value_error(
+        "the variation within the groups is too small to compute this test in floating-point "
+        "arithmetic");
   TN_TRY(PyValue f, value_truediv(ms_between, ms_within));
   TN_TRY(PyValue p_value, upper_f_tail(f, df_between, df_within));
 

@@ -1,8 +1,10 @@
 // Centre of a list of numbers: mean, median, mode, range, weighted, trimmed, geometric and
 // harmonic means.
+#include <cstdint>
 #include <span>
 
 #include "procedures/descriptive.h"
+#include "numeric/ranks.h"
 #include "procedures/descriptive_common.h"
 #include "runtime/arithmetic.h"
 #include "runtime/builtins.h"
@@ -38,33 +40,28 @@ PyResult median_core(PyValue x) {
 
 PyResult mode_core(PyValue x) {
   TN_TRY(const PyValue xs, sample_of(std::move(x), 1));
-  // Keys match by ==, so 2.0 and 2 would count together; a key keeps its first occurrence.
-  const PyValue counts = dict_from_pairs({});
+  // The counts of a dict keyed by the values: keys match by ==, so 2.0 and 2 would count
+  // together, and a key keeps its first occurrence.
+  EqualValueCounter counter;
   TN_TRY(ValueIter it, value_iter(xs));
-  while (std::optional<PyValue> v = value_iter_next(it)) {
-    const PyValue get_args[] = {*v, int_value(0)};
-    TN_TRY(const PyValue seen, call_method(counts, "get", get_args));
-    TN_TRY(PyValue count, value_add(seen, int_value(1)));
-    TN_CHECK(value_setitem(counts, *v, std::move(count)));
-  }
-  TN_TRY(const PyValue all_counts, call_method(counts, "values", {}));
+  while (std::optional<PyValue> v = value_iter_next(it)) TN_CHECK(counter.count(*v));
+  const std::vector<EqualValueCounter::Group>& groups = counter.groups();
+  std::vector<PyValue> counts;
+  counts.reserve(groups.size());
+  for (const EqualValueCounter::Group& group : groups) counts.push_back(group.count);
+  const PyValue all_counts = list_from_vec(std::move(counts));
   TN_TRY(PyValue top, max_of(all_counts));
 
-  TN_TRY(const PyValue items, call_method(counts, "items", {}));
   std::vector<PyValue> candidates;
-  TN_TRY(ValueIter pairs, value_iter(items));
-  while (std::optional<PyValue> item = value_iter_next(pairs)) {
-    TN_TRY(auto value_count, unpack_pair(*item));
-    if (values_equal(value_count.second, top)) candidates.push_back(std::move(value_count.first));
-  }
+  for (const EqualValueCounter::Group& group : groups)
+    if (values_equal(group.count, top)) candidates.push_back(group.key);
   TN_TRY(PyValue modes, builtin_sorted(list_from_vec(std::move(candidates)), false));
 
   // With more than one distinct value all equally frequent, no value stands out.
-  TN_TRY(const PyValue distinct, builtin_len(counts));
-  TN_TRY(const bool several, value_lt(int_value(1), distinct));
+  TN_TRY(const bool several,
+         value_lt(int_value(1), int_value(static_cast<std::int64_t>(groups.size()))));
   if (several) {
-    TN_TRY(const PyValue again, call_method(counts, "values", {}));
-    TN_TRY(const PyValue least, min_of(again));
+    TN_TRY(const PyValue least, min_of(all_counts));
     if (values_equal(least, top)) modes = list_from_vec({});
   }
   PyValue has_mode = str_value(value_truthy(modes) ? "yes" : "no");

@@ -1,6 +1,7 @@
 #include "procedures/nonparametric_common.h"
 
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,8 +13,28 @@
 #include "runtime/builtins.h"
 #include "runtime/compare.h"
 #include "runtime/conversions.h"
+#include "runtime/fraction.h"
+#include "validators.h"
 
 namespace tn::stats::nonparametric {
+
+PyResult nonempty_groups(std::initializer_list<PyValue> given) {
+  TN_TRY(PyValue groups, collect_groups(std::span<const PyValue>(given.begin(), given.size())));
+  TN_TRY(ValueIter it, value_iter(groups));
+  while (std::optional<PyValue> group = value_iter_next(it))
+    TN_CHECK(require_min_count(*group, 1, "each group"));
+  return groups;
+}
+
+PyResult min2(PyValue a, PyValue b) {
+  const PyValue pair[] = {std::move(a), std::move(b)};
+  return builtin_min_max(pair, /*is_max=*/false);
+}
+
+PyResult max2(PyValue a, PyValue b) {
+  const PyValue pair[] = {std::move(a), std::move(b)};
+  return builtin_min_max(pair, /*is_max=*/true);
+}
 
 PyResult item(const PyValue& seq, std::int64_t i) { return value_getitem(seq, int_value(i)); }
 
@@ -54,6 +75,12 @@ PyValue by_alternative(const PyValue& alternative, PyValue greater, PyValue less
   if (values_equal(alternative, str_value("greater"))) return greater;
   if (values_equal(alternative, str_value("less"))) return less;
   return two_sided;
+}
+
+PyResult doubled_and_capped(const PyValue& tail) {
+  TN_TRY(const PyValue doubled, value_mul(int_value(2), tail));
+  TN_TRY(PyValue one, builtin_fraction(int_value(1)));
+  return min2(std::move(one), doubled);
 }
 
 Result<void> require_exact_count(const PyValue& count, std::string_view message) {

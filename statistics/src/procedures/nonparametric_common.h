@@ -6,11 +6,21 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 #include "runtime/value.h"
 
 namespace tn::stats::nonparametric {
+
+// The groups g1 .. g5 that are given (None marks an absent one), as float lists in order, each
+// with at least one value. Refuses as collect_groups, then require_min_count's message for
+// "each group".
+PyResult nonempty_groups(std::initializer_list<PyValue> given);
+
+// min(a, b) and max(a, b): the first of equal arguments.
+PyResult min2(PyValue a, PyValue b);
+PyResult max2(PyValue a, PyValue b);
 
 // seq[i] for a list or tuple.
 PyResult item(const PyValue& seq, std::int64_t i);
@@ -31,6 +41,9 @@ PyResult tie_sum(const PyValue& xs);
 // default does: `greater` for "greater", `less` for "less", `two_sided` for anything else.
 PyValue by_alternative(const PyValue& alternative, PyValue greater, PyValue less,
                        PyValue two_sided);
+
+// min(Fraction(1), 2 * tail): an exact one-tailed probability made two-sided.
+PyResult doubled_and_capped(const PyValue& tail);
 
 // The exact sums of the sign test, McNemar's test and Fisher's test are bounded by
 // kMaxExactCount (numeric/discrete_terms.h) on their count: the non-zero differences, the

@@ -95,40 +95,15 @@ PyResult two_sample_t_test_core(const PyValue& x, const PyValue& y, const PyValu
 }
 
 // The standard error and degrees of freedom of two groups from their sizes and variances, in
-// the pooled form or Welch's, in the same order of operations as two_sample_t.
+// the pooled form or Welch's.
 Result<std::pair<PyValue, PyValue>> summary_form(const PyValue& n1, const PyValue& n2,
                                                  const PyValue& v1, const PyValue& v2,
                                                  bool pooled) {
-  if (pooled) {
-    TN_TRY(const PyValue n_total, value_add(n1, n2));
-    TN_TRY(PyValue df, value_sub(n_total, int_value(2)));
-    TN_TRY(const PyValue n1_less, value_sub(n1, int_value(1)));
-    TN_TRY(const PyValue ss1, value_mul(n1_less, v1));
-    TN_TRY(const PyValue n2_less, value_sub(n2, int_value(1)));
-    TN_TRY(const PyValue ss2, value_mul(n2_less, v2));
-    TN_TRY(const PyValue ss, value_add(ss1, ss2));
-    TN_TRY(const PyValue sp2, value_truediv(ss, df));
-    TN_TRY(const PyValue inv1, value_truediv(int_value(1), n1));
-    TN_TRY(const PyValue inv2, value_truediv(int_value(1), n2));
-    TN_TRY(const PyValue inv_sum, value_add(inv1, inv2));
-    TN_TRY(const PyValue var_diff, value_mul(sp2, inv_sum));
-    TN_TRY(PyValue se, math_call("sqrt", var_diff));
-    return std::pair{std::move(se), std::move(df)};
+  TN_TRY(TwoSampleStandardError spread, two_sample_standard_error(n1, n2, v1, v2, pooled));
+  if (!pooled) {
+    TN_TRY(spread.df, welch_degrees_of_freedom(spread.a, spread.b, n1, n2));
   }
-  TN_TRY(const PyValue a, value_truediv(v1, n1));
-  TN_TRY(const PyValue b, value_truediv(v2, n2));
-  TN_TRY(const PyValue var_diff, value_add(a, b));
-  TN_TRY(PyValue se, math_call("sqrt", var_diff));
-  TN_TRY(const PyValue top, value_pow(var_diff, int_value(2)));
-  TN_TRY(const PyValue a2, value_mul(a, a));
-  TN_TRY(const PyValue n1_less, value_sub(n1, int_value(1)));
-  TN_TRY(const PyValue a_term, value_truediv(a2, n1_less));
-  TN_TRY(const PyValue b2, value_mul(b, b));
-  TN_TRY(const PyValue n2_less, value_sub(n2, int_value(1)));
-  TN_TRY(const PyValue b_term, value_truediv(b2, n2_less));
-  TN_TRY(const PyValue bottom, value_add(a_term, b_term));
-  TN_TRY(PyValue df, value_truediv(top, bottom));
-  return std::pair{std::move(se), std::move(df)};
+  return std::pair{std::move(spread.se), std::move(spread.df)};
 }
 
 PyResult t_test_summary_statistics_core(const PyValue& m1, const PyValue& s1_in,
