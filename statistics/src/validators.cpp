@@ -90,6 +90,14 @@ PyResult to_float_list(PyValue&& values, std::string_view name) {
   return to_float_list(values, name);
 }
 
+std::vector<double> floats_of(const PyValue& float_list) {
+  const ReadBorrow<ListObject> items(list_object(float_list));
+  std::vector<double> out;
+  out.reserve(items.size());
+  for (const PyValue& x : items) out.push_back(x.as_float());
+  return out;
+}
+
 Result<void> require_min_count(const PyValue& xs, std::int64_t k, std::string_view name) {
   TN_TRY(const PyValue n, builtin_len(xs));
   TN_TRY(const bool short_of, value_lt(n, int_value(k)));

@@ -37,6 +37,9 @@ PyResult to_float_list(const PyValue& values, std::string_view name);
 // The same, taking the values over: a list that nothing else refers to and that holds finite
 // floats only is given back itself, since no one can tell it from a copy.
 PyResult to_float_list(PyValue&& values, std::string_view name);
+// The floats of a list that to_float_list gave (or one joined from such lists), for counts that
+// native code makes over them.
+std::vector<double> floats_of(const PyValue& float_list);
 
 // Nothing when len(xs) >= k. Refuses: name + " needs at least " + k + " values".
 Result<void> require_min_count(const PyValue& xs, std::int64_t k, std::string_view name);

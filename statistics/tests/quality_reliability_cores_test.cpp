@@ -7,11 +7,17 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "numeric/chi_square_distribution.h"
 #include "procedures/quality_reliability.h"
+#include "runtime/arithmetic.h"
 #include "runtime/builtins.h"
+#include "runtime/compare.h"
+#include "runtime/text_forms.h"
+#include "runtime/work_budget.h"
 #include "stats_test_util.h"
 
 namespace tn::stats {
@@ -178,6 +184,122 @@ double relative_error(const PyResult& result, const char* output, double referen
   const PyResult value = value_getitem(*result, S(output));
   if (!value || !value->is_float()) return kInf;
   return std::fabs(value->as_float() - reference) / std::fabs(reference);
+}
+
+// Random groups with many tied times (0.0 and -0.0 among them) and censorings at event times.
+struct Subjects {
+  std::vector<double> times;
+  std::vector<double> events;
+};
+
+Subjects random_subjects(std::mt19937_64& rng, std::size_t most) {
+  static constexpr double kTimes[] = {-0.0, 0.0, 0.5, 1.0, 2.0, 2.0, 3.25, 7.0, 11.0, 1e300};
+  Subjects out;
+  const std::size_t n = 1 + rng() % most;
+  for (std::size_t i = 0; i < n; ++i) {
+    const bool spread = rng() % 4 == 0;
+    out.times.push_back(spread ? static_cast<double>(rng() % 1000) / 8.0 : kTimes[rng() % 10]);
+    out.events.push_back(rng() % 3 == 0 ? 0.0 : 1.0);
+  }
+  return out;
+}
+
+// The counts at time u by a scan of every subject: at risk (time at or after u) and events.
+std::pair<std::int64_t, std::int64_t> scanned(const Subjects& s, double u) {
+  std::int64_t at_risk = 0;
+  std::int64_t events = 0;
+  for (std::size_t i = 0; i < s.times.size(); ++i) {
+    at_risk += u <= s.times[i] ? 1 : 0;
+    events += s.times[i] == u && s.events[i] == 1.0 ? 1 : 0;
+  }
+  return {at_risk, events};
+}
+
+// The distinct event times as a list in first-seen order (what set() holds), and sorted.
+std::pair<PyValue, std::vector<double>> distinct_event_times(const Subjects& s) {
+  std::vector<double> seen;
+  for (std::size_t i = 0; i < s.times.size(); ++i)
+    if (s.events[i] == 1.0 && std::ranges::find(seen, s.times[i]) == seen.end())
+      seen.push_back(s.times[i]);
+  std::vector<double> sorted = seen;
+  std::ranges::stable_sort(sorted);
+  return {floats(seen), sorted};
+}
+
+// The product-limit estimate and the log-rank sums from counts found by scanning every subject,
+// in plain doubles with the cores' order of operations (their ints are exact here): the same
+// outputs, bit for bit, and for Kaplan-Meier the same count of work steps as a scan charges.
+TEST(QualityReliabilityCores, SurvivalCountsAreThoseOfAScanOfEverySubject) {
+  std::mt19937_64 rng(104);
+  for (int trial = 0; trial < 300; ++trial) {
+    const Subjects a = random_subjects(rng, trial < 150 ? 12 : 200);
+    const double t = static_cast<double>(rng() % 16) - 2.0;
+
+    const auto [first_seen, event_times] = distinct_event_times(a);
+    const std::uint64_t sort_start = work_steps();
+    ASSERT_TRUE(builtin_sorted(first_seen, false).has_value());
+    const std::uint64_t sort_steps = work_steps() - sort_start;
+    // The negative-time check, the sort, then per event time the scan of every subject, the
+    // two sums of ones and three operations, and one comparison per step of the walk to t.
+    std::uint64_t steps = a.times.size() + sort_steps + event_times.size();
+    std::vector<double> curve;
+    double s = 1.0;
+    double survival = 1.0;
+    for (const double u : event_times) {
+      const auto [n, d] = scanned(a, u);
+      steps += a.times.size() + static_cast<std::uint64_t>(n + d) + 3;
+      s *= 1.0 - static_cast<double>(d) / static_cast<double>(n);
+      curve.push_back(s);
+      if (u <= t) survival = s;
+    }
+    const std::string want = value_repr(dict_from_pairs({{S("survival"), F(survival)},
+                                                         {S("event_times"), floats(event_times)},
+                                                         {S("survival_curve"), floats(curve)}}));
+
+    const std::uint64_t start = work_steps();
+    const PyResult km = kaplan_meier(floats(a.times), floats(a.events), F(t));
+    ASSERT_TRUE(km.has_value()) << shown(km);
+    EXPECT_EQ(work_steps() - start, steps);
+    EXPECT_EQ(value_repr(*km), want);
+
+    const Subjects b = random_subjects(rng, trial < 150 ? 12 : 200);
+    Subjects both = a;
+    both.times.insert(both.times.end(), b.times.begin(), b.times.end());
+    both.events.insert(both.events.end(), b.events.begin(), b.events.end());
+    double observed = 0.0;
+    double expected = 0.0;
+    double variance = 0.0;
+    for (const double u : distinct_event_times(both).second) {
+      const auto [n1, d1] = scanned(a, u);
+      const auto [n2, d2] = scanned(b, u);
+      const std::int64_t d = d1 + d2;
+      const std::int64_t n = n1 + n2;
+      observed += static_cast<double>(d1);
+      expected += static_cast<double>(d * n1) / static_cast<double>(n);
+      if (n <= 1) continue;
+      double term = static_cast<double>(d) * (static_cast<double>(n1) / static_cast<double>(n));
+      term *= static_cast<double>(n2) / static_cast<double>(n);
+      term = term * static_cast<double>(n - d) / static_cast<double>(n - 1);
+      variance += term;
+    }
+    const PyResult log_rank =
+        log_rank_test(floats(a.times), floats(a.events), floats(b.times), floats(b.events));
+    if (variance <= 0.0) {
+      EXPECT_EQ(shown(log_rank),
+                "refused: the log-rank variance is zero (no informative event times)");
+      continue;
+    }
+    // excess ** 2 as the runtime's power gives it.
+    const PyResult squared = value_pow(F(observed - expected), I(2));
+    ASSERT_TRUE(squared.has_value());
+    const double chi_square = squared->as_float() / variance;
+    const PyResult p = chi2_sf(F(chi_square), I(1));
+    ASSERT_TRUE(p.has_value());
+    EXPECT_EQ(shown(log_rank), value_repr(dict_from_pairs({{S("chi_square"), F(chi_square)},
+                                                           {S("p_value"), *p},
+                                                           {S("observed_1"), F(observed)},
+                                                           {S("expected_1"), F(expected)}})));
+  }
 }
 
 // The k-out-of-n sum of terms C(n, j) r^j (1 - r)^(n - j) cannot turn each exact coefficient

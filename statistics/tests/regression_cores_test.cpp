@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "numeric_test_util.h"
 #include "procedures/regression.h"
 #include "runtime/builtins.h"
+#include "runtime/work_budget.h"
 #include "stats_test_util.h"
 
 namespace tn::stats {
@@ -130,6 +133,66 @@ TEST(RegressionCores, ResultsAreExactlySymmetric) {
   EXPECT_EQ(shown(kendall_tau(floats(x), floats(y))),
             "{'tau': 0.3333333333333333, 'p_value': 0.2931139556733104, 'concordant': 14, "
             "'discordant': 7}");
+}
+
+// Kendall's counts against the plain pairwise comparison of signs, on data with many ties
+// (0.0 and -0.0 among them), differences that overflow and differences near the underflow: the
+// same concordant and discordant pairs, and the work steps that comparison charges (two
+// subtractions a pair, one comparison with 0 for a positive difference, two otherwise). The
+// steps after the pairs depend only on the tie groups' sizes, so the pairs' share shows in the
+// difference between the data and the same pairs in reverse order.
+TEST(RegressionCores, KendallCountsAreThoseOfEveryPair) {
+  static constexpr double kValues[] = {-0.0,  0.0,    1.0,    1.0,     2.5, -3.0,
+                                       1e308, -1e308, 3e-170, -2e-170, 7.0};
+  struct Pairwise {
+    std::string counts;
+    std::int64_t steps = 0;
+  };
+  const auto pairwise = [](const std::vector<double>& x, const std::vector<double>& y) {
+    const auto sign = [](double d) { return (d > 0.0) - (d < 0.0); };
+    std::int64_t concordant = 0;
+    std::int64_t discordant = 0;
+    std::int64_t steps = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      for (std::size_t j = i + 1; j < x.size(); ++j) {
+        const int s = sign(x[i] - x[j]) * sign(y[i] - y[j]);
+        concordant += s > 0;
+        discordant += s < 0;
+        steps += 2 + (x[i] - x[j] > 0.0 ? 1 : 2) + (y[i] - y[j] > 0.0 ? 1 : 2);
+      }
+    }
+    return Pairwise{"'concordant': " + std::to_string(concordant) +
+                        ", 'discordant': " + std::to_string(discordant) + "}",
+                    steps};
+  };
+  const auto kendall = [](const std::vector<double>& x, const std::vector<double>& y) {
+    const std::uint64_t start = work_steps();
+    const std::string result = shown(kendall_tau(floats(x), floats(y)));
+    const auto counts = result.find("'concordant'");
+    return Pairwise{counts == std::string::npos ? result : result.substr(counts),
+                    static_cast<std::int64_t>(work_steps() - start)};
+  };
+
+  std::mt19937_64 rng(7);
+  for (int trial = 0; trial < 400; ++trial) {
+    const std::size_t n = 3 + rng() % (trial < 300 ? 12 : 300);
+    std::vector<double> x(n);
+    std::vector<double> y(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      x[i] = rng() % 3 == 0 ? static_cast<double>(rng() % 50) : kValues[rng() % 11];
+      y[i] = rng() % 3 == 0 ? static_cast<double>(rng() % 50) : kValues[rng() % 11];
+    }
+    const std::vector<double> x_back(x.rbegin(), x.rend());
+    const std::vector<double> y_back(y.rbegin(), y.rend());
+    const Pairwise want = pairwise(x, y);
+    const Pairwise want_back = pairwise(x_back, y_back);
+    const Pairwise got = kendall(x, y);
+    const Pairwise got_back = kendall(x_back, y_back);
+    if (got.counts == "refused: a variable is constant: Kendall's tau is undefined") continue;
+    EXPECT_EQ(got.counts, want.counts);
+    EXPECT_EQ(got_back.counts, want_back.counts);
+    EXPECT_EQ(got_back.steps - got.steps, want_back.steps - want.steps);
+  }
 }
 
 // The multiple regression on one predictor is the simple regression by another route: the same

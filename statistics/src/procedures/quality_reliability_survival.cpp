@@ -2,10 +2,14 @@
 // product-limit estimate and the log-rank test of two groups.
 //
 // Subjects with the same time are counted together. A subject censored at an event time is
-// still at risk at that time and leaves the risk set only for later ones. Nothing is sorted but
-// the distinct event times: for each of them the risk set and the events are counted by a scan
-// of all subjects.
+// still at risk at that time and leaves the risk set only for later ones. The number at risk and
+// the events at each distinct event time are the counts a scan of all subjects gives; they are
+// found by binary search in the subjects' times sorted once, so that the cost grows with the
+// number of subjects times its logarithm, not with its square.
+#include <algorithm>
+#include <cstdint>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "numeric/chi_square_distribution.h"
@@ -15,6 +19,8 @@
 #include "runtime/arithmetic.h"
 #include "runtime/builtins.h"
 #include "runtime/compare.h"
+#include "runtime/work_budget.h"
+#include "validators.h"
 
 namespace tn::stats {
 
@@ -34,48 +40,54 @@ Result<SurvivalData> read_survival_data(const PyValue& times, const PyValue& eve
   return SurvivalData{std::move(pair.first), std::move(pair.second)};
 }
 
-bool is_event(const PyValue& e) { return values_equal(e, int_value(1)); }
-
-// The number of items for which `counts(item)` holds, as an exact int: sum(1 for item in items
-// if counts(item)).
-template <class Counts>
-PyResult count_where(const PyValue& items, Counts counts) {
-  std::vector<PyValue> ones;
-  TN_TRY(ValueIter it, value_iter(items));
-  while (std::optional<PyValue> item = value_iter_next(it)) {
-    TN_TRY(const bool counted, counts(*item));
-    if (counted) ones.push_back(int_value(1));
+// The risk sets of one group of subjects. A count is the exact int that the scan
+// sum(1 for x in times if u <= x), or the scan of the events at u, gives; the steps of the scan
+// are charged all the same (one comparison a subject, one addition an item counted), so that a
+// work budget stops the core where it would stop the scan.
+class RiskSets {
+ public:
+  explicit RiskSets(const SurvivalData& data) : times_(floats_of(data.times)) {
+    const std::vector<double> events = floats_of(data.events);
+    for (std::size_t i = 0; i < times_.size(); ++i)
+      if (events[i] == 1.0) event_times_.push_back(times_[i]);
+    std::ranges::sort(times_);
+    std::ranges::sort(event_times_);
   }
-  return builtin_sum(list_from_vec(std::move(ones)));
-}
 
-// The subjects still at risk at time u: those whose time is at or after u.
-PyResult at_risk(const PyValue& times, const PyValue& u) {
-  return count_where(times, [&u](const PyValue& x) { return value_le(u, x); });
-}
+  // The subjects whose time is at or after u.
+  PyResult at_risk(double u) const {
+    TN_CHECK(work_ticks(times_.size()));  // u <= x for every subject
+    const auto later = std::ranges::lower_bound(times_, u);
+    return counted(static_cast<std::size_t>(times_.end() - later));
+  }
 
-// The events at time u: subjects whose time equals u (tested first) and whose indicator is 1.
-PyResult events_at(const SurvivalData& data, const PyValue& u) {
-  const PyValue lists[] = {data.times, data.events};
-  TN_TRY(const PyValue pairs, builtin_zip(lists));
-  return count_where(pairs, [&u](const PyValue& pair) -> Result<bool> {
-    TN_TRY(const auto xe, unpack_pair(pair));
-    return values_equal(xe.first, u) && is_event(xe.second);
-  });
-}
+  // The subjects whose time equals u and whose indicator is 1.
+  PyResult events_at(double u) const {
+    const auto [first, last] = std::ranges::equal_range(event_times_, u);
+    return counted(static_cast<std::size_t>(last - first));
+  }
 
-// The distinct times with at least one event, ascending.
+ private:
+  // sum() of `count` ones: the int count after as many additions.
+  static PyResult counted(std::size_t count) {
+    TN_CHECK(work_ticks(count));
+    return int_value(static_cast<std::int64_t>(count));
+  }
+
+  std::vector<double> times_;        // ascending
+  std::vector<double> event_times_;  // the times of the events, ascending, repeats kept
+};
+
+// The distinct times with at least one event, ascending: sorted(set(...)) of the event times,
+// where set() keeps the first of equal times (0.0 and -0.0 are equal).
 PyResult event_times_of(const PyValue& times, const PyValue& events) {
-  const PyValue lists[] = {times, events};
-  TN_TRY(const PyValue pairs, builtin_zip(lists));
-  std::vector<PyValue> observed;
-  TN_TRY(ValueIter it, value_iter(pairs));
-  while (std::optional<PyValue> pair = value_iter_next(it)) {
-    TN_TRY(auto xe, unpack_pair(*pair));
-    if (is_event(xe.second)) observed.push_back(std::move(xe.first));
-  }
-  TN_TRY(const PyValue distinct, builtin_set(list_from_vec(std::move(observed))));
-  return builtin_sorted(distinct, /*reverse=*/false);
+  const std::vector<double> xs = floats_of(times);
+  const std::vector<double> es = floats_of(events);
+  std::unordered_set<double> seen;  // 0.0 and -0.0 hash alike and compare equal
+  std::vector<PyValue> distinct;
+  for (std::size_t i = 0; i < xs.size(); ++i)
+    if (es[i] == 1.0 && seen.insert(xs[i]).second) distinct.push_back(float_value(xs[i]));
+  return builtin_sorted(list_from_vec(std::move(distinct)), /*reverse=*/false);
 }
 
 }  // namespace
@@ -86,10 +98,12 @@ PyResult kaplan_meier(PyValue times, PyValue events, PyValue t) {
   std::vector<PyValue> steps;
   std::vector<PyValue> curve;
   TN_TRY(const PyValue event_times, event_times_of(data.times, data.events));
+  const RiskSets subjects(data);
   TN_TRY(ValueIter it, value_iter(event_times));
   while (std::optional<PyValue> u = value_iter_next(it)) {
-    TN_TRY(const PyValue n, at_risk(data.times, *u));
-    TN_TRY(const PyValue d, events_at(data, *u));
+    const double time = u->as_float();
+    TN_TRY(const PyValue n, subjects.at_risk(time));
+    TN_TRY(const PyValue d, subjects.events_at(time));
     // S (1 - d / n), not S - S d / n.
     TN_TRY(const PyValue hazard, value_truediv(d, n));
     TN_TRY(const PyValue surviving, value_sub(int_value(1), hazard));
@@ -125,12 +139,15 @@ PyResult log_rank_test(PyValue times1, PyValue events1, PyValue times2, PyValue 
   TN_TRY(const PyValue all_times, value_add(group1.times, group2.times));
   TN_TRY(const PyValue all_events, value_add(group1.events, group2.events));
   TN_TRY(const PyValue event_times, event_times_of(all_times, all_events));
+  const RiskSets subjects1(group1);
+  const RiskSets subjects2(group2);
   TN_TRY(ValueIter it, value_iter(event_times));
   while (std::optional<PyValue> u = value_iter_next(it)) {
-    TN_TRY(const PyValue n1, at_risk(group1.times, *u));
-    TN_TRY(const PyValue n2, at_risk(group2.times, *u));
-    TN_TRY(const PyValue d1, events_at(group1, *u));
-    TN_TRY(const PyValue d2, events_at(group2, *u));
+    const double time = u->as_float();
+    TN_TRY(const PyValue n1, subjects1.at_risk(time));
+    TN_TRY(const PyValue n2, subjects2.at_risk(time));
+    TN_TRY(const PyValue d1, subjects1.events_at(time));
+    TN_TRY(const PyValue d2, subjects2.events_at(time));
     TN_TRY(const PyValue d, value_add(d1, d2));
     TN_TRY(const PyValue n, value_add(n1, n2));
     TN_TRY(observed, value_add(observed, d1));

@@ -1,5 +1,6 @@
 // Association of paired data: the Pearson coefficient with its t test, the covariances, the test
 // of a stated r and the Fisher interval, and the rank correlations of Spearman and Kendall.
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "runtime/compare.h"
 #include "runtime/conversions.h"
 #include "runtime/math_module.h"
+#include "runtime/work_budget.h"
 #include "sample_statistics.h"
 #include "validators.h"
 
@@ -113,40 +115,82 @@ PyResult spearman_correlation_core(const PyValue& x_in, const PyValue& y_in) {
   return output_dict({{"rho", std::move(rho)}, {"p_value", std::move(p)}, {"n", std::move(n)}});
 }
 
-// -1, 0 or 1 by the sign of the number v.
-Result<int> sign_of(const PyValue& v) {
-  TN_TRY(const bool positive, value_lt(int_value(0), v));
-  if (positive) return 1;
-  TN_TRY(const bool negative, value_lt(v, int_value(0)));
-  return negative ? -1 : 0;
-}
-
 struct PairCounts {
   std::int64_t concordant = 0;
   std::int64_t discordant = 0;
 };
 
-// The concordant and discordant pairs among all n (n - 1) / 2 pairs, by the sign of
-// (x[i] - x[j]) (y[i] - y[j]); a pair tied in x or in y counts in neither. The sign comes from
-// the two differences, not from their product: the product of two tiny differences (data near
-// 1e-170) underflows to 0 and would count a clear pair as tied. The differences themselves are
-// 0 only for equal values.
-Result<PairCounts> count_pairs(const PyValue& x, const PyValue& y) {
-  TN_TRY(const std::vector<PyValue> xs, value_to_vec(x));
-  TN_TRY(const std::vector<PyValue> ys, value_to_vec(y));
-  PairCounts counts;
-  for (std::size_t i = 0; i < xs.size(); ++i) {
-    for (std::size_t j = i + 1; j < xs.size(); ++j) {
-      TN_TRY(const PyValue dx, value_sub(xs[i], xs[j]));
-      TN_TRY(const PyValue dy, value_sub(ys[i], ys[j]));
-      TN_TRY(const int sign_x, sign_of(dx));
-      TN_TRY(const int sign_y, sign_of(dy));
-      const int s = sign_x * sign_y;
-      counts.concordant += s > 0;
-      counts.discordant += s < 0;
+// The pairs i < j with v[i] > v[j], counted by a merge sort that leaves v sorted.
+std::uint64_t count_inversions(std::vector<double>& v) {
+  std::vector<double> merged(v.size());
+  std::uint64_t count = 0;
+  for (std::size_t width = 1; width < v.size(); width *= 2) {
+    for (std::size_t low = 0; low < v.size(); low += 2 * width) {
+      const std::size_t middle = std::min(low + width, v.size());
+      const std::size_t high = std::min(low + 2 * width, v.size());
+      std::size_t i = low;
+      std::size_t j = middle;
+      std::size_t k = low;
+      while (i < middle && j < high) {
+        // A later value strictly below an earlier one is below all the earlier ones left.
+        if (v[j] < v[i]) {
+          count += middle - i;
+          merged[k++] = v[j++];
+        } else {
+          merged[k++] = v[i++];
+        }
+      }
+      while (i < middle) merged[k++] = v[i++];
+      while (j < high) merged[k++] = v[j++];
     }
+    v.swap(merged);
   }
-  return counts;
+  return count;
+}
+
+// The pairs within the runs of equal neighbours of a sorted sequence: sum of g (g - 1) / 2.
+template <class T>
+std::uint64_t tied_pairs_in(const std::vector<T>& sorted) {
+  std::uint64_t pairs = 0;
+  std::uint64_t run = 0;
+  for (std::size_t i = 1; i < sorted.size(); ++i) {
+    run = sorted[i] == sorted[i - 1] ? run + 1 : 0;
+    pairs += run;
+  }
+  return pairs;
+}
+
+// The concordant and discordant pairs among all n (n - 1) / 2 pairs, by the signs of x[i] - x[j]
+// and y[i] - y[j]; a pair tied in x or in y counts in neither. The signs are those of the two
+// differences, not of their product: the product of two tiny differences (data near 1e-170)
+// underflows to 0 and would count a clear pair as tied. A difference of two floats is 0 only
+// for equal values and keeps the sign of their order, so the counts follow from sorting:
+// ordered by x and then y, the discordant pairs are the strict inversions of y, and the
+// concordant ones are the rest of the pairs not tied in x or y. The steps are charged as the
+// pairwise comparison charges them: two subtractions a pair, and for each difference one
+// comparison with 0 when it is positive, two otherwise.
+Result<PairCounts> count_pairs(const PyValue& x, const PyValue& y) {
+  const std::vector<double> xs = floats_of(x);
+  const std::vector<double> ys = floats_of(y);
+  const std::uint64_t n = xs.size();
+  const std::uint64_t pairs = n * (n - 1) / 2;
+
+  std::vector<double> x_order = xs;
+  std::vector<double> y_order = ys;
+  const std::uint64_t x_falls = count_inversions(x_order);  // pairs with x[i] - x[j] > 0
+  const std::uint64_t y_falls = count_inversions(y_order);
+  TN_CHECK(work_ticks(6 * pairs - x_falls - y_falls));
+
+  std::vector<std::pair<double, double>> points(n);
+  for (std::size_t i = 0; i < n; ++i) points[i] = {xs[i], ys[i]};
+  std::ranges::sort(points);
+  std::vector<double> y_by_x(n);
+  for (std::size_t i = 0; i < n; ++i) y_by_x[i] = points[i].second;
+  const std::uint64_t discordant = count_inversions(y_by_x);
+  const std::uint64_t tied = tied_pairs_in(x_order) + tied_pairs_in(y_order);
+  const std::uint64_t tied_in_both = tied_pairs_in(points);
+  return PairCounts{static_cast<std::int64_t>(pairs - tied + tied_in_both - discordant),
+                    static_cast<std::int64_t>(discordant)};
 }
 
 // sum(f(t) for t in sizes) of the tie group sizes.
