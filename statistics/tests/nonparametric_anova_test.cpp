@@ -104,6 +104,11 @@ TEST(RandomizedBlockAnova, SolvesThroughTheEngine) {
       {"solve('randomized_block_anova', data='[[1, 2], [3, 4]]')",
        "INVALID_INPUT: Randomized complete block design (two-way ANOVA without replication): "
        "there is no residual variation."},
+      // A residual spread in the subnormal range leaves an error mean square of zero.
+      {"solve('randomized_block_anova', data='[[0, 0, 0], [0, 0, 0], [0, 0, 3.54e-162]]')",
+       "INVALID_INPUT: Randomized complete block design (two-way ANOVA without replication): "
+       "the residual variation is too small to compute this test in floating-point "
+       "arithmetic."},
       {"solve('randomized_block_anova', data='[[12, 14, 15]]')",
        "INVALID_INPUT: Randomized complete block design (two-way ANOVA without replication): "
        "the data table needs at least 2 rows and 2 columns."},

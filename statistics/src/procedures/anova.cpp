@@ -125,6 +125,11 @@ PyResult randomized_block_anova_core(const PyValue& data) {
   TN_TRY(PyValue df_treatment, value_sub(t, int_value(1)));
   TN_TRY(PyValue df_block, value_sub(b, int_value(1)));
   TN_TRY(PyValue df_error, value_mul(df_treatment, df_block));
+  // A residual sum of squares in the subnormal range can leave an error mean square of zero.
+  TN_TRY(const PyValue ms_error, value_truediv(ss_error, df_error));
+  if (values_equal(ms_error, int_value(0)))
+    return value_error(
+        "the residual variation is too small to compute this test in floating-point arithmetic");
   // The error mean square is divided afresh for each ratio.
   const auto f_ratio = [&](const PyValue& ss, const PyValue& df) -> PyResult {
     TN_TRY(const PyValue ms, value_truediv(ss, df));
