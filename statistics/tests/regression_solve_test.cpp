@@ -279,6 +279,10 @@ TEST(RegressionSolve, ValuesBeyondTheFloatRangeAreRefused) {
       {"solve('multiple_linear_regression', X='[[1], [2], [3], [4]]', "
        "y='1e200, 2e200, 4e200, 3e200')",
        "INVALID_INPUT: Multiple linear regression" + range},
+      // Residuals near 1e-162 square to a subnormal SSE, which the F statistic divides by df.
+      {"solve('multiple_linear_regression', X='[[1], [2], [3], [4]]', "
+       "y='9.999999999999994e-147, 2e-146, 3.0000000000000006e-146, 4.000000000000001e-146')",
+       "INVALID_INPUT: Multiple linear regression" + range},
   });
 }
 

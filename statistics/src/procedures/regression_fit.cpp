@@ -232,6 +232,10 @@ PyResult fit_on_predictors(const std::vector<std::vector<PyValue>>& columns,
   TN_TRY(const bool constant_y, all_equal(list_from_vec(y)));
   if (constant_y) return value_error("y is constant");
   if (!is_normal_float(sst)) return value_error(std::string(kOutOfFloatRange));
+  // Residuals of data near 1e-146 have squares below the normal floats: a positive SSE of a few
+  // bits, which SSE / df can round to zero under the F statistic's division.
+  TN_TRY(const bool has_error, value_lt(int_value(0), sse));
+  if (has_error && !is_normal_float(sse)) return value_error(std::string(kOutOfFloatRange));
 
   const PyValue k_value = int_value(static_cast<std::int64_t>(k));
   const PyValue n_value = int_value(static_cast<std::int64_t>(n));
@@ -248,7 +252,6 @@ PyResult fit_on_predictors(const std::vector<std::vector<PyValue>>& columns,
   // A perfect fit: F is infinite and its p-value 0.0.
   PyValue f = float_value(std::numeric_limits<double>::infinity());
   PyValue f_p = float_value(0.0);
-  TN_TRY(const bool has_error, value_lt(int_value(0), sse));
   if (has_error) {
     TN_TRY(const PyValue explained, value_sub(sst, sse));
     TN_TRY(const PyValue explained_mean, value_truediv(explained, k_value));
