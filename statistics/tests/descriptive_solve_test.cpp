@@ -307,6 +307,23 @@ TEST(DescriptiveSolve, ResultsBeyondTheFloatRangeAreRefused) {
   });
 }
 
+// A spread so small that m2 ** 1.5 or m2 ** 2 underflows to zero would divide by zero; the user
+// is told so instead of reading of an engine defect.
+TEST(DescriptiveSolve, SkewnessOfATooSmallSpreadIsRefused) {
+  const std::string too_small =
+      "INVALID_INPUT: Skewness and kurtosis: the spread of the values is too small to compute "
+      "skewness and kurtosis in floating-point arithmetic.";
+  check_cases({
+      // m2 is about 1.9e-321: both powers are zero.
+      {"solve('skewness_kurtosis', x='0, 0, 0, 1e-160')", too_small},
+      // m2 is about 5.2e-180: m2 ** 1.5 is still a float, m2 ** 2 is zero.
+      {"solve('skewness_kurtosis', x='1e-90, 2e-90, 3e-90, 7e-90')", too_small},
+      {"solve('skewness_kurtosis', x='1e-60, 2e-60, 3e-60, 7e-60')",
+       "skewness=1.4430588355316418 excess_kurtosis=2.234867179561618 "
+       "skewness_biased=0.8331504071506614 excess_kurtosis_biased=-0.9020177093917843"},
+  });
+}
+
 // A proportion a hair below 0.5 of an even count would cut every value; the user is told so.
 TEST(DescriptiveSolve, ATrimThatLeavesNoValueIsRefused) {
   check_cases({

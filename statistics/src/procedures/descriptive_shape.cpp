@@ -14,6 +14,10 @@ using namespace descriptive;
 
 namespace {
 
+constexpr char kSpreadTooSmall[] =
+    "the spread of the values is too small to compute skewness and kurtosis in floating-point "
+    "arithmetic";
+
 // The central moment fsum((v - m) ** power) / n, the power an int.
 PyResult central_moment(const PyValue& xs, const PyValue& m, const PyValue& n, std::int64_t power) {
   TN_TRY(const PyValue terms, list_comprehension(xs, [&](const PyValue& v) -> PyResult {
@@ -34,9 +38,12 @@ PyResult skewness_kurtosis_core(PyValue x) {
   if (values_equal(m2, int_value(0)))
     return value_error("all values are equal: skewness and kurtosis are undefined");
 
+  // A spread so small that a power of m2 underflows to zero leaves nothing to divide by.
   TN_TRY(const PyValue m2_15, value_pow(m2, float_value(1.5)));
+  if (values_equal(m2_15, int_value(0))) return value_error(kSpreadTooSmall);
   TN_TRY(PyValue g1, value_truediv(m3, m2_15));
   TN_TRY(const PyValue m2_sq, value_pow(m2, int_value(2)));
+  if (values_equal(m2_sq, int_value(0))) return value_error(kSpreadTooSmall);
   TN_TRY(const PyValue kurtosis, value_truediv(m4, m2_sq));
   TN_TRY(PyValue g2, value_sub(kurtosis, float_value(3.0)));
 
