@@ -308,7 +308,7 @@ TEST(DescriptiveSolve, ResultsBeyondTheFloatRangeAreRefused) {
 }
 
 // A spread so small that m2 ** 1.5 or m2 ** 2 underflows to zero would divide by zero; the user
-// is told so instead of reading of an engine defect.
+// is told so instead of being shown an engine defect.
 TEST(DescriptiveSolve, SkewnessOfATooSmallSpreadIsRefused) {
   const std::string too_small =
       "INVALID_INPUT: Skewness and kurtosis: the spread of the values is too small to compute "
