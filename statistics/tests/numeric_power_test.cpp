@@ -1,9 +1,12 @@
 // The power of z tests, the checks of their inputs and the search for a two-sample size.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "callables.h"
 #include "numeric/power.h"
 #include "numeric_test_util.h"
+#include "runtime/arithmetic.h"
 #include "runtime/builtins.h"
 
 namespace tn::stats {
@@ -59,6 +62,16 @@ TEST(Power, SampleSizeSearch) {
   EXPECT_EQ(shown(call_value(shortfall, F(64.0))), "0.007430419432557067");
   EXPECT_EQ(shown(value_function(shortfall)({})), "error: Type(\"unsupported operand for /\")");
   EXPECT_EQ(shown(sample_size_search(shortfall)), "62.79088407460958");
+  // Each doubling moves the whole bracket up: the old upper end, known to fall short, becomes the
+  // lower end, so the halving starts from (2, 4) and splits it at 3 first.
+  std::vector<double> at;
+  const PyValue past_three = make_callable([&at](const PyValue& n) -> PyResult {
+    at.push_back(n.as_float());
+    return value_sub(n, int_value(3));
+  });
+  EXPECT_EQ(shown(sample_size_search(past_three)), "3.0");
+  at.resize(4);
+  EXPECT_EQ(at, (std::vector<double>{2.0, 4.0, 3.0, 2.5}));
   // A shortfall that never closes doubles the size to infinity and stops there.
   const PyValue never = make_callable([](const PyValue&) -> PyResult { return float_value(-1.0); });
   EXPECT_EQ(shown(sample_size_search(never)), "error: Other(\"ArithmeticError\")");

@@ -93,7 +93,10 @@ PyResult sample_size_search(const PyValue& shortfall) {
   while (true) {
     TN_TRY(const bool short_at_hi, is_negative_at(shortfall, hi));
     if (!short_at_hi) break;
-    TN_TRY(hi, value_mul(hi, float_value(2.0)));
+    // The old upper end, known to fall short, becomes the lower end.
+    TN_TRY(PyValue doubled, value_mul(hi, float_value(2.0)));
+    lo = std::move(hi);
+    hi = std::move(doubled);
     // The power reaches every target below 1 long before this; a shortfall that stays negative
     // at an infinite size would otherwise double forever.
     if (std::isinf(hi.as_float())) return other_error("ArithmeticError");

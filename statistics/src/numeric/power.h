@@ -26,10 +26,10 @@ PyValue sample_size_power_closure(PyValue d, PyValue alpha, PyValue alternative,
                                   PyValue target_power);
 
 // The smallest n (per group) at which shortfall(n) stops being negative, as a float: from the
-// bracket (1e-09, 2.0) the upper end doubles while shortfall is negative there, then the bracket
-// is halved at most 300 times; the result is the final upper end. shortfall is called through
-// call_value. Fails with the Other error "ArithmeticError" if the upper end overflows without
-// reaching the target.
+// bracket (1e-09, 2.0), while shortfall is negative at the upper end the bracket moves up to
+// (hi, 2 hi); then it is halved at most 300 times; the result is the final upper end. shortfall
+// is called through call_value. Fails with the Other error "ArithmeticError" if the upper end
+// overflows without reaching the target.
 PyResult sample_size_search(const PyValue& shortfall);
 
 }  // namespace tn::stats
