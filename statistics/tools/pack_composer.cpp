@@ -1,58 +1,10 @@
 #include "pack_composer.h"
 
-#include "core/unicode_text.h"
-
 #include <algorithm>
-#include <cstdint>
 #include <utility>
 
 namespace tn::stats {
 namespace {
-
-constexpr char kHex[] = "0123456789abcdef";
-
-void append_u_escape(std::string& out, std::uint32_t unit) {
-  out += "\\u";
-  for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(unit >> shift) & 0xF];
-}
-
-bool append_string(std::string& out, std::string_view s) {
-  out += '"';
-  for (std::size_t i = 0; i < s.size();) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x80) {
-      const Utf8Char ch = decode_utf8(s, i);
-      if (ch.malformed()) return false;
-      i += ch.size;
-      std::uint32_t cp = ch.code_point;
-      if (cp >= 0x10000) {
-        cp -= 0x10000;
-        append_u_escape(out, 0xD800 + (cp >> 10));
-        append_u_escape(out, 0xDC00 + (cp & 0x3FF));
-      } else {
-        append_u_escape(out, cp);
-      }
-      continue;
-    }
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20 || c == 0x7F)
-          append_u_escape(out, c);
-        else
-          out += static_cast<char>(c);
-    }
-    ++i;
-  }
-  out += '"';
-  return true;
-}
 
 std::expected<void, std::string> append_value(std::string& out, const json::Value& v) {
   switch (v.kind()) {
@@ -60,7 +12,8 @@ std::expected<void, std::string> append_value(std::string& out, const json::Valu
     case json::Kind::Bool: out += v.as_bool() ? "true" : "false"; break;
     case json::Kind::Number: out += v.text(); break;
     case json::Kind::String:
-      if (!append_string(out, v.text())) return std::unexpected("a string is not valid UTF-8");
+      if (!json::write_ascii_string(out, v.text()))
+        return std::unexpected("a string is not valid UTF-8");
       break;
     case json::Kind::Array: {
       out += '[';
@@ -84,7 +37,7 @@ std::expected<void, std::string> append_value(std::string& out, const json::Valu
             return std::unexpected("an object has two members named \"" + members[i]->name + "\"");
           out += ", ";
         }
-        if (!append_string(out, members[i]->name))
+        if (!json::write_ascii_string(out, members[i]->name))
           return std::unexpected("a member name is not valid UTF-8");
         out += ": ";
         if (auto r = append_value(out, members[i]->value); !r) return r;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 #include "core/number_text.h"
 #include "core/unicode_text.h"
@@ -428,30 +429,70 @@ ReadResult read(std::string_view text, const ReadOptions& options) {
   return Reader(text, options).run();
 }
 
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+void append_u_escape(std::string& out, std::uint32_t unit) {
+  out += "\\u";
+  for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(unit >> shift) & 0xF];
+}
+
+// One byte below 0x80 as string text: the short escapes, \u00XX for the other control
+// characters (and DEL when `escape_del`), else the byte itself.
+void append_ascii(std::string& out, unsigned char c, bool escape_del) {
+  switch (c) {
+    case '"': out += "\\\""; break;
+    case '\\': out += "\\\\"; break;
+    case '\b': out += "\\b"; break;
+    case '\f': out += "\\f"; break;
+    case '\n': out += "\\n"; break;
+    case '\r': out += "\\r"; break;
+    case '\t': out += "\\t"; break;
+    default:
+      if (c < 0x20 || (escape_del && c == 0x7F))
+        append_u_escape(out, c);
+      else
+        out += static_cast<char>(c);
+  }
+}
+
+}  // namespace
+
 void write_string(std::string& out, std::string_view s) {
-  static constexpr char hex[] = "0123456789abcdef";
   out += '"';
-  for (char ch : s) {
-    const unsigned char c = static_cast<unsigned char>(ch);
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          out += "\\u00";
-          out += hex[c >> 4];
-          out += hex[c & 0xF];
-        } else {
-          out += ch;
-        }
+  for (const char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x80)
+      append_ascii(out, c, /*escape_del=*/false);
+    else
+      out += ch;
+  }
+  out += '"';
+}
+
+bool write_ascii_string(std::string& out, std::string_view s) {
+  out += '"';
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      append_ascii(out, c, /*escape_del=*/true);
+      ++i;
+      continue;
+    }
+    const Utf8Char ch = decode_utf8(s, i);
+    if (ch.malformed()) return false;
+    i += ch.size;
+    if (ch.code_point >= 0x10000) {  // a surrogate pair
+      const std::uint32_t above = ch.code_point - 0x10000;
+      append_u_escape(out, 0xD800 + (above >> 10));
+      append_u_escape(out, 0xDC00 + (above & 0x3FF));
+    } else {
+      append_u_escape(out, ch.code_point);
     }
   }
   out += '"';
+  return true;
 }
 
 std::string write(const Value& value) {

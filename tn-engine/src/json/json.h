@@ -126,5 +126,9 @@ ReadResult read(std::string_view text, const ReadOptions& options = {});
 std::string write(const Value& value);
 // Appends the JSON string literal of `s` (quotes and escapes) to `out`.
 void write_string(std::string& out, std::string_view s);
+// The same in ASCII only, as Python's json.dumps writes strings: every character from DEL on as
+// \u escapes (a surrogate pair beyond U+FFFF). False, with `out` partly written, when `s` is
+// not valid UTF-8.
+bool write_ascii_string(std::string& out, std::string_view s);
 
 }  // namespace tn::json
