@@ -1,6 +1,5 @@
-// math.fsum through ExactSum against the partial-sums algorithm it replaced (kept here as the
-// reference) and against the exact rational sum rounded once: bit for bit, signed zeros, ties
-// and errors included.
+// math.fsum through ExactSum against the partial-sums algorithm that defines it and against the
+// exact rational sum rounded once: bit for bit, signed zeros, ties and errors included.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,65 +17,6 @@
 
 namespace tn {
 namespace {
-
-// Shewchuk's partial sums with the half-even correction across partials, infinities and NaN
-// summed apart and an intermediate overflow reported: math.fsum as it was first written.
-PyResult reference_fsum(const std::vector<double>& items) {
-  struct TwoSum {
-    double hi;
-    double lo;
-  };
-  const auto two_sum = [](double a, double b) {
-    const bool a_big = std::fabs(a) >= std::fabs(b);
-    const double big = a_big ? a : b;
-    const double small = a_big ? b : a;
-    const double hi = a + b;
-    return TwoSum{hi, small - (hi - big)};
-  };
-  std::vector<double> partials;
-  double special_sum = 0.0;
-  bool any_special = false;
-  bool overflowed = false;
-  for (double x : items) {
-    if (!std::isfinite(x)) {
-      special_sum += x;
-      any_special = true;
-      continue;
-    }
-    if (overflowed) continue;
-    std::size_t kept = 0;
-    for (const double p : partials) {
-      const TwoSum s = two_sum(x, p);
-      if (s.lo != 0.0) partials[kept++] = s.lo;
-      x = s.hi;
-    }
-    partials.resize(kept);
-    if (!std::isfinite(x)) {
-      overflowed = true;
-      partials.clear();
-      continue;
-    }
-    partials.push_back(x);
-  }
-  if (any_special) return float_value(special_sum);
-  if (overflowed) return overflow_error();
-  if (partials.empty()) return float_value(0.0);
-  std::size_t n = partials.size() - 1;
-  double hi = partials[n];
-  double lo = 0.0;
-  while (n > 0) {
-    const TwoSum s = two_sum(hi, partials[--n]);
-    hi = s.hi;
-    lo = s.lo;
-    if (lo != 0.0) break;
-  }
-  if (n > 0 && ((lo < 0.0 && partials[n - 1] < 0.0) || (lo > 0.0 && partials[n - 1] > 0.0))) {
-    const double twice = lo * 2.0;
-    const double x = hi + twice;
-    if (x - hi == twice) hi = x;
-  }
-  return float_value(hi);
-}
 
 std::string bits_text(const PyResult& r) {
   if (!r) return r.error().diagnostic();
@@ -101,7 +41,7 @@ std::string list_text(const std::vector<double>& xs) {
 // The sum by math.fsum, the reference, and (for finite sums in range) the exact sum rounded once.
 void expect_same_sum(const std::vector<double>& xs) {
   const PyResult got = math_fsum(list_of_floats(xs));
-  const PyResult want = reference_fsum(xs);
+  const PyResult want = fsum_by_partials(xs);
   ASSERT_EQ(bits_text(got), bits_text(want)) << list_text(xs);
   if (!want || !std::isfinite(want->as_float()) || want->as_float() == 0.0 || xs.size() > 1000)
     return;
@@ -246,7 +186,7 @@ TEST(ExactSum, OtherNumberKindsAndErrorsKeepTheirPlace) {
   const PyValue mixed = list_from_vec({int_value(3), float_value(0.1), bool_value(true),
                                        fraction_value(Rational(1, 3)), float_value(-1e-17)});
   EXPECT_EQ(bits_text(math_fsum(mixed)),
-            bits_text(reference_fsum({3.0, 0.1, 1.0, 1.0 / 3.0, -1e-17})));
+            bits_text(fsum_by_partials(std::vector<double>{3.0, 0.1, 1.0, 1.0 / 3.0, -1e-17})));
   EXPECT_EQ(
       bits_text(math_fsum(list_from_vec({float_value(1e308), float_value(1e308), str_value("x")}))),
       "Type(\"a number is required\")");

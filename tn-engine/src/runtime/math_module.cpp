@@ -299,8 +299,8 @@ TwoSum two_sum(double a, double b) {
   return {hi, small - (hi - big)};
 }
 
-// Shewchuk's algorithm, the definition of fsum's results: ExactSum gives the same sums faster,
-// and these partials decide the sums it leaves to them (those that can leave the double range).
+}  // namespace
+
 PyResult fsum_by_partials(std::span<const double> items) {
   // Shewchuk's exact partial sums: non-overlapping doubles, smallest magnitude first, whose
   // exact sum is the sum of the items so far.
@@ -353,6 +353,8 @@ PyResult fsum_by_partials(std::span<const double> items) {
   }
   return float_value(hi);
 }
+
+namespace {
 
 // fsum's fast path: the exact sum of the finite items, and the float sum of the others.
 class FsumRun {

@@ -29,6 +29,11 @@ PyResult math_fsum(const PyValue& iterable);
 // math_fsum of a list of these floats, without making the list.
 PyResult fsum_floats(std::span<const double> xs);
 
+// The same sum by Shewchuk's partial sums, the definition of fsum's results: the exact sum that
+// fsum_floats keeps gives the same floats faster, and leaves to these partials the sums of items
+// that can leave the double range.
+PyResult fsum_by_partials(std::span<const double> items);
+
 // math.prod(iterable): the items multiplied into the int 1 from the left with value_mul (so ints
 // stay exact and a float makes the rest float); the int 1 for no items.
 PyResult math_prod(const PyValue& iterable);
