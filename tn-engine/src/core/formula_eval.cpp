@@ -88,10 +88,6 @@ ComplexValue complex_tan(ComplexValue z) {
   return {(s.re * c.re + s.im * c.im) / d, (s.im * c.re - s.re * c.im) / d};
 }
 
-bool is_lambert(FormulaFunc f) {
-  return f == FormulaFunc::LambertW0 || f == FormulaFunc::LambertWm1;
-}
-
 // A function applied to the value of its argument.
 Value apply_function(FormulaFunc func, ComplexValue z) {
   const double x = z.re, y = z.im;
