@@ -176,16 +176,23 @@ Result<std::pair<PyValue, PyValue>> check_successes(const PyValue& x, const PyVa
   return std::pair{std::move(successes), std::move(trials)};
 }
 
-Result<std::pair<PyValue, PyValue>> to_paired_float_lists(const PyValue& x, const PyValue& y,
-                                                          std::int64_t minimum) {
-  TN_TRY(PyValue xs, to_float_list(x, "x"));
-  TN_TRY(PyValue ys, to_float_list(y, "y"));
+Result<std::pair<PyValue, PyValue>> to_float_lists_of_one_length(PyValue x, std::string_view x_name,
+                                                                 PyValue y, std::string_view y_name,
+                                                                 std::string_view mismatch) {
+  TN_TRY(PyValue xs, to_float_list(std::move(x), x_name));
+  TN_TRY(PyValue ys, to_float_list(std::move(y), y_name));
   TN_TRY(const PyValue nx, builtin_len(xs));
   TN_TRY(const PyValue ny, builtin_len(ys));
-  if (!values_equal(nx, ny))
-    return value_error("x and y must have the same number of values (paired data)");
-  TN_CHECK(require_min_count(xs, minimum, "the paired data"));
+  if (!values_equal(nx, ny)) return value_error(std::string(mismatch));
   return std::pair{std::move(xs), std::move(ys)};
+}
+
+Result<std::pair<PyValue, PyValue>> to_paired_float_lists(const PyValue& x, const PyValue& y,
+                                                          std::int64_t minimum) {
+  TN_TRY(auto xy, to_float_lists_of_one_length(
+                      x, "x", y, "y", "x and y must have the same number of values (paired data)"));
+  TN_CHECK(require_min_count(xy.first, minimum, "the paired data"));
+  return xy;
 }
 
 PyResult exponential_rate(const PyValue& rate, const PyValue& mean) {

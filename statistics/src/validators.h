@@ -96,6 +96,12 @@ Result<std::pair<PyValue, PyValue>> check_successes(const PyValue& x, const PyVa
 
 // ---- readers of recurring input shapes ---------------------------------------------------------
 
+// Two lists of one length as float lists, taken over as to_float_list takes them. Refuses:
+// to_float_list's message for x_name, then for y_name; then `mismatch` when the lengths differ.
+Result<std::pair<PyValue, PyValue>> to_float_lists_of_one_length(PyValue x, std::string_view x_name,
+                                                                 PyValue y, std::string_view y_name,
+                                                                 std::string_view mismatch);
+
 // Paired samples as float lists (x, y). Refuses: to_float_list's message for "x", then for "y";
 // "x and y must have the same number of values (paired data)"; then require_min_count's message
 // for "the paired data" with `minimum`.

@@ -100,12 +100,9 @@ PyResult to_subgroups(const PyValue& table) {
 }
 
 PyResult to_survival_data(const PyValue& times_in, const PyValue& events_in) {
-  TN_TRY(PyValue times, to_float_list(times_in, "times"));
-  TN_TRY(PyValue events, to_float_list(events_in, "events"));
-  TN_TRY(const PyValue time_count, builtin_len(times));
-  TN_TRY(const PyValue event_count, builtin_len(events));
-  if (!values_equal(time_count, event_count))
-    return value_error("give one event indicator per time");
+  TN_TRY(auto lists, to_float_lists_of_one_length(times_in, "times", events_in, "events",
+                                                  "give one event indicator per time"));
+  auto& [times, events] = lists;
 
   const PyValue indicators = tuple_from_vec({float_value(0.0), float_value(1.0)});
   TN_TRY(const bool bad_event, any_item(events, [&](const PyValue& e) -> Result<bool> {

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <span>
 
-#include "procedures/descriptive.h"
 #include "numeric/ranks.h"
+#include "procedures/descriptive.h"
 #include "procedures/descriptive_common.h"
 #include "runtime/arithmetic.h"
 #include "runtime/builtins.h"
@@ -93,11 +93,10 @@ Result<bool> any_negative(const PyValue& xs) {
 }
 
 PyResult weighted_mean_core(PyValue x, PyValue w) {
-  TN_TRY(const PyValue xs, to_float_list(std::move(x), "values"));
-  TN_TRY(const PyValue ws, to_float_list(std::move(w), "weights"));
-  TN_TRY(const PyValue nx, builtin_len(xs));
-  TN_TRY(const PyValue nw, builtin_len(ws));
-  if (!values_equal(nx, nw)) return value_error("values and weights must have the same length");
+  TN_TRY(const auto lists,
+         to_float_lists_of_one_length(std::move(x), "values", std::move(w), "weights",
+                                      "values and weights must have the same length"));
+  const auto& [xs, ws] = lists;
   // The sum is tested only when no weight is negative.
   TN_TRY(bool refused, any_negative(ws));
   if (!refused) {

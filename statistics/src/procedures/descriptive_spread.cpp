@@ -118,11 +118,10 @@ Result<bool> any_bad_frequency(const PyValue& fs) {
 }
 
 PyResult frequency_table_statistics_core(PyValue x, PyValue f) {
-  TN_TRY(const PyValue xs, to_float_list(std::move(x), "values"));
-  TN_TRY(const PyValue fs, to_float_list(std::move(f), "frequencies"));
-  TN_TRY(const PyValue nx, builtin_len(xs));
-  TN_TRY(const PyValue nf, builtin_len(fs));
-  if (!values_equal(nx, nf)) return value_error("values and frequencies must have the same length");
+  TN_TRY(const auto lists,
+         to_float_lists_of_one_length(std::move(x), "values", std::move(f), "frequencies",
+                                      "values and frequencies must have the same length"));
+  const auto& [xs, fs] = lists;
   TN_TRY(const bool bad, any_bad_frequency(fs));
   if (bad) return value_error("frequencies must be whole numbers >= 0");
   TN_TRY(const PyValue total, math_fsum(fs));
