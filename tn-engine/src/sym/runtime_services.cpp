@@ -1,7 +1,7 @@
 // The symbolic algebra's services to the value runtime, until the symbolic algebra is built: no
 // value of kind Expr or Poly can be made yet, so every service that needs one is unreachable and
 // panics if ever reached.
-#include "core/panic.h"
+#include "base/panic.h"
 #include "runtime/symbolic.h"
 
 namespace tn {
