@@ -15,16 +15,6 @@ namespace {
 
 using namespace tn::symtest;
 
-struct TextRow {
-  Expr built;
-  const char* want;
-};
-
-void expect_texts(const std::vector<TextRow>& rows) {
-  for (std::size_t i = 0; i < rows.size(); ++i)
-    EXPECT_EQ(text(rows[i].built), rows[i].want) << "row " << i << ": " << shape(rows[i].built);
-}
-
 Expr d(const Expr& e) { return sym_diff(e, "x"); }
 Expr expanded(const Expr& e) { return *sym_expand(e); }
 

@@ -10,16 +10,6 @@ namespace {
 
 using namespace tn::symtest;
 
-struct ShapeRow {
-  Expr built;
-  const char* want;
-};
-
-void expect_shapes(const std::vector<ShapeRow>& rows) {
-  for (std::size_t i = 0; i < rows.size(); ++i)
-    EXPECT_EQ(shape(rows[i].built), rows[i].want) << "row " << i;
-}
-
 TEST(SymSum, FoldsCollectsAndSorts) {
   const Expr x = sym("x");
   const Expr y = sym("y");

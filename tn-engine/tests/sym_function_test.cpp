@@ -10,16 +10,6 @@ namespace {
 
 using namespace tn::symtest;
 
-struct TextRow {
-  Expr built;
-  const char* want;
-};
-
-void expect_texts(const std::vector<TextRow>& rows) {
-  for (std::size_t i = 0; i < rows.size(); ++i)
-    EXPECT_EQ(text(rows[i].built), rows[i].want) << "row " << i << ": " << shape(rows[i].built);
-}
-
 Expr sec(Expr a) { return f(FuncKind::Sec, std::move(a)); }
 Expr csc(Expr a) { return f(FuncKind::Csc, std::move(a)); }
 Expr cot(Expr a) { return f(FuncKind::Cot, std::move(a)); }

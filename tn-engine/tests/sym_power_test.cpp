@@ -12,16 +12,6 @@ namespace {
 
 using namespace tn::symtest;
 
-struct ShapeRow {
-  Expr built;
-  const char* want;
-};
-
-void expect_shapes(const std::vector<ShapeRow>& rows) {
-  for (std::size_t i = 0; i < rows.size(); ++i)
-    EXPECT_EQ(shape(rows[i].built), rows[i].want) << "row " << i;
-}
-
 TEST(SymPower, TrivialExponentsAndUndefinedValues) {
   const Expr x = sym("x");
   expect_shapes({

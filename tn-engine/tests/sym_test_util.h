@@ -2,7 +2,10 @@
 // constructors, and a structural view that shows the nodes an expression is made of.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
+#include <vector>
 
 #include "sym/construct.h"
 
@@ -60,6 +63,22 @@ inline std::string shape(const Expr& e) {
     case ExprKind::Func: return std::string(func_name(e.func())) + "(" + shape(e.arg()) + ")";
     default: return sym_to_text(e);
   }
+}
+
+// An expression and its expected structure or text.
+struct ExprRow {
+  Expr built;
+  const char* want;
+};
+
+inline void expect_shapes(const std::vector<ExprRow>& rows) {
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    EXPECT_EQ(shape(rows[i].built), rows[i].want) << "row " << i;
+}
+
+inline void expect_texts(const std::vector<ExprRow>& rows) {
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    EXPECT_EQ(text(rows[i].built), rows[i].want) << "row " << i << ": " << shape(rows[i].built);
 }
 
 }  // namespace tn::symtest

@@ -37,12 +37,10 @@ std::string pow_text(const Expr& b, const Expr& e) {
   return base_text(b) + "**(" + sym_to_text(e) + ")";
 }
 
-std::string join(const std::vector<std::string>& parts, std::string_view separator) {
-  std::string out;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) out += separator;
-    out += parts[i];
-  }
+// The parts of a product's numerator or denominator, written as one product (never empty).
+std::string product_of(const std::vector<std::string>& parts) {
+  std::string out = parts.front();
+  for (auto part = parts.begin() + 1; part != parts.end(); ++part) out += "*" + *part;
   return out;
 }
 
@@ -72,11 +70,11 @@ std::string mul_text(const Expr& e) {
   factor_texts(denominator, bottom);
 
   std::string out = sgn(coefficient) < 0 ? "-" : "";
-  out += join(top, "*");
+  out += product_of(top);
   if (bottom.size() == 1) {
     out += "/" + bottom.front();
   } else if (bottom.size() > 1) {
-    out += "/(" + join(bottom, "*") + ")";
+    out += "/(" + product_of(bottom) + ")";
   }
   return out;
 }

@@ -18,6 +18,14 @@ void flatten_into(std::vector<Expr>& out, Expr x, ExprKind variant) {
   }
 }
 
+std::vector<Expr> pair(Expr a, Expr b) {
+  std::vector<Expr> both;
+  both.reserve(2);
+  both.push_back(std::move(a));
+  both.push_back(std::move(b));
+  return both;
+}
+
 bool any_of_kind(const std::vector<Expr>& xs, ExprKind k) {
   return std::any_of(xs.begin(), xs.end(), [k](const Expr& x) { return x.is(k); });
 }
@@ -111,23 +119,11 @@ Expr sym_mul(std::vector<Expr> factors) {
   return Expr::mul_node(std::move(out));
 }
 
-Expr sym_add_pair(Expr a, Expr b) {
-  std::vector<Expr> terms;
-  terms.reserve(2);
-  terms.push_back(std::move(a));
-  terms.push_back(std::move(b));
-  return sym_add(std::move(terms));
-}
+Expr sym_add_pair(Expr a, Expr b) { return sym_add(pair(std::move(a), std::move(b))); }
 
 Expr sym_sub_pair(Expr a, Expr b) { return sym_add_pair(std::move(a), sym_neg(std::move(b))); }
 
-Expr sym_mul_pair(Expr a, Expr b) {
-  std::vector<Expr> factors;
-  factors.reserve(2);
-  factors.push_back(std::move(a));
-  factors.push_back(std::move(b));
-  return sym_mul(std::move(factors));
-}
+Expr sym_mul_pair(Expr a, Expr b) { return sym_mul(pair(std::move(a), std::move(b))); }
 
 Expr sym_neg(Expr x) { return sym_mul_pair(Expr::integer(-1), std::move(x)); }
 
