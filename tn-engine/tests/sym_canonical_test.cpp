@@ -26,8 +26,7 @@ TEST(SymSum, FoldsCollectsAndSorts) {
       {sym_add({2 * x, y}), "Add(y, Mul(2, x))"},  // a Symbol sorts before a Mul
       {sym_add({x + y, x - y, n(-1)}), "Add(-1, Mul(2, x))"},
       {sym_add({q(1, 3), q(2, 3), x}), "Add(1, x)"},
-      {sym_add({sin(x), sin(x), pow(x, 2), pow(x, 2)}),
-       "Add(Mul(2, Pow(x, 2)), Mul(2, sin(x)))"},
+      {sym_add({sin(x), sin(x), pow(x, 2), pow(x, 2)}), "Add(Mul(2, Pow(x, 2)), Mul(2, sin(x)))"},
   });
 }
 

@@ -66,8 +66,7 @@ TEST(SymPower, ExactPowersAndRootsOfNumbers) {
 TEST(SymPower, PerfectPowersBeyondTheTrialDivisors) {
   const mpz_class p = 1000003;  // a prime above the trial divisors
   EXPECT_EQ(shape(sym_pow(Expr::number(Rational(p * p)), q(1, 2))), "1000003");
-  EXPECT_EQ(shape(sym_pow(Expr::number(Rational(2 * p * p)), q(1, 2))),
-            "Pow(2000012000018, 1/2)");
+  EXPECT_EQ(shape(sym_pow(Expr::number(Rational(2 * p * p)), q(1, 2))), "Pow(2000012000018, 1/2)");
   const PerfectPowerSplit cube = extract_perfect_power(mpz_class(5 * 5 * 5) * p * p * p * 7, 3);
   EXPECT_EQ(cube.k, 5);
   EXPECT_EQ(cube.m, p * p * p * 7);
@@ -134,10 +133,8 @@ TEST(SymPower, ExactPowersBeyondTheIntegerSizeLimitStayPowers) {
   const Expr big_exponent = Expr::number(Rational(mpz_class("100000000")));
   expect_shapes({
       {pow(n(2), big_exponent), "Pow(2, 100000000)"},
-      {pow(q(1, 3), -Expr::number(Rational(mpz_class("100000000")))),
-       "Pow(1/3, -100000000)"},
-      {pow(n(10), Expr::number(Rational(mpz_class("100000001"), 2))),
-       "Pow(10, 100000001/2)"},
+      {pow(q(1, 3), -Expr::number(Rational(mpz_class("100000000")))), "Pow(1/3, -100000000)"},
+      {pow(n(10), Expr::number(Rational(mpz_class("100000001"), 2))), "Pow(10, 100000001/2)"},
       {pow(n(-1), big_exponent), "1"},
       {pow(n(1), big_exponent), "1"},
       {pow(n(0), big_exponent), "0"},

@@ -34,8 +34,7 @@ Expr outer_derivative(FuncKind kind, const Expr& a) {
     case FuncKind::Tanh: return sym_sub_pair(one(), square(apply(FuncKind::Tanh, a)));
     case FuncKind::Exp: return apply(FuncKind::Exp, a);
     case FuncKind::Log: return sym_pow(a, Expr::integer(-1));
-    case FuncKind::Abs:
-      return sym_mul_pair(a, sym_pow(apply(FuncKind::Abs, a), Expr::integer(-1)));
+    case FuncKind::Abs: return sym_mul_pair(a, sym_pow(apply(FuncKind::Abs, a), Expr::integer(-1)));
   }
   return Expr::nan();
 }

@@ -10,15 +10,14 @@ using namespace sym_detail;
 namespace {
 
 constexpr std::string_view kFuncNames[kFuncKindCount] = {
-    "sin",  "cos",  "tan",  "sec", "csc", "cot", "asin", "acos",
+    "sin",  "cos",  "tan",  "sec",  "csc", "cot", "asin", "acos",
     "atan", "sinh", "cosh", "tanh", "exp", "log", "Abs",
 };
 
 void add_free_symbols(const Expr& e, std::vector<std::string>& names) {
   switch (e.kind()) {
     case ExprKind::Symbol:
-      if (std::find(names.begin(), names.end(), e.name()) == names.end())
-        names.push_back(e.name());
+      if (std::find(names.begin(), names.end(), e.name()) == names.end()) names.push_back(e.name());
       return;
     case ExprKind::Add:
     case ExprKind::Mul:
@@ -37,8 +36,7 @@ bool has_symbol(const Expr& e) {
   switch (e.kind()) {
     case ExprKind::Symbol: return true;
     case ExprKind::Add:
-    case ExprKind::Mul:
-      return std::any_of(e.args().begin(), e.args().end(), has_symbol);
+    case ExprKind::Mul: return std::any_of(e.args().begin(), e.args().end(), has_symbol);
     case ExprKind::Pow: return has_symbol(e.base()) || has_symbol(e.exponent());
     case ExprKind::Func: return has_symbol(e.arg());
     default: return false;

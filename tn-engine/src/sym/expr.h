@@ -5,11 +5,11 @@
 #pragma once
 
 #include <compare>
-#include <utility>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "runtime/symbolic.h"
@@ -116,13 +116,13 @@ class Expr {
   bool is_zero() const { return is_integer_value(0); }
   bool is_one() const { return is_integer_value(1); }
 
-  const Rational& num() const;           // Num
-  const std::string& name() const;       // Symbol
-  std::span<const Expr> args() const;    // Add terms, Mul factors
-  const Expr& base() const;              // Pow
-  const Expr& exponent() const;          // Pow
+  const Rational& num() const;             // Num
+  const std::string& name() const;         // Symbol
+  std::span<const Expr> args() const;      // Add terms, Mul factors
+  const Expr& base() const;                // Pow
+  const Expr& exponent() const;            // Pow
   FuncKind func() const { return func_; }  // Func
-  const Expr& arg() const;               // Func
+  const Expr& arg() const;                 // Func
   // The shared payload; equal payloads are recognised by identity.
   const sym_detail::Node* node() const { return node_; }
 
@@ -174,9 +174,7 @@ inline const Expr& Expr::base() const {
 inline const Expr& Expr::exponent() const {
   return static_cast<const sym_detail::PowNode*>(node_)->exponent;
 }
-inline const Expr& Expr::arg() const {
-  return static_cast<const sym_detail::ArgNode*>(node_)->arg;
-}
+inline const Expr& Expr::arg() const { return static_cast<const sym_detail::ArgNode*>(node_)->arg; }
 
 // The canonical total order: by variant index, then numbers by value, names as unsigned bytes
 // (a prefix first), operand vectors element by element (a prefix first), powers by base then

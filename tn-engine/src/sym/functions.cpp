@@ -116,8 +116,7 @@ std::optional<Expr> extract_minus(const Expr& x) {
 
 Expr sym_apply_func(FuncKind kind, Expr a) {
   if (a.is(ExprKind::ComplexInfinity)) {
-    return kind == FuncKind::Log || kind == FuncKind::Abs ? Expr::complex_infinity()
-                                                          : Expr::nan();
+    return kind == FuncKind::Log || kind == FuncKind::Abs ? Expr::complex_infinity() : Expr::nan();
   }
   if (a.is(ExprKind::NaN)) return Expr::nan();
   switch (kind) {

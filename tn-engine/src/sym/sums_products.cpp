@@ -37,9 +37,8 @@ Expr sym_add(std::vector<Expr> terms) {
   flat.reserve(terms.size());
   for (Expr& t : terms) flatten_into(flat, std::move(t), ExprKind::Add);
   if (any_of_kind(flat, ExprKind::NaN)) return Expr::nan();
-  const auto infinities = std::count_if(flat.begin(), flat.end(), [](const Expr& t) {
-    return t.is(ExprKind::ComplexInfinity);
-  });
+  const auto infinities = std::count_if(
+      flat.begin(), flat.end(), [](const Expr& t) { return t.is(ExprKind::ComplexInfinity); });
   if (infinities >= 2) return Expr::nan();
   if (infinities == 1) return Expr::complex_infinity();
 
@@ -169,9 +168,9 @@ std::vector<Expr> poly_terms(std::span<const Rational> coefficients, const std::
   std::vector<Expr> terms;
   for (std::size_t i = 0; i < coefficients.size(); ++i) {
     if (sgn(coefficients[i]) == 0) continue;
-    terms.push_back(sym_mul_pair(
-        Expr::number(coefficients[i]),
-        sym_pow(Expr::symbol(generator), Expr::integer(static_cast<long>(i)))));
+    terms.push_back(
+        sym_mul_pair(Expr::number(coefficients[i]),
+                     sym_pow(Expr::symbol(generator), Expr::integer(static_cast<long>(i)))));
   }
   return terms;
 }
