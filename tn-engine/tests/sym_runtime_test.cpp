@@ -6,6 +6,7 @@
 #include "runtime/arithmetic.h"
 #include "runtime/compare.h"
 #include "runtime/conversions.h"
+#include "runtime/methods.h"
 #include "runtime/procedure_io.h"
 #include "runtime/text_forms.h"
 #include "sym_test_util.h"
@@ -53,6 +54,20 @@ TEST(SymRuntime, Negation) {
   const PyResult negated = value_neg(v(sym("x") + 1));
   ASSERT_TRUE(negated.has_value());
   EXPECT_EQ(value_repr(*negated), "-x - 1");
+}
+
+TEST(SymRuntime, ExpandAndHasMethods) {
+  const Expr x = sym("x");
+  const PyValue square = v(pow(x + 1, 2));
+  const PyResult expanded = call_method(square, "expand", {});
+  ASSERT_TRUE(expanded.has_value());
+  EXPECT_EQ(value_repr(*expanded), "x**2 + 2*x + 1");
+  EXPECT_EQ(value_repr(square), "(x + 1)**2");  // the receiver is unchanged
+  const PyValue parts[] = {str_value("x"), v(x + 1)};
+  EXPECT_EQ(value_repr(*call_method(square, "has", parts)), "True");
+  EXPECT_EQ(value_repr(*call_method(square, "has", std::span(parts, 1))), "False");
+  EXPECT_EQ(call_method(square, "factor", {}).error(),
+            (PyError{ErrorKind::Unsupported, "expression method .factor"}));
 }
 
 TEST(SymRuntime, JsonFormIsANumberOnlyForAFiniteValue) {
