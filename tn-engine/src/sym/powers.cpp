@@ -1,5 +1,6 @@
 // Canonical powers: exact powers and roots of numbers and the few rewrites of powers.
-#include <limits>
+#include <cstdint>
+#include <optional>
 
 #include "sym/construct.h"
 
