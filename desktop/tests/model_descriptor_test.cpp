@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "data/builtin_models.h"
 #include "model.h"
@@ -60,6 +62,17 @@ TEST(ModelDescriptor, MeanEntry) {
   ASSERT_NE(explain, nullptr);
   EXPECT_EQ(explain->short_, "The arithmetic mean of the data is {out:mean}, calculated from a "
                              "sum of {out:sum} across {out:n} values.");
+}
+
+// First users on several threads at once wait for one build and share it.
+TEST(ModelDescriptor, ConcurrentFirstUsersShareOneBuild) {
+  std::vector<const ModelDescriptor*> seen(4, nullptr);
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < seen.size(); ++i)
+    threads.emplace_back([&seen, i] { seen[i] = &load_model_descriptor(0); });
+  for (std::thread& t : threads) t.join();
+  for (const ModelDescriptor* d : seen) EXPECT_EQ(d, seen[0]);
+  EXPECT_EQ(seen[0]->caps.size(), 110u);
 }
 
 // The descriptor repeats what the pack says of each capability.
