@@ -121,15 +121,26 @@ TEST(SolveRequest, InputTextsAndStructuredValues) {
   form.key = "k";
   form.target = "t";
   form.fields = {
-      field("t", "9"),                       // the target is never sent
-      field("a", " 12.5 ", "1", "kg"),       // a dimensionless kind ignores the unit box
-      field("m", " 3 ", "kg", " g "),        // value and unit, one blank between
-      field("u", "4", "kg", "  "),           // a blank unit box sends the bare value
-      field("p", "+5"), field("z", "007"), field("nz", "-000"), field("e", "1e3"),
-      field("h", "0x10"), field("c", "1,5"), field("w", "5 kg"), field("x", "1e"),
-      field("d", "1-2"), field("dot", "."), field("s", "+"), field("f", "-.5"),
-      field("big", "1.5e20"), field("inf", "1e400"),
-      field("b", "TRUE", "1", "1", "boolean"), field("nb", "TRUE"),
+      field("t", "9"),                  // the target is never sent
+      field("a", " 12.5 ", "1", "kg"),  // a dimensionless kind ignores the unit box
+      field("m", " 3 ", "kg", " g "),   // value and unit, one blank between
+      field("u", "4", "kg", "  "),      // a blank unit box sends the bare value
+      field("p", "+5"),
+      field("z", "007"),
+      field("nz", "-000"),
+      field("e", "1e3"),
+      field("h", "0x10"),
+      field("c", "1,5"),
+      field("w", "5 kg"),
+      field("x", "1e"),
+      field("d", "1-2"),
+      field("dot", "."),
+      field("s", "+"),
+      field("f", "-.5"),
+      field("big", "1.5e20"),
+      field("inf", "1e400"),
+      field("b", "TRUE", "1", "1", "boolean"),
+      field("nb", "TRUE"),
       field("b", "False", "1", "1", "boolean"),  // a second field of one symbol: later value
       field("blank", "  "),
   };
@@ -177,12 +188,12 @@ ComputeResult read(const std::string& answer, const ModelDescriptor* descriptor,
 
 TEST(ComputeResultView, RowsFromValues) {
   const ModelDescriptor d = ratio_descriptor(std::nullopt, std::nullopt);
-  const ComputeResult r = read(
-      R"({"outcome":"SOLVED","message":"","values":[["r",2.0,"1"],["a",[1,2.5,"x"],"m"],)"
-      R"(["flag",true,""],["none",null,""],["big",123456789012345678901234,""],)"
-      R"(["obj",{"re":1.5,"im":-2},""],["list",[null],""],7,["s","text"]],)"
-      R"("name":"Ratio","equation":"Ratio","assumptions":["b > 0",3,"exact"]})",
-      &d);
+  const ComputeResult r =
+      read(R"({"outcome":"SOLVED","message":"","values":[["r",2.0,"1"],["a",[1,2.5,"x"],"m"],)"
+           R"(["flag",true,""],["none",null,""],["big",123456789012345678901234,""],)"
+           R"(["obj",{"re":1.5,"im":-2},""],["list",[null],""],7,["s","text"]],)"
+           R"("name":"Ratio","equation":"Ratio","assumptions":["b > 0",3,"exact"]})",
+           &d);
   ASSERT_TRUE(r.solved);
   const std::vector<ResultRow> rows = {
       {"r", "the ratio", "2", "2.0", ""},

@@ -60,17 +60,18 @@ TEST(DescriptorComposer, PackFieldsAndWrittenContentInTheirOrder) {
   };
   auto text = compose_descriptor(small_pack(), kIndex, sources);
   ASSERT_TRUE(text) << text.error();
-  EXPECT_EQ(*text,
-            R"({"id":"statistics","dist":"statistics-tolven","display":"Statistics",)"
-            R"("field":"Maths","summary":"numbers","version":"1.0.3",)"
-            R"("topics":[{"name":"Adding","caps":["total"]},{"name":"Basic sums","caps":["ratio"]}],)"
-            R"("caps":{"total":{"name":"Total","kind":"procedure","outputs":[{"symbol":"t",)"
-            R"("meaning":"sum","unit":""}],"example":{}},)"
-            R"("ratio":{"name":"Ratio","kind":"procedure","purpose":"Divides.","eq":[["r = a/b",0]],)"
-            R"("conditions":["b ≠ 0","exact"],"outputs":[{"symbol":"r","meaning":"a over b","unit":""}],)"
-            R"("question":"What is 6 over 3?","math":["g",[["i","r"],["s",0.25]]],)"
-            R"("cond_math":[["i","b"],null],"example":{"a":["6",""],"b":["3",""]}}},)"
-            R"("explain":{"ratio":{"short":"{out:r}","standard":"It is {out:r}."}}})");
+  EXPECT_EQ(
+      *text,
+      R"({"id":"statistics","dist":"statistics-tolven","display":"Statistics",)"
+      R"("field":"Maths","summary":"numbers","version":"1.0.3",)"
+      R"("topics":[{"name":"Adding","caps":["total"]},{"name":"Basic sums","caps":["ratio"]}],)"
+      R"("caps":{"total":{"name":"Total","kind":"procedure","outputs":[{"symbol":"t",)"
+      R"("meaning":"sum","unit":""}],"example":{}},)"
+      R"("ratio":{"name":"Ratio","kind":"procedure","purpose":"Divides.","eq":[["r = a/b",0]],)"
+      R"("conditions":["b ≠ 0","exact"],"outputs":[{"symbol":"r","meaning":"a over b","unit":""}],)"
+      R"("question":"What is 6 over 3?","math":["g",[["i","r"],["s",0.25]]],)"
+      R"("cond_math":[["i","b"],null],"example":{"a":["6",""],"b":["3",""]}}},)"
+      R"("explain":{"ratio":{"short":"{out:r}","standard":"It is {out:r}."}}})");
 }
 
 TEST(DescriptorComposer, RefusesSourcesThatDisagreeWithThePack) {

@@ -43,8 +43,7 @@ TEST(ModelDescriptor, MeanEntry) {
   EXPECT_EQ(mean->name, "Arithmetic mean");
   EXPECT_EQ(mean->kind, "procedure");
   EXPECT_EQ(mean->purpose, "The arithmetic mean (average) of a list of numbers.");
-  const std::vector<EquationRun> eq = {
-      {"x̄ = 1/n∑", 0}, {"i=1", 2}, {"n", 1}, {" x", 0}, {"i", 2}};
+  const std::vector<EquationRun> eq = {{"x̄ = 1/n∑", 0}, {"i=1", 2}, {"n", 1}, {" x", 0}, {"i", 2}};
   EXPECT_EQ(mean->eq, eq);
   ASSERT_TRUE(mean->math);
   EXPECT_EQ(json::write(*mean->math).substr(0, 40), R"(["g",[["a","bar",["g",[["i","x"]]]],["o")");
@@ -60,8 +59,9 @@ TEST(ModelDescriptor, MeanEntry) {
   EXPECT_EQ(mean->example.at("x"), (ExampleValue{"2, 4, 9", ""}));
   const Explain* explain = find_explain(builtin_descriptor(), "mean");
   ASSERT_NE(explain, nullptr);
-  EXPECT_EQ(explain->short_, "The arithmetic mean of the data is {out:mean}, calculated from a "
-                             "sum of {out:sum} across {out:n} values.");
+  EXPECT_EQ(explain->short_,
+            "The arithmetic mean of the data is {out:mean}, calculated from a "
+            "sum of {out:sum} across {out:n} values.");
 }
 
 // First users on several threads at once wait for one build and share it.
@@ -125,7 +125,8 @@ TEST(ModelDescriptor, BuiltInTextLayout) {
       R"(["_",["i","x"],["g",[["i","i"]]]]]],"example":{"x":["2, 4, 9",""]}})";
   EXPECT_NE(text.find(mean_entry), std::string_view::npos);
   // Topics as the index lists them, so the first capability is the one of "Analysis of variance".
-  EXPECT_NE(text.find(R"("caps":{"one_way_anova":{"name":"One-way ANOVA")"), std::string_view::npos);
+  EXPECT_NE(text.find(R"("caps":{"one_way_anova":{"name":"One-way ANOVA")"),
+            std::string_view::npos);
   EXPECT_EQ(text.find('\n'), std::string_view::npos);
 }
 
@@ -151,7 +152,7 @@ TEST(ModelDescriptor, ReadingRulesAcceptTheirForms) {
   EXPECT_FALSE(a.cond_math[0]);
   EXPECT_TRUE(a.cond_math[1]);
   EXPECT_EQ(json::write(a.conditions[1]), R"({"x":1.50})");  // numbers keep their text
-  const CapData& b = d->caps.at("b");  // the array form, in declaration order
+  const CapData& b = d->caps.at("b");                        // the array form, in declaration order
   EXPECT_EQ(b.purpose, "p");
   EXPECT_EQ(json::write(*b.math), R"(["i","y"])");
   EXPECT_EQ(b.outputs[0], (Output{"y", "why", "u"}));

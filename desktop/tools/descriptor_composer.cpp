@@ -17,8 +17,8 @@ using Fail = std::unexpected<std::string>;
 
 // The members a source entry may write, in the order the descriptor writes a capability's
 // members (the explanation goes to the descriptor's "explain" map).
-constexpr std::string_view kWritten[] = {"purpose", "eq", "conditions", "math", "cond_math",
-                                         "explain"};
+constexpr std::string_view kWritten[] = {"purpose", "eq",        "conditions",
+                                         "math",    "cond_math", "explain"};
 // What the pack gives; an entry that writes one of these would contradict the pack.
 constexpr std::string_view kFromPack[] = {"name", "kind", "outputs", "question", "example"};
 
@@ -53,10 +53,13 @@ std::expected<IndexEntry, std::string> read_index_entry(std::string_view text,
   if (!doc.value->is_array()) return Fail("model index: expected an array of models");
   for (const json::Value& model : doc.value->array()) {
     if (text_member(model, "id") != pack.model) continue;
-    IndexEntry entry{text_member(model, "display"), text_member(model, "field"),
-                     text_member(model, "summary"), {}};
+    IndexEntry entry{text_member(model, "display"),
+                     text_member(model, "field"),
+                     text_member(model, "summary"),
+                     {}};
     const json::Value* topics = model.find("topics");
-    if (!topics || !topics->is_array()) return Fail("model index: " + pack.model + " has no topics");
+    if (!topics || !topics->is_array())
+      return Fail("model index: " + pack.model + " has no topics");
     for (const json::Value& topic : topics->array()) {
       IndexTopicEntry t{text_member(topic, "name"), {}};
       const json::Value* caps = topic.find("caps");
@@ -112,8 +115,7 @@ std::expected<void, std::string> check_entry(const std::string& where, const jso
 }
 
 json::Value capability_entry(const ModelPack& pack, const Procedure& proc,
-                             const stats::StructuredExample& example,
-                             const json::Value* written) {
+                             const stats::StructuredExample& example, const json::Value* written) {
   json::Object cap;
   const auto copy = [&](std::string_view member) {
     if (const json::Value* v = written ? written->find(member) : nullptr)

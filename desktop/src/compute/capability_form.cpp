@@ -37,10 +37,10 @@ CapabilityForm relation_form(const ModelPack& pack, const Relation& relation, co
     prefill(field, cap);
     form.fields.push_back(std::move(field));
   }
-  const bool preset = cap && cap->target &&
-                      std::ranges::any_of(relation.symbols, [&](const RelationSymbol& s) {
-                        return s.name == *cap->target;
-                      });
+  const bool preset =
+      cap && cap->target && std::ranges::any_of(relation.symbols, [&](const RelationSymbol& s) {
+        return s.name == *cap->target;
+      });
   form.target = preset ? *cap->target : relation.lhs;
   form.example_target = form.target;
   return form;

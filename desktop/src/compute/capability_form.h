@@ -18,8 +18,8 @@ struct FormField {
   std::string unit_hint;  // the unit of the input's quantity kind; empty when the pack lacks it
   std::string type;       // "number", "integer", "vector", "matrix", "choice", ...
   std::vector<std::string> choices;
-  std::string value;  // edited by the form, sent by the compute request
-  std::string unit;   // edited by the form
+  std::string value;          // edited by the form, sent by the compute request
+  std::string unit;           // edited by the form
   std::string example_value;  // as built, kept for Reset
   std::string example_unit;
   bool required = true;

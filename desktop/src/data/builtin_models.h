@@ -16,8 +16,8 @@ inline constexpr const char* MODEL_ID = "statistics";
 
 struct BuiltinModel {
   std::string_view id;
-  stats::ModelAccessor model;         // the engine model, built once on first use
-  std::string_view descriptor_json;   // the descriptor document, UTF-8 JSON
+  stats::ModelAccessor model;        // the engine model, built once on first use
+  std::string_view descriptor_json;  // the descriptor document, UTF-8 JSON
 };
 
 // The table; an entry's position is the number of its descriptor slot.

@@ -124,7 +124,8 @@ const ModelDescriptor& load_model_descriptor(std::size_t position) {
   DescriptorSlot& slot = init_slot_list()[position];
   std::call_once(slot.once, [&] {
     const BuiltinModel& model = builtin_models()[position];
-    slot.descriptor = new ModelDescriptor(read_descriptor_or_empty(model.id, model.descriptor_json));
+    slot.descriptor =
+        new ModelDescriptor(read_descriptor_or_empty(model.id, model.descriptor_json));
   });
   return *slot.descriptor;
 }

@@ -10,8 +10,8 @@ namespace {
 using Check = std::expected<void, std::string>;
 
 Check unknown_node(std::string_view tag, std::size_t arguments) {
-  return std::unexpected("unknown node " + std::string(tag) + " with " +
-                         std::to_string(arguments) + " arguments");
+  return std::unexpected("unknown node " + std::string(tag) + " with " + std::to_string(arguments) +
+                         " arguments");
 }
 
 Check text_argument(const json::Value& arg, std::string_view tag) {
