@@ -7,9 +7,9 @@
 
 #include "core/explain.h"
 #include "core/input_value.h"
-#include "core/number_text.h"
+#include "base/number_text.h"
 #include "core/solve.h"
-#include "core/unicode_text.h"
+#include "base/unicode_text.h"
 #include "json/float_text.h"
 
 namespace tn::desktop {
