@@ -31,7 +31,8 @@ TEST(ComputeRequest, MeanWorkedExample) {
             "Arithmetic mean: sum of the values divided by their number (compensated summation)");
   EXPECT_TRUE(r.assumptions.empty());
   EXPECT_EQ(r.explanation,
-            "The arithmetic mean of the data is 5, calculated from a sum of 15 across 3 values.");
+            "The arithmetic mean is the sum of the values divided by how many there are. The 3 "
+            "values add up to 15. Dividing that sum by 3 gives a mean of 5.");
   EXPECT_GE(r.elapsed_ms, 0.0);
 }
 
