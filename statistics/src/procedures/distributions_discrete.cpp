@@ -8,6 +8,7 @@
 // instead of making each from scratch.
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "runtime/conversions.h"
 #include "runtime/fraction.h"
 #include "runtime/math_module.h"
+#include "sample_statistics.h"
 #include "validators.h"
 
 namespace tn::stats {
@@ -232,14 +234,21 @@ PyResult discrete_random_variable(PyValue x, PyValue p) {
            descriptive::zip_comprehension(
                xs, ps, [](const PyValue& v, const PyValue& q) { return value_mul(v, q); }));
     TN_TRY(PyValue expected, math_fsum(products));
-    TN_TRY(const PyValue spreads,
-           descriptive::zip_comprehension(
-               xs, ps, [&expected](const PyValue& v, const PyValue& q) -> PyResult {
-                 TN_TRY(const PyValue d, value_sub(v, expected));
-                 TN_TRY(const PyValue square, value_pow(d, int_value(2)));
-                 return value_mul(q, square);
-               }));
-    TN_TRY(PyValue variance, math_fsum(spreads));
+    // A variable with one possible value has no spread, though the expected value (a sum of
+    // rounded products) can miss that value by a unit.
+    TN_TRY(const PyValue possible, items_of_nonzero_weight(xs, ps));
+    TN_TRY(const std::optional<PyValue> only_value, common_value(possible));
+    PyValue variance = float_value(0.0);
+    if (!only_value) {
+      TN_TRY(const PyValue spreads,
+             descriptive::zip_comprehension(
+                 xs, ps, [&expected](const PyValue& v, const PyValue& q) -> PyResult {
+                   TN_TRY(const PyValue d, value_sub(v, expected));
+                   TN_TRY(const PyValue square, value_pow(d, int_value(2)));
+                   return value_mul(q, square);
+                 }));
+      TN_TRY(variance, math_fsum(spreads));
+    }
     TN_TRY(PyValue sd, math_call("sqrt", variance));
     return output_dict({{"expected_value", std::move(expected)},
                         {"variance", std::move(variance)},
