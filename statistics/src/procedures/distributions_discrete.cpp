@@ -47,8 +47,8 @@ PyResult clamped_sum(const PyValue& terms) {
   return builtin_min_max(pair, false);
 }
 
-// The binomial probability of the counts lo .. hi (clamped sum of their terms) for the validated
-// bundle (n, k, p); `range` picks lo and hi from n and k.
+// The binomial probability of the counts lo .. hi (clamped sum of their terms, 1.0 for all the
+// counts 0 .. n) for the validated bundle (n, k, p); `range` picks lo and hi from n and k.
 template <class Range>
 PyResult binomial_tail(const PyValue& n_in, const PyValue& k_in, const PyValue& p_in, Range range) {
   TN_TRY(const PyValue bundle, binomial_inputs(n_in, k_in, p_in));
@@ -56,6 +56,8 @@ PyResult binomial_tail(const PyValue& n_in, const PyValue& k_in, const PyValue& 
   TN_TRY(const std::int64_t n, value_to_i64(nkp[0]));
   TN_TRY(const std::int64_t k, value_to_i64(nkp[1]));
   const auto [lo, hi] = range(n, k);
+  // The whole support has probability 1 exactly, which the rounded terms need not sum to.
+  if (lo == 0 && hi == n) return output_dict({{"probability", float_value(1.0)}});
   // Each term is exp((log(C(n, i)) + i log(p)) + (n - i) log1p(-p)), as binomial_pmf makes it,
   // with the exact coefficients walked from one count to the next.
   TN_TRY(const PyValue terms, binomial_pmf_range(lo, hi, nkp[0], nkp[2]));
