@@ -1,0 +1,395 @@
+#include "ask/question_tokens.h"
+
+#include <unicode/uchar.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+
+#include "ask/question_chars.h"
+#include "core/number_text.h"
+#include "core/unicode_text.h"
+
+namespace tn {
+
+bool is_word_letter(char32_t c) {
+  if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  return c >= 0xAA && u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC);
+}
+
+bool is_numeric_char(char32_t c) {
+  if (c < 0xB2) return false;
+  const std::int8_t type = u_charType(static_cast<UChar32>(c));
+  return type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;
+}
+
+bool is_upper_case_letter(char32_t c) {
+  if (c < 0x80) return c >= 'A' && c <= 'Z';
+  return u_charType(static_cast<UChar32>(c)) == U_UPPERCASE_LETTER;
+}
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+std::string decode_lenient(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) {
+    const Utf8Char c = decode_utf8(text, pos);
+    if (c.malformed())
+      append_utf8(out, 0xFFFD);
+    else
+      out.append(text.substr(pos, c.size));
+    pos += c.size;
+  }
+  return out;
+}
+
+bool is_stop_word(std::string_view word) {
+  return std::find(STOP_WORDS.begin(), STOP_WORDS.end(), word) != STOP_WORDS.end();
+}
+
+bool is_data_noun(std::string_view word) {
+  return std::find(data_nouns.begin(), data_nouns.end(), word) != data_nouns.end();
+}
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// How far the tokenizer looks for the end of a tuple or a bracket block.
+constexpr std::size_t kTupleScanLimit = 4000;
+constexpr std::size_t kBracketScanLimit = 4001;
+constexpr std::size_t kMaxTupleItems = 2000;
+
+bool is_digit(char32_t c) { return c >= '0' && c <= '9'; }
+
+// The question after folding: its characters, their UTF-8 text and where each one starts in it.
+struct FoldedText {
+  std::vector<char32_t> chars;
+  std::string bytes;
+  std::vector<std::uint32_t> offsets;  // one per character, then the end of the text
+
+  void push(char32_t c) {
+    offsets.push_back(static_cast<std::uint32_t>(bytes.size()));
+    chars.push_back(c);
+    append_utf8(bytes, c);
+  }
+  std::size_t size() const { return chars.size(); }
+  std::string_view text(std::size_t start, std::size_t end) const {
+    return std::string_view(bytes).substr(offsets[start], offsets[end] - offsets[start]);
+  }
+};
+
+// The first 2000 characters with the typographic forms replaced by the plain ones the reader
+// reads: no-break space, multiplication dots and signs, dashes and the minus sign, curly quotes,
+// and the one-character comparison signs.
+FoldedText fold(std::string_view text) {
+  FoldedText f;
+  const std::size_t reserve = std::min(text.size(), kQuestionCharLimit * 4) + 8;
+  f.chars.reserve(reserve);
+  f.offsets.reserve(reserve + 1);
+  f.bytes.reserve(reserve);
+  std::size_t count = 0;
+  for (std::size_t pos = 0; pos < text.size() && count < kQuestionCharLimit; ++count) {
+    const Utf8Char u = decode_utf8(text, pos);
+    pos += u.size;
+    switch (u.code_point) {
+      case 0x00A0:
+        f.push(' ');
+        break;
+      case 0x00B7:
+      case 0x00D7:
+      case 0x22C5:
+        f.push('*');
+        break;
+      case 0x2013:
+      case 0x2014:
+      case 0x2212:
+        f.push('-');
+        break;
+      case 0x2018:
+      case 0x2019:
+        f.push('\'');
+        break;
+      case 0x201C:
+      case 0x201D:
+        f.push('"');
+        break;
+      case 0x2264:
+        f.push('<');
+        f.push('=');
+        break;
+      case 0x2265:
+        f.push('>');
+        f.push('=');
+        break;
+      default:
+        f.push(u.code_point);
+    }
+  }
+  f.offsets.push_back(static_cast<std::uint32_t>(f.bytes.size()));
+  return f;
+}
+
+std::string lower_text(std::string_view text) {
+  if (std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; })) {
+    std::string out(text);
+    for (char& c : out)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+  }
+  return lower_case(text);
+}
+
+// A decimal floating-point number with an optional sign and nothing else: "1.", ".5", "-2e+3".
+bool is_signed_decimal(std::string_view piece) {
+  if (!piece.empty() && (piece[0] == '+' || piece[0] == '-')) piece.remove_prefix(1);
+  return !piece.empty() && scan_decimal_literal(piece) == piece.size();
+}
+
+// The tuple text "(a, b, c)" when the parentheses at `open` and `close` hold two or more
+// comma-separated numbers, white space around each allowed; nothing otherwise.
+std::optional<std::string> tuple_text(const FoldedText& f, std::size_t open, std::size_t close) {
+  std::string out = "(";
+  std::size_t pieces = 0;
+  std::size_t start = open + 1;
+  while (true) {
+    std::size_t end = start;
+    while (end < close && f.chars[end] != ',') ++end;
+    std::size_t a = start, b = end;
+    while (a < b && is_white_space(f.chars[a])) ++a;
+    while (b > a && is_white_space(f.chars[b - 1])) --b;
+    if (a == b || ++pieces > kMaxTupleItems) return std::nullopt;
+    bool digit = false;
+    for (std::size_t k = a; k < b; ++k) {
+      const char32_t c = f.chars[k];
+      if (is_digit(c)) {
+        digit = true;
+      } else if (c != '+' && c != '-' && c != '.' && c != 'e' && c != 'E') {
+        return std::nullopt;
+      }
+    }
+    // Only ASCII is left, so characters and bytes agree.
+    const std::string_view piece = f.text(a, b);
+    if (!digit || !is_signed_decimal(piece)) return std::nullopt;
+    if (pieces > 1) out += ", ";
+    out += piece;
+    if (end == close) break;
+    start = end + 1;
+  }
+  if (pieces < 2) return std::nullopt;
+  out += ')';
+  return out;
+}
+
+class Tokenizer {
+ public:
+  explicit Tokenizer(const FoldedText& f) : f_(f), n_(f.size()) {}
+
+  std::vector<QuestionToken> run() {
+    std::vector<QuestionToken> tokens;
+    tokens.reserve(std::min<std::size_t>(n_ / 2 + 1, kQuestionTokenLimit));
+    std::size_t i = 0;
+    while (i < n_ && tokens.size() < kQuestionTokenLimit) {
+      const char32_t c = at(i);
+      if (is_white_space(c)) {
+        ++i;
+        continue;
+      }
+      QuestionToken t;
+      t.spaced = i == 0 || is_white_space(at(i - 1));
+      if (c == '(' && i + 1 < n_ && read_tuple(i, t)) {
+      } else if (c == '[' && read_bracket_block(i, t)) {
+      } else if (number_starts(i)) {
+        read_number(i, t);
+      } else if (is_word_letter(c) || c == '_') {
+        read_word(i, t);
+      } else {
+        set_text(t, TokenKind::Symbol, i, i + 1);
+        ++i;
+      }
+      tokens.push_back(std::move(t));
+    }
+    return tokens;
+  }
+
+ private:
+  // The character at k, or 0 past the end (0 belongs to no class the tokenizer looks for).
+  char32_t at(std::size_t k) const { return k < n_ ? f_.chars[k] : 0; }
+
+  void set_text(QuestionToken& t, TokenKind kind, std::size_t start, std::size_t end) const {
+    t.kind = kind;
+    t.text = f_.text(start, end);
+    t.lower = lower_text(t.text);
+  }
+
+  bool read_tuple(std::size_t& i, QuestionToken& t) const {
+    const std::size_t last = std::min(n_, i + 1 + kTupleScanLimit);
+    std::size_t j = i + 1;
+    while (j < last && at(j) != '(' && at(j) != ')') ++j;
+    if (j == last || at(j) != ')') return false;
+    std::optional<std::string> text = tuple_text(f_, i, j);
+    if (!text) return false;
+    t.kind = TokenKind::List;
+    t.lower = *text;
+    t.text = std::move(*text);
+    i = j + 1;
+    return true;
+  }
+
+  bool read_bracket_block(std::size_t& i, QuestionToken& t) const {
+    const std::size_t last = std::min(n_, i + kBracketScanLimit);
+    std::size_t depth = 0;
+    for (std::size_t j = i; j < last; ++j) {
+      if (at(j) == '[') {
+        ++depth;
+      } else if (at(j) == ']' && --depth == 0) {
+        set_text(t, TokenKind::List, i, j + 1);
+        i = j + 1;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // "+" or "-" is a number's sign only before a digit (or a point and a digit) and at the start,
+  // after white space or after an opening or separating character: 5-3 is a subtraction.
+  bool is_sign(std::size_t i) const {
+    const char32_t c = at(i);
+    if (c != '+' && c != '-') return false;
+    if (!is_digit(at(i + 1)) && !(at(i + 1) == '.' && is_digit(at(i + 2)))) return false;
+    if (i == 0) return true;
+    const char32_t before = at(i - 1);
+    if (is_white_space(before)) return true;
+    return before < 0x80 && before != 0 && std::strchr("(,:;<=>[{", static_cast<char>(before));
+  }
+
+  bool number_starts(std::size_t i) const {
+    const char32_t c = at(i);
+    return is_digit(c) || (c == '.' && is_digit(at(i + 1))) || is_sign(i);
+  }
+
+  void read_number(std::size_t& i, QuestionToken& t) const {
+    const std::size_t start = i;
+    std::size_t k = is_digit(at(i)) || at(i) == '.' ? i : i + 1;
+    while (is_digit(at(k))) ++k;
+    if (at(k) == '.' && is_digit(at(k + 1))) {
+      ++k;
+      while (is_digit(at(k))) ++k;
+    }
+    // An exponent counts only when complete and not glued to a word: 2e5x is 2 and a word.
+    if (at(k) == 'e' || at(k) == 'E') {
+      std::size_t m = k + 1;
+      if (at(m) == '+' || at(m) == '-') ++m;
+      if (is_digit(at(m))) {
+        while (is_digit(at(m))) ++m;
+        if (!is_word_letter(at(m))) k = m;
+      }
+    }
+    set_text(t, TokenKind::Number, start, k);
+    t.value = parse_float_text(t.text).value_or(kNaN);
+    i = k;
+  }
+
+  void read_word(std::size_t& i, QuestionToken& t) const {
+    const std::size_t start = i;
+    std::size_t k = i + 1;
+    while (k < n_) {
+      const char32_t c = at(k);
+      if (is_word_letter(c) || is_digit(c) || c == '_' || is_numeric_char(c)) {
+        ++k;
+      } else if ((c == '-' || c == '\'') && is_word_letter(at(k + 1))) {
+        ++k;
+      } else {
+        break;
+      }
+    }
+    set_text(t, TokenKind::Word, start, k);
+    i = k;
+  }
+
+  const FoldedText& f_;
+  const std::size_t n_;
+};
+
+struct GreekName {
+  std::string_view letter;
+  std::string_view name;
+};
+
+constexpr GreekName kGreekNames[] = {
+    {"\u03C3", "sigma"}, {"\u03BC", "mu"},    {"\u00B5", "mu"},    {"\u03BB", "lambda"},
+    {"\u03B1", "alpha"}, {"\u03B2", "beta"},  {"\u03C1", "rho"},   {"\u03B8", "theta"},
+    {"\u03C9", "omega"}, {"\u03B4", "delta"}, {"\u0394", "delta"}, {"\u03C0", "pi"},
+};
+
+std::string without_apostrophes(std::string_view word) {
+  std::string out;
+  out.reserve(word.size());
+  for (char c : word)
+    if (c != '\'') out += c;
+  return out;
+}
+
+}  // namespace
+
+std::vector<QuestionToken> tokenize_question(std::string_view text) {
+  const FoldedText folded = fold(text);
+  return Tokenizer(folded).run();
+}
+
+std::string normalize_word(std::string_view word) {
+  for (const GreekName& g : kGreekNames)
+    if (word == g.letter) {
+      word = g.name;
+      break;
+    }
+  if (word == "times") return std::string(word);
+  const std::size_t chars = count_chars(word);
+  if (chars < 4) return std::string(word);
+  if (chars >= 5 && word.ends_with("ies"))
+    return std::string(word.substr(0, word.size() - 3)) + "y";
+  if (word.ends_with('s') && !word.ends_with("ss") && !word.ends_with("us") &&
+      !word.ends_with("is"))
+    return std::string(word.substr(0, word.size() - 1));
+  return std::string(word);
+}
+
+std::vector<std::string> text_keywords(std::string_view text) {
+  std::vector<std::string> out;
+  for (const QuestionToken& t : tokenize_question(text)) {
+    if (t.kind != TokenKind::Word) continue;
+    const std::string w = without_apostrophes(t.lower);
+    std::string n = normalize_word(w);
+    if (!is_stop_word(w) && !is_stop_word(n)) out.push_back(std::move(n));
+    if (w.find('-') == std::string::npos) continue;
+    // A part is tested against the stop list as written, before it is normalised.
+    std::size_t start = 0;
+    while (start <= w.size()) {
+      const std::size_t end = std::min(w.find('-', start), w.size());
+      const std::string_view part = std::string_view(w).substr(start, end - start);
+      if (!part.empty() && !is_stop_word(part)) out.push_back(normalize_word(part));
+      start = end + 1;
+    }
+  }
+  return out;
+}
+
+}  // namespace tn
