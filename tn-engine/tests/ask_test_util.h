@@ -1,6 +1,8 @@
 // Readable forms of question tokens for the question reader's tests.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +49,13 @@ inline std::string joined(const std::vector<std::string>& words) {
     out += w;
   }
   return out;
+}
+
+// The single token of a text (a test fault when the text makes another number of tokens).
+inline QuestionToken token_of(std::string_view text) {
+  std::vector<QuestionToken> tokens = tokenize_question(text);
+  EXPECT_EQ(tokens.size(), 1u) << text;
+  return tokens.empty() ? QuestionToken{} : tokens.front();
 }
 
 }  // namespace tn::testing
