@@ -381,13 +381,9 @@ std::vector<std::string> text_keywords(std::string_view text) {
     if (!is_stop_word(w) && !is_stop_word(n)) out.push_back(std::move(n));
     if (w.find('-') == std::string::npos) continue;
     // A part is tested against the stop list as written, before it is normalised.
-    std::size_t start = 0;
-    while (start <= w.size()) {
-      const std::size_t end = std::min(w.find('-', start), w.size());
-      const std::string_view part = std::string_view(w).substr(start, end - start);
+    for_each_piece(w, '-', [&](std::string_view part) {
       if (!part.empty() && !is_stop_word(part)) out.push_back(normalize_word(part));
-      start = end + 1;
-    }
+    });
   }
   return out;
 }

@@ -54,6 +54,19 @@ std::string normalize_word(std::string_view word);
 // parts that are not stop words ("two-sample" gives two-sample, two, sample).
 std::vector<std::string> text_keywords(std::string_view text);
 
+// Calls f with every piece of a text cut at `separator`, in order, empty pieces included ("a--b"
+// gives "a", "", "b").
+template <typename F>
+void for_each_piece(std::string_view text, char separator, F&& f) {
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = text.find(separator, start);
+    f(text.substr(start, end == std::string_view::npos ? end : end - start));
+    if (end == std::string_view::npos) return;
+    start = end + 1;
+  }
+}
+
 // The reader's one stop list: words that never carry the meaning of a question.
 inline constexpr std::array<std::string_view, 110> STOP_WORDS = {
     "a",       "an",        "the",       "of",     "in",      "on",      "at",     "to",
