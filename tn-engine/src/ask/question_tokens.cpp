@@ -29,22 +29,32 @@ bool is_upper_case_letter(char32_t c) {
   return u_charType(static_cast<UChar32>(c)) == U_UPPERCASE_LETTER;
 }
 
-void append_utf8(std::string& out, char32_t c) {
+std::size_t encode_utf8(char32_t c, char* out) {
   if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
+    out[0] = static_cast<char>(c);
+    return 1;
   }
+  if (c < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (c >> 6));
+    out[1] = static_cast<char>(0x80 | (c & 0x3F));
+    return 2;
+  }
+  if (c < 0x10000) {
+    out[0] = static_cast<char>(0xE0 | (c >> 12));
+    out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (c & 0x3F));
+    return 3;
+  }
+  out[0] = static_cast<char>(0xF0 | (c >> 18));
+  out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+  out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  out[3] = static_cast<char>(0x80 | (c & 0x3F));
+  return 4;
+}
+
+void append_utf8(std::string& out, char32_t c) {
+  char bytes[4];
+  out.append(bytes, encode_utf8(c, bytes));
 }
 
 std::string decode_lenient(std::string_view text) {
@@ -80,20 +90,22 @@ constexpr std::size_t kMaxTupleItems = 2000;
 
 bool is_digit(char32_t c) { return c >= '0' && c <= '9'; }
 
+// White space, with the ASCII characters decided here (the question's usual characters).
+bool white(char32_t c) { return c < 0x80 ? c == ' ' || (c >= 9 && c <= 13) : is_white_space(c); }
+
 // The question after folding: its characters, their UTF-8 text and where each one starts in it.
 struct FoldedText {
   std::vector<char32_t> chars;
   std::string bytes;
   std::vector<std::uint32_t> offsets;  // one per character, then the end of the text
 
-  void push(char32_t c) {
-    offsets.push_back(static_cast<std::uint32_t>(bytes.size()));
-    chars.push_back(c);
-    append_utf8(bytes, c);
-  }
   std::size_t size() const { return chars.size(); }
   std::string_view text(std::size_t start, std::size_t end) const {
     return std::string_view(bytes).substr(offsets[start], offsets[end] - offsets[start]);
+  }
+  // Whether the characters [start, end) are ASCII: then each takes one byte.
+  bool ascii(std::size_t start, std::size_t end) const {
+    return offsets[end] - offsets[start] == end - start;
   }
 };
 
@@ -101,61 +113,68 @@ struct FoldedText {
 // reads: no-break space, multiplication dots and signs, dashes and the minus sign, curly quotes,
 // and the one-character comparison signs.
 FoldedText fold(std::string_view text) {
+  // Written in place: a character folds to at most two, and a byte to at most three (a malformed
+  // byte becomes U+FFFD); the buffers are cut to size at the end.
+  const std::size_t max_in = std::min(text.size(), kQuestionCharLimit);
   FoldedText f;
-  const std::size_t reserve = std::min(text.size(), kQuestionCharLimit * 4) + 8;
-  f.chars.reserve(reserve);
-  f.offsets.reserve(reserve + 1);
-  f.bytes.reserve(reserve);
+  f.chars.resize(2 * max_in);
+  f.offsets.resize(2 * max_in + 1);
+  f.bytes.resize(3 * std::min(text.size(), 4 * kQuestionCharLimit));
+  std::size_t n = 0, out = 0;
+  const auto push = [&](char32_t c) {
+    f.chars[n] = c;
+    f.offsets[n++] = static_cast<std::uint32_t>(out);
+    out += encode_utf8(c, f.bytes.data() + out);
+  };
   std::size_t count = 0;
   for (std::size_t pos = 0; pos < text.size() && count < kQuestionCharLimit; ++count) {
+    const unsigned char b = static_cast<unsigned char>(text[pos]);
+    if (b < 0x80) {
+      push(b);
+      ++pos;
+      continue;
+    }
     const Utf8Char u = decode_utf8(text, pos);
     pos += u.size;
     switch (u.code_point) {
       case 0x00A0:
-        f.push(' ');
+        push(' ');
         break;
       case 0x00B7:
       case 0x00D7:
       case 0x22C5:
-        f.push('*');
+        push('*');
         break;
       case 0x2013:
       case 0x2014:
       case 0x2212:
-        f.push('-');
+        push('-');
         break;
       case 0x2018:
       case 0x2019:
-        f.push('\'');
+        push('\'');
         break;
       case 0x201C:
       case 0x201D:
-        f.push('"');
+        push('"');
         break;
       case 0x2264:
-        f.push('<');
-        f.push('=');
+        push('<');
+        push('=');
         break;
       case 0x2265:
-        f.push('>');
-        f.push('=');
+        push('>');
+        push('=');
         break;
       default:
-        f.push(u.code_point);
+        push(u.code_point);
     }
   }
-  f.offsets.push_back(static_cast<std::uint32_t>(f.bytes.size()));
+  f.chars.resize(n);
+  f.offsets.resize(n + 1);
+  f.offsets[n] = static_cast<std::uint32_t>(out);
+  f.bytes.resize(out);
   return f;
-}
-
-std::string lower_text(std::string_view text) {
-  if (std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; })) {
-    std::string out(text);
-    for (char& c : out)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-  }
-  return lower_case(text);
 }
 
 // A decimal floating-point number with an optional sign and nothing else: "1.", ".5", "-2e+3".
@@ -174,8 +193,8 @@ std::optional<std::string> tuple_text(const FoldedText& f, std::size_t open, std
     std::size_t end = start;
     while (end < close && f.chars[end] != ',') ++end;
     std::size_t a = start, b = end;
-    while (a < b && is_white_space(f.chars[a])) ++a;
-    while (b > a && is_white_space(f.chars[b - 1])) --b;
+    while (a < b && white(f.chars[a])) ++a;
+    while (b > a && white(f.chars[b - 1])) --b;
     if (a == b || ++pieces > kMaxTupleItems) return std::nullopt;
     bool digit = false;
     for (std::size_t k = a; k < b; ++k) {
@@ -205,16 +224,16 @@ class Tokenizer {
 
   std::vector<QuestionToken> run() {
     std::vector<QuestionToken> tokens;
-    tokens.reserve(std::min<std::size_t>(n_ / 2 + 1, kQuestionTokenLimit));
+    tokens.reserve(std::min(n_, kQuestionTokenLimit));
     std::size_t i = 0;
     while (i < n_ && tokens.size() < kQuestionTokenLimit) {
       const char32_t c = at(i);
-      if (is_white_space(c)) {
+      if (white(c)) {
         ++i;
         continue;
       }
-      QuestionToken t;
-      t.spaced = i == 0 || is_white_space(at(i - 1));
+      QuestionToken& t = tokens.emplace_back();
+      t.spaced = i == 0 || white(at(i - 1));
       if (c == '(' && i + 1 < n_ && read_tuple(i, t)) {
       } else if (c == '[' && read_bracket_block(i, t)) {
       } else if (number_starts(i)) {
@@ -225,7 +244,6 @@ class Tokenizer {
         set_text(t, TokenKind::Symbol, i, i + 1);
         ++i;
       }
-      tokens.push_back(std::move(t));
     }
     return tokens;
   }
@@ -237,7 +255,13 @@ class Tokenizer {
   void set_text(QuestionToken& t, TokenKind kind, std::size_t start, std::size_t end) const {
     t.kind = kind;
     t.text = f_.text(start, end);
-    t.lower = lower_text(t.text);
+    if (!f_.ascii(start, end)) {
+      t.lower = lower_case(t.text);
+      return;
+    }
+    t.lower = t.text;
+    for (char& c : t.lower)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
 
   bool read_tuple(std::size_t& i, QuestionToken& t) const {
@@ -277,7 +301,7 @@ class Tokenizer {
     if (!is_digit(at(i + 1)) && !(at(i + 1) == '.' && is_digit(at(i + 2)))) return false;
     if (i == 0) return true;
     const char32_t before = at(i - 1);
-    if (is_white_space(before)) return true;
+    if (white(before)) return true;
     return before < 0x80 && before != 0 && std::strchr("(,:;<=>[{", static_cast<char>(before));
   }
 
