@@ -34,6 +34,7 @@ inline constexpr std::string_view kFigureTestPack = R"J({
     "mass": {"dim": ["1"], "unit": "kg"},
     "time": {"dim": ["0", "0", "1"], "unit": "s"}
   },
+  "relations": [],
   "procedures": [
     {"key": "probe_model", "name": "Probe model", "method": "as the test says", "primary": "y",
      "native": true, "structured_example": "solve('probe_model', x=1)",

@@ -123,11 +123,13 @@ void draw_marker(std::string& out, const LineChart& chart, const Axis& x, const 
 
 }  // namespace
 
+LineChartAxes line_chart_axes(const LineChart& chart) {
+  return LineChartAxes{x_axis_of(chart), y_axis_of(chart, y_values_of(chart))};
+}
+
 std::string draw_lines(const LineChart& chart) {
   std::string out;
-  const std::vector<double> ys = y_values_of(chart);
-  const Axis x = x_axis_of(chart);
-  const std::optional<Axis> y = y_axis_of(chart, ys);
+  const auto [x, y] = line_chart_axes(chart);
   if (!chart.bands.empty()) draw_bands(out, chart.bands, x);
   draw_axes(out, x, y, chart.x_title, chart.y_title, chart.readout);
   if (!y) return out;

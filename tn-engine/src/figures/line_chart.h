@@ -40,4 +40,13 @@ struct LineChart {
 // The body fragment of the chart (only the frame and titles when there is nothing to plot).
 std::string draw_lines(const LineChart& chart);
 
+// The axes the chart is drawn on: x from the data range (logarithmic when asked and possible),
+// y from the values (logarithmic over more than three decades, guarded against a few extreme
+// values); no y axis without y values.
+struct LineChartAxes {
+  Axis x;
+  std::optional<Axis> y;
+};
+LineChartAxes line_chart_axes(const LineChart& chart);
+
 }  // namespace tn::figures
