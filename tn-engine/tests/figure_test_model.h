@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/model_pack.h"
+#include "core/panic.h"
 #include "core/solve.h"
 #include "figures/figure_budget.h"
 #include "figures/figure_records.h"
@@ -89,8 +90,10 @@ class FigureTestModel {
     pack.native_hook = [this](std::string_view, const TypedInputs& inputs) -> NativeOutcome {
       ++solves;
       if (clock != nullptr) clock->advance(solve_time);
-      // A run past the thread's step limit stops as the statistics model's runs do.
-      if (!work_ticks(ticks)) return NativeDeclined{};
+      // A run past the thread's step limit stops as the statistics model's runs do, unless the
+      // test asks for a procedure that ignores the stop.
+      if (!work_ticks(ticks) && !solve_past_limit) return NativeDeclined{};
+      if (defect) panic("probe model defect");
       if (!compute) return NativeDeclined{};
       std::optional<Outputs> outputs = compute(inputs);
       if (!outputs) return NativeUserError{"no answer here"};
@@ -106,6 +109,8 @@ class FigureTestModel {
 
   ModelPack pack;
   std::uint64_t ticks = 0;  // work steps each solve burns
+  bool solve_past_limit = false;
+  bool defect = false;  // the procedure throws a panic
   std::function<std::optional<Outputs>(const TypedInputs&)> compute;
   ManualClock* clock = nullptr;
   std::chrono::microseconds solve_time{0};
