@@ -65,7 +65,9 @@ inline constexpr std::string_view kFigureTestPack = R"J({
        {"symbol": "decision", "kind": "number", "meaning": "Decision at the 5% level"},
        {"symbol": "weight", "kind": "mass", "meaning": "weight"},
        {"symbol": "duration", "kind": "time", "meaning": ""},
-       {"symbol": "series", "kind": "number", "meaning": "the series"}
+       {"symbol": "series", "kind": "number", "meaning": "the series"},
+       {"symbol": "wait", "kind": "time",
+        "meaning": "the waiting time until the first event occurs"}
      ]}
   ]})J";
 
@@ -92,7 +94,8 @@ class FigureTestModel {
       if (clock != nullptr) clock->advance(solve_time);
       // A run past the thread's step limit stops as the statistics model's runs do, unless the
       // test asks for a procedure that ignores the stop.
-      if (!work_ticks(ticks) && !solve_past_limit) return NativeDeclined{};
+      const std::uint64_t burn = ticks_for ? ticks_for(inputs) : ticks;
+      if (!work_ticks(burn) && !solve_past_limit) return NativeDeclined{};
       if (defect) panic("probe model defect");
       if (!compute) return NativeDeclined{};
       std::optional<Outputs> outputs = compute(inputs);
@@ -109,6 +112,7 @@ class FigureTestModel {
 
   ModelPack pack;
   std::uint64_t ticks = 0;  // work steps each solve burns
+  std::function<std::uint64_t(const TypedInputs&)> ticks_for;  // when set, in place of ticks
   bool solve_past_limit = false;
   bool defect = false;  // the procedure throws a panic
   std::function<std::optional<Outputs>(const TypedInputs&)> compute;
