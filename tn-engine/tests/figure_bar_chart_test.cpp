@@ -61,6 +61,7 @@ TEST(BarChartTest, LogarithmicAxisOverFourDecades) {
   EXPECT_NE(out.find(R"(y="272.9" width="59.0" height="5.1"/>)"), std::string::npos) << out;
   EXPECT_EQ(count_of(out, "height=\""), 3u + 1u);  // three bars and the frame
   EXPECT_NE(out.find(">1e+05</text>"), std::string::npos);
+  EXPECT_TRUE(fragment_parses_as_xml(out));
   // A ratio of exactly 10000 and a value of 0 keep the axis linear: the baseline is then the
   // pixel of zero, not the bottom.
   const std::string linear = draw_bars({"a", "b"}, {values({1, 10000})}, {}, "", "", "");
@@ -74,6 +75,7 @@ TEST(BarChartTest, SeriesClassesHighlightsAndLegend) {
   EXPECT_EQ(count_of(two, R"(<rect class="tnp-b2" )"), 3u);  // two bars and a swatch
   EXPECT_NE(two.find(">first</text>"), std::string::npos);
   EXPECT_NE(two.find(">second</text>"), std::string::npos);
+  EXPECT_TRUE(fragment_parses_as_xml(two));
 
   std::vector<Series> five;
   for (int s = 0; s < 5; ++s) five.push_back(values({1.0 + s}, "s" + std::to_string(s)));
@@ -104,6 +106,7 @@ TEST(BarChartTest, LabelsThinOutOnLargeCharts) {
                 count_of(every_second, R"(text-anchor="end")"),
             8u);
   EXPECT_NE(every_second.find(">c14</text>"), std::string::npos);
+  EXPECT_TRUE(fragment_parses_as_xml(every_second));
   EXPECT_EQ(every_second.find(">c13</text>"), std::string::npos);
 }
 

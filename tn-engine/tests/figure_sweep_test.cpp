@@ -119,7 +119,7 @@ TEST_F(SweepFigureTest, LabelsAloneShadeTheRange) {
   model_.compute = [](const TypedInputs& in) -> std::optional<testing::Outputs> {
     const double x = testing::input_number(in, "x");
     return testing::Outputs{{"y", num(1.0)},
-                            {"decision", json::Value(x < 12 ? "reject" : "fail to reject")}};
+                            {"decision", json::Value(x < 12 ? "reject <H0> & stop" : "fail to reject")}};
   };
   start({{"x", InputValue::integer(8)}}, {SeriesKey::whole("y")}, "decision");
   const std::optional<FigureDraft> draft = sweep(x_candidate(8), 13);
@@ -127,7 +127,8 @@ TEST_F(SweepFigureTest, LabelsAloneShadeTheRange) {
   EXPECT_EQ(draft->title, "Decision at the 5% level as the input value varies");
   EXPECT_EQ(draft->caption,
             "Decision at the 5% level as x runs from 2 to 14, every other input as you entered "
-            "it (13 solutions). Shaded by decision at the 5% level: reject, fail to reject.");
+            "it (13 solutions). Shaded by decision at the 5% level: reject <H0> & stop, fail to "
+            "reject.");
   const std::string& body = draft->body;
   EXPECT_EQ(count_of(body, "<path"), 0u);
   EXPECT_EQ(count_of(body, "class=\"tnp-m\""), 0u);
@@ -135,7 +136,9 @@ TEST_F(SweepFigureTest, LabelsAloneShadeTheRange) {
   EXPECT_NE(body.find(R"(<rect class="tnp-s" x="96.0" y="44" width="323.0" height="234"/>)"),
             std::string::npos)
       << body;
-  EXPECT_NE(body.find(R"(<text class="tnp-lt" x="120" y="270.0">fail to reject</text>)"),
+  EXPECT_NE(body.find(R"(<text class="tnp-lt" x="120" y="254.0">reject &lt;H0&gt; &amp; stop</text>)"
+                     R"(<rect class="tnp-s2" x="104" y="261.0" width="12" height="10"/>)"
+                     R"(<text class="tnp-lt" x="120" y="270.0">fail to reject</text>)"),
             std::string::npos);
 }
 

@@ -59,6 +59,7 @@ TEST(ValuesFigureTest, WithoutAPartnerTheEntriesAreDrawn) {
   EXPECT_EQ(draft->caption, "Every entry of time as computed for your inputs (3 entries: 0, 1, 2).");
   EXPECT_EQ(draft->title, "The computed time");
   EXPECT_EQ(count_of(draft->body, R"(<rect class="tnp-b" )"), 3u);
+  EXPECT_TRUE(fragment_parses_as_xml(draft->body));
   for (const char* label : {">1</text>", ">2</text>", ">3</text>", ">Entry</text>"})
     EXPECT_NE(draft->body.find(label), std::string::npos) << label;
 
@@ -74,6 +75,7 @@ TEST(ValuesFigureTest, LongListsAreLinesAndShortOnesBars) {
   ASSERT_TRUE(lines);
   EXPECT_EQ(count_of(lines->body, "<path class=\"tnp-c\""), 1u);
   EXPECT_EQ(count_of(lines->body, "<circle class=\"tnp-d\""), 41u);  // discrete: dots at 1 .. 41
+  EXPECT_TRUE(fragment_parses_as_xml(lines->body));
   const auto bars = values_figure(context_of({row("x", list_text(40))}));
   ASSERT_TRUE(bars);
   EXPECT_EQ(count_of(bars->body, "<rect class=\"tnp-b\""), 40u);
@@ -99,6 +101,7 @@ TEST(ValuesFigureTest, RelatedListsShareOneChart) {
   EXPECT_NE(draft->body.find(">Value (kg)</text>"), std::string::npos);
   EXPECT_NE(draft->body.find(">a long...</text>"), std::string::npos);
   EXPECT_EQ(draft->body.find(">sd</text>"), std::string::npos);
+  EXPECT_TRUE(fragment_parses_as_xml(draft->body));
 }
 
 TEST(MatrixHeatmapTest, CellsShadeBySizeAndSign) {
@@ -158,6 +161,7 @@ TEST(NamedValuesTest, AnObjectOfNumbersGivesOneBarPerMember) {
   EXPECT_EQ(draft->title, "The effects, as computed");
   EXPECT_EQ(draft->caption, "The effects for your inputs: A 1.5, B -2.");
   EXPECT_EQ(count_of(draft->body, "<rect class=\"tnp-b\""), 2u);
+  EXPECT_TRUE(fragment_parses_as_xml(draft->body));
   const auto re_x = named_values_figure(context_of({row("w", R"({"re": 1, "x": 2})")}), 2);
   ASSERT_TRUE(re_x);
   EXPECT_EQ(re_x->title, "The computed W");
