@@ -73,39 +73,11 @@ FigureBudget budget_for(const char* key, const RequestInputs& inputs, const Solv
   return budget;
 }
 
-void report(benchmark::State& state, std::size_t figures, std::uint64_t evaluations) {
-  if (figures == 0) state.SkipWithError("no figure was drawn");
-  state.counters["evaluations"] = static_cast<double>(evaluations);
-}
-
-void BM_SweepFigure_TTestOneSample(benchmark::State& state) {
-  const char* key = "t_test_one_sample";
-  const Solved solved = solve_once(key, kTTestInputs);
-  SweepInput mu0;
-  mu0.name = "mu0";
-  mu0.label = "hypothesised mean";
-  mu0.value = 5;
-  mu0.series = {SeriesKey::whole("p_value")};
-  std::size_t figures = 0;
-  std::uint64_t evaluations = 0;
-  for (auto _ : state) {
-    FigureBudget budget = budget_for(key, kTTestInputs, solved);
-    const FigureContext context = context_of(key, kTTestInputs, solved.answer);
-    std::vector<Figure> list;
-    svg_document(inputs_note(kTTestInputs), figure_stem(key), list,
-                 sweep_figure(budget, context, mu0, first_sweep_count(budget)));
-    figures = list.size();
-    evaluations = budget.evaluations;
-    benchmark::DoNotOptimize(list);
-  }
-  report(state, figures, evaluations);
-}
-BENCHMARK(BM_SweepFigure_TTestOneSample)->Unit(benchmark::kMillisecond);
-
-void BM_ChoiceBars_TTestOneSample(benchmark::State& state) {
-  const char* key = "t_test_one_sample";
-  RequestInputs inputs = kTTestInputs;
-  inputs.emplace_back("alternative", InputValue::text("two-sided"));
+// Draws one figure per iteration from the solved answer under a fresh budget, through the
+// document writer; reports the evaluations it took.
+template <typename Builder>
+void run_figure(benchmark::State& state, const char* key, const RequestInputs& inputs,
+                Builder build) {
   const Solved solved = solve_once(key, inputs);
   std::size_t figures = 0;
   std::uint64_t evaluations = 0;
@@ -113,35 +85,46 @@ void BM_ChoiceBars_TTestOneSample(benchmark::State& state) {
     FigureBudget budget = budget_for(key, inputs, solved);
     const FigureContext context = context_of(key, inputs, solved.answer);
     std::vector<Figure> list;
-    svg_document(inputs_note(inputs), figure_stem(key), list, choice_bars_figure(context, budget));
+    svg_document(inputs_note(inputs), figure_stem(key), list, build(budget, context));
     figures = list.size();
     evaluations = budget.evaluations;
     benchmark::DoNotOptimize(list);
   }
-  report(state, figures, evaluations);
+  if (figures == 0) state.SkipWithError("no figure was drawn");
+  state.counters["evaluations"] = static_cast<double>(evaluations);
+}
+
+void BM_SweepFigure_TTestOneSample(benchmark::State& state) {
+  SweepInput mu0;
+  mu0.name = "mu0";
+  mu0.label = "hypothesised mean";
+  mu0.value = 5;
+  mu0.series = {SeriesKey::whole("p_value")};
+  run_figure(state, "t_test_one_sample", kTTestInputs,
+             [&](FigureBudget& budget, const FigureContext& context) {
+               return sweep_figure(budget, context, mu0, first_sweep_count(budget));
+             });
+}
+BENCHMARK(BM_SweepFigure_TTestOneSample)->Unit(benchmark::kMillisecond);
+
+void BM_ChoiceBars_TTestOneSample(benchmark::State& state) {
+  RequestInputs inputs = kTTestInputs;
+  inputs.emplace_back("alternative", InputValue::text("two-sided"));
+  run_figure(state, "t_test_one_sample", inputs,
+             [](FigureBudget& budget, const FigureContext& context) {
+               return choice_bars_figure(context, budget);
+             });
 }
 BENCHMARK(BM_ChoiceBars_TTestOneSample)->Unit(benchmark::kMillisecond);
 
 void BM_BarsFigure_OneWayAnova(benchmark::State& state) {
-  const char* key = "one_way_anova";
-  const Solved solved = solve_once(key, kAnovaInputs);
-  std::size_t figures = 0;
-  for (auto _ : state) {
-    FigureBudget budget = budget_for(key, kAnovaInputs, solved);
-    const FigureContext context = context_of(key, kAnovaInputs, solved.answer);
-    std::vector<Figure> list;
-    svg_document(inputs_note(kAnovaInputs), figure_stem(key), list,
-                 values_side_by_side_figure(context, 2));
-    figures = list.size();
-    benchmark::DoNotOptimize(list);
-  }
-  report(state, figures, 0);
+  run_figure(state, "one_way_anova", kAnovaInputs, [](FigureBudget&, const FigureContext& context) {
+    return values_side_by_side_figure(context, 2);
+  });
 }
 BENCHMARK(BM_BarsFigure_OneWayAnova)->Unit(benchmark::kMillisecond);
 
 void BM_SweepFigure_OneWayAnovaEntry(benchmark::State& state) {
-  const char* key = "one_way_anova";
-  const Solved solved = solve_once(key, kAnovaInputs);
   SweepInput g1;
   g1.name = "g1";
   g1.label = "group 1, entry 1";
@@ -149,19 +132,10 @@ void BM_SweepFigure_OneWayAnovaEntry(benchmark::State& state) {
   g1.list_values = {23, 25, 21, 22};
   g1.value = 23;
   g1.series = {SeriesKey::whole("p_value")};
-  std::size_t figures = 0;
-  std::uint64_t evaluations = 0;
-  for (auto _ : state) {
-    FigureBudget budget = budget_for(key, kAnovaInputs, solved);
-    const FigureContext context = context_of(key, kAnovaInputs, solved.answer);
-    std::vector<Figure> list;
-    svg_document(inputs_note(kAnovaInputs), figure_stem(key), list,
-                 sweep_figure(budget, context, g1, first_sweep_count(budget)));
-    figures = list.size();
-    evaluations = budget.evaluations;
-    benchmark::DoNotOptimize(list);
-  }
-  report(state, figures, evaluations);
+  run_figure(state, "one_way_anova", kAnovaInputs,
+             [&](FigureBudget& budget, const FigureContext& context) {
+               return sweep_figure(budget, context, g1, first_sweep_count(budget));
+             });
 }
 BENCHMARK(BM_SweepFigure_OneWayAnovaEntry)->Unit(benchmark::kMillisecond);
 

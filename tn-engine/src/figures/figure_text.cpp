@@ -233,12 +233,7 @@ std::string strip_parenthetical(std::string_view text) {
 }
 
 std::string lowercase_first(std::string_view text) {
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const Utf8Char c = decode_utf8(text, pos);
-    if (!is_white_space(c.code_point)) break;
-    pos += c.size;
-  }
+  std::size_t pos = text.size() - trim_leading_white_space(text).size();
   if (pos == text.size()) return std::string(text);
   const std::size_t word_start = pos;
   const Utf8Char first = decode_utf8(text, pos);
