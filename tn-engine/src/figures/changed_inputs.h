@@ -2,6 +2,7 @@
 // re-solves of figures.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 

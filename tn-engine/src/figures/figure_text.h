@@ -70,11 +70,11 @@ std::string complex_text(double re, double im);
 // Every value a finite JSON number, or nothing.
 std::optional<std::vector<double>> json_number_list(const json::Array& values);
 
-// Shared helpers of the figure texts.
+// The parts joined with the separator between them.
 std::string join_texts(const std::vector<std::string>& parts, std::string_view separator);
 // x with 4 significant digits, as every figure text writes numbers.
 std::string number_text(double x);
-// The unit suffix of a row: " kg", or nothing for an empty unit or "1".
+// Whether a unit is written after a number: not when it is empty or "1".
 bool shows_unit(std::string_view unit);
 
 }  // namespace tn::figures
