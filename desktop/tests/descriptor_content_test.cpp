@@ -48,7 +48,9 @@ TEST(DescriptorContent, PageTextsTypesetAndFollowTheProcedure) {
     SCOPED_TRACE(p->key);
     const CapData& cap = *find_capability(descriptor(), p->key);
     EXPECT_EQ(cap.purpose.back(), '.');
+    // The plain-text equation is a one-line summary: the tree carries any longer derivation.
     ASSERT_FALSE(cap.eq.empty());
+    EXPECT_LE(cap.eq.size(), 23u);
     for (const EquationRun& run : cap.eq) {
       EXPECT_FALSE(run.text.empty());
       EXPECT_LE(run.style, 2);
