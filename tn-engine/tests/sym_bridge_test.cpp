@@ -54,7 +54,8 @@ struct Row {
 };
 
 void expect_rows(const std::vector<Row>& rows) {
-  for (std::size_t k = 0; k < rows.size(); ++k) EXPECT_EQ(shown(rows[k].got), rows[k].want) << "row " << k;
+  for (std::size_t k = 0; k < rows.size(); ++k)
+    EXPECT_EQ(shown(rows[k].got), rows[k].want) << "row " << k;
 }
 
 const Expr x = sym("x");
@@ -242,16 +243,17 @@ TEST(SymModule, ConstructorsAndFunctions) {
       {call("Poly", {i(5), s("x")}), "Poly: Poly(5, x, domain='QQ')"},
       {call("prod", {list_from_vec({})}), "Expr: 1"},
       {call("prod", {list_from_vec({i(2), i(3)})}), "Expr: 6"},
-      {call("prod", {list_from_vec({poly(x), poly(x + 1)})}), "Poly: Poly(x**2 + x, x, domain='QQ')"},
+      {call("prod", {list_from_vec({poly(x), poly(x + 1)})}),
+       "Poly: Poly(x**2 + x, x, domain='QQ')"},
       {call("prod", {i(5)}), "Type(\"object is not iterable\")"},
       {call("prod", {list_from_vec({s("a")})}), "Type(\"unsupported operand for *\")"},
   });
 }
 
 TEST(SymModule, EveryFunctionChecksItsArgument) {
-  for (const char* name : {"N", "S", "sqrt", "sin", "cos", "tan", "sec", "csc", "cot", "asin",
-                           "acos", "atan", "sinh", "cosh", "tanh", "exp", "log", "Abs", "sign",
-                           "diff", "Poly", "prod"}) {
+  for (const char* name :
+       {"N",    "S",    "sqrt", "sin",  "cos", "tan", "sec", "csc",  "cot",  "asin", "acos",
+        "atan", "sinh", "cosh", "tanh", "exp", "log", "Abs", "sign", "diff", "Poly", "prod"}) {
     EXPECT_EQ(shown(call(name, {})),
               "Type(\"sympy." + std::string(name) + "() missing an argument\")");
   }

@@ -106,9 +106,8 @@ TEST(ExpressionTokens, KindsAndTexts) {
 }
 
 TEST(ExpressionTokens, Failures) {
-  for (const char* text : {"x\n+1", "x ! y", "x)", "(x", "x $", "a ? b", "`x`", "\u221Ax",
-                           "x \\ y", "x\\", "'open", "'a\nb'", "'''never closed''", "]",
-                           "x\r+1"}) {
+  for (const char* text : {"x\n+1", "x ! y", "x)", "(x", "x $", "a ? b", "`x`", "\u221Ax", "x \\ y",
+                           "x\\", "'open", "'a\nb'", "'''never closed''", "]", "x\r+1"}) {
     EXPECT_EQ(tokens_of(text), "failure") << text;
   }
 }

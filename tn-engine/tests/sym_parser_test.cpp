@@ -105,8 +105,8 @@ TEST(ExpressionGrammar, OtherConstructsKeepOnlyTheirSize) {
 
 TEST(ExpressionGrammar, Failures) {
   for (const char* text : {"x +", "* ", "(x y)", "[x y]", "{x y}", "x if y", "a not b", "x.if",
-                           "await x", "lambda a=1: a", "lambda (a): a", "if", "f(k=1, x)",
-                           "x[1 2]", "[x for a, b in y]", "x for"}) {
+                           "await x", "lambda a=1: a", "lambda (a): a", "if", "f(k=1, x)", "x[1 2]",
+                           "[x for a, b in y]", "x for"}) {
     EXPECT_EQ(parsed(text), "failure") << text;
   }
   EXPECT_EQ(parsed(")"), "no tokens");
@@ -114,28 +114,19 @@ TEST(ExpressionGrammar, Failures) {
 
 TEST(ExpressionGrammar, NumberLiterals) {
   const std::vector<Row> rows = {
-      {"1_000", "1000"},
-      {"0b101", "5"},
-      {"0o17", "15"},
-      {"0xff", "255"},
-      {"0X_F_F", "255"},
-      {"000", "0"},
-      {".5", "0.500000"},
-      {"5.", "5.000000"},
-      {"1e5", "100000.000000"},
-      {"1_e5", "100000.000000"},
-      {"1E+2", "100.000000"},
-      {"2j", "Const"},
-      {"1.5e3J", "Const"},
-      {"1e400", "inf"},
+      {"1_000", "1000"},         {"0b101", "5"},         {"0o17", "15"},
+      {"0xff", "255"},           {"0X_F_F", "255"},      {"000", "0"},
+      {".5", "0.500000"},        {"5.", "5.000000"},     {"1e5", "100000.000000"},
+      {"1_e5", "100000.000000"}, {"1E+2", "100.000000"}, {"2j", "Const"},
+      {"1.5e3J", "Const"},       {"1e400", "inf"},
   };
   for (const Row& row : rows) {
     const ParseNodePtr node = read_number_literal(row.in);
     ASSERT_TRUE(node) << row.in;
     EXPECT_EQ(tree_text(*node), row.out) << row.in;
   }
-  for (const char* bad : {"0x", "0b2", "007", "1.2.3", "1e", "1e5e5", "12ab", "1__0", "1_",
-                          "1._5", ".e5", "1e+", "0b_", "xj"}) {
+  for (const char* bad : {"0x", "0b2", "007", "1.2.3", "1e", "1e5e5", "12ab", "1__0", "1_", "1._5",
+                          ".e5", "1e+", "0b_", "xj"}) {
     EXPECT_FALSE(read_number_literal(bad)) << bad;
   }
 }

@@ -15,13 +15,17 @@ namespace tn {
 namespace {
 
 constexpr const char* kPieces[] = {
-    "x", "y", "z", "t", "e", "pi", "E", "a", "xy", "theta", "0", "1", "2", "7", "64", "65",
-    "0.5", "1e3", "1e400", "0x1F", "1_0", "2j", ".", "+", "-", "*", "/", "**", "^", "//", "%",
-    "(", ")", "[", "]", "{", "}", ",", ":", "=", "<", "==", "!", "~", "|", "&", " ", "  ",
-    "\t", "\n", "\\\n", "#", "'", "\"", "sin", "cos", "tan", "sec", "csc", "cot", "asin",
-    "arccos", "atan", "sinh", "cosh", "tanh", "exp", "log", "ln", "sqrt", "Abs", "foo",
-    "lambda", "if", "else", "for", "in", "not", "and", "or", "None", "True", "await", "...",
-    "\u03C0", "\u00B2", "\u00B3", "\u2212", "\u00B7", "\u00D7", "\u03B8", "\u221A", "\u00E9",
+    "x",      "y",      "z",      "t",      "e",      "pi",     "E",      "a",      "xy",
+    "theta",  "0",      "1",      "2",      "7",      "64",     "65",     "0.5",    "1e3",
+    "1e400",  "0x1F",   "1_0",    "2j",     ".",      "+",      "-",      "*",      "/",
+    "**",     "^",      "//",     "%",      "(",      ")",      "[",      "]",      "{",
+    "}",      ",",      ":",      "=",      "<",      "==",     "!",      "~",      "|",
+    "&",      " ",      "  ",     "\t",     "\n",     "\\\n",   "#",      "'",      "\"",
+    "sin",    "cos",    "tan",    "sec",    "csc",    "cot",    "asin",   "arccos", "atan",
+    "sinh",   "cosh",   "tanh",   "exp",    "log",    "ln",     "sqrt",   "Abs",    "foo",
+    "lambda", "if",     "else",   "for",    "in",     "not",    "and",    "or",     "None",
+    "True",   "await",  "...",    "\u03C0", "\u00B2", "\u00B3", "\u2212", "\u00B7", "\u00D7",
+    "\u03B8", "\u221A", "\u00E9",
 };
 
 constexpr const char* kSeeds[] = {
@@ -51,11 +55,11 @@ std::string random_piece_text(std::mt19937& rng) {
 // A random arithmetic text in everyday notation, mostly readable: numbers, symbols, the
 // constants, signs, operators, powers with ^ and **, implicit products and function calls.
 std::string random_expression(std::mt19937& rng, int depth) {
-  static constexpr const char* kAtoms[] = {"x", "y", "z", "t", "e", "pi", "\u03C0", "2", "3",
-                                           "10", "0.5", "1e-2", "0", "x\u00B2", "xy"};
-  static constexpr const char* kFunctions[] = {"sin", "cos", "tan", "sec", "csc", "cot",
-                                               "asin", "arccos", "atan", "sinh", "cosh",
-                                               "tanh", "exp", "log", "ln", "sqrt"};
+  static constexpr const char* kAtoms[] = {"x", "y",  "z",   "t",    "e", "pi",      "\u03C0", "2",
+                                           "3", "10", "0.5", "1e-2", "0", "x\u00B2", "xy"};
+  static constexpr const char* kFunctions[] = {"sin",  "cos",    "tan",  "sec",  "csc",  "cot",
+                                               "asin", "arccos", "atan", "sinh", "cosh", "tanh",
+                                               "exp",  "log",    "ln",   "sqrt"};
   static constexpr const char* kOperators[] = {" + ", "-", "*", "/", "^", "**", "\u00B7", ""};
   const auto pick = [&](std::size_t n) {
     return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng);

@@ -120,14 +120,14 @@ TEST(Sympify, LengthLimitCountsCharactersOfTheTextAsPassedIn) {
   // Characters, not bytes: 300 two-byte letters pass the length limit.
   std::string greek;
   for (int i = 0; i < 300; ++i) greek += "\u03B1";
-  EXPECT_EQ(read(greek), "refused: unknown name '" + greek + "'" +
-                             " (this capability uses x, y, z, t)");
+  EXPECT_EQ(read(greek),
+            "refused: unknown name '" + greek + "'" + " (this capability uses x, y, z, t)");
 }
 
 TEST(Sympify, TreeSizeLimit) {
-  EXPECT_EQ(read(repeat_joined("x", "+", 40)), "40*x");                     // size 158
+  EXPECT_EQ(read(repeat_joined("x", "+", 40)), "40*x");  // size 158
   EXPECT_EQ(read(repeat_joined("x", "+", 41)), "refused: the expression is too complex");  // 162
-  EXPECT_EQ(read(repeat_joined("1", "+", 53)), "53");                       // size 157
+  EXPECT_EQ(read(repeat_joined("1", "+", 53)), "53");  // size 157
   EXPECT_EQ(read(repeat_joined("1", "+", 54)), "refused: the expression is too complex");  // 160
   // The limit is tested before any conversion: a refused name inside changes nothing.
   EXPECT_EQ(read(repeat_joined("a", "+", 41)), "refused: the expression is too complex");

@@ -12,8 +12,8 @@ namespace tn {
 namespace {
 
 constexpr std::string_view kTypeNames[] = {
-    "NoneType", "bool", "int",  "int",      "float",    "complex", "Fraction", "str",  "list",
-    "tuple",    "dict", "set",  "function", "re.Pattern", "re.Match", "Expr",  "Poly", "mpf",
+    "NoneType", "bool", "int", "int",      "float",      "complex",  "Fraction", "str",  "list",
+    "tuple",    "dict", "set", "function", "re.Pattern", "re.Match", "Expr",     "Poly", "mpf",
 };
 static_assert(std::size(kTypeNames) == static_cast<std::size_t>(ValueKind::Mpf) + 1);
 

@@ -11,10 +11,10 @@ namespace tn {
 namespace {
 
 constexpr std::array<std::string_view, 35> kKeywords = {
-    "False",  "None",   "True",    "and",      "as",       "assert", "async", "await", "break",
-    "class",  "continue", "def",   "del",      "elif",     "else",   "except", "finally", "for",
-    "from",   "global", "if",      "import",   "in",       "is",     "lambda", "nonlocal", "not",
-    "or",     "pass",   "raise",   "return",   "try",      "while",  "with",  "yield",
+    "False", "None",     "True",  "and",    "as",   "assert", "async",  "await",    "break",
+    "class", "continue", "def",   "del",    "elif", "else",   "except", "finally",  "for",
+    "from",  "global",   "if",    "import", "in",   "is",     "lambda", "nonlocal", "not",
+    "or",    "pass",     "raise", "return", "try",  "while",  "with",   "yield",
 };
 
 bool is_keyword(std::string_view name) {
@@ -118,7 +118,8 @@ ParseNodePtr read_number_literal(std::string_view literal) {
   const std::size_t e = plain->find('e');
   const std::string_view mantissa = std::string_view(*plain).substr(0, e);
   if (!is_mantissa(mantissa)) return nullptr;
-  if (e != std::string::npos && !is_exponent(std::string_view(*plain).substr(e + 1))) return nullptr;
+  if (e != std::string::npos && !is_exponent(std::string_view(*plain).substr(e + 1)))
+    return nullptr;
   ParseNodePtr node = make_node(ParseKind::Float, 1);
   node->real = decimal_literal_value(*plain, false);
   return node;

@@ -25,13 +25,13 @@ using ParseNodePtr = std::unique_ptr<ParseNode>;
 
 struct ParseNode {
   ParseKind kind = ParseKind::Opaque;
-  mpz_class integer;                  // Int
-  double real = 0.0;                  // Float
-  std::string name;                   // Name, Call
-  char op = 0;                        // BinOp: + - * / and ^ for a power; Unary: + -
-  std::vector<ParseNodePtr> children; // BinOp: left, right; Unary: operand; Call: positional args
-  std::uint64_t keyword_size = 0;     // Call: the size of its keyword arguments
-  std::uint64_t size = 0;             // the node's size with everything below it
+  mpz_class integer;                   // Int
+  double real = 0.0;                   // Float
+  std::string name;                    // Name, Call
+  char op = 0;                         // BinOp: + - * / and ^ for a power; Unary: + -
+  std::vector<ParseNodePtr> children;  // BinOp: left, right; Unary: operand; Call: positional args
+  std::uint64_t keyword_size = 0;      // Call: the size of its keyword arguments
+  std::uint64_t size = 0;              // the node's size with everything below it
 };
 
 // The size of a whole tree, the measure of the reader's size limit.

@@ -220,7 +220,8 @@ class Tokenizer {
         advance();
         continue;
       }
-      if ((c == '+' || c == '-') && pos_ > start && (text_[pos_ - 1] == 'e' || text_[pos_ - 1] == 'E')) {
+      if ((c == '+' || c == '-') && pos_ > start &&
+          (text_[pos_ - 1] == 'e' || text_[pos_ - 1] == 'E')) {
         const std::string_view so_far = text_.substr(start, 2);
         if (so_far == "0x" || so_far == "0X") break;
         advance();
@@ -243,8 +244,8 @@ class Tokenizer {
 
   bool read_string() {
     const char quote = text_[pos_];
-    const bool triple = peek(1) == static_cast<char32_t>(quote) &&
-                        peek(2) == static_cast<char32_t>(quote);
+    const bool triple =
+        peek(1) == static_cast<char32_t>(quote) && peek(2) == static_cast<char32_t>(quote);
     pos_ += triple ? 3 : 1;
     while (pos_ < text_.size()) {
       const char c = text_[pos_];
@@ -307,7 +308,8 @@ std::string pattern_replace_all(std::string_view pattern, std::string_view repla
                                 std::string_view text) {
   const Result<Ref<RePattern>> re = re_compile(pattern, 0);
   if (!re) return std::string(text);
-  const PyResult out = re_sub(**re, str_value(std::string(replacement)), str_value(std::string(text)));
+  const PyResult out =
+      re_sub(**re, str_value(std::string(replacement)), str_value(std::string(text)));
   if (!out || !out->is_str()) return std::string(text);
   return out->as_str();
 }

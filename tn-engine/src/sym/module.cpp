@@ -98,8 +98,8 @@ PyResult poly_function(std::span<const PyValue> args) {
     const Poly& p = value_poly(x);
     if (const std::vector<Expr>* irrational = p.irrational())
       return poly_value(PolyPtr(new Poly(Poly::with_irrational(*irrational, generator))));
-    return poly_value(PolyPtr(
-        new Poly(std::vector<Rational>(p.coeffs().begin(), p.coeffs().end()), generator)));
+    return poly_value(
+        PolyPtr(new Poly(std::vector<Rational>(p.coeffs().begin(), p.coeffs().end()), generator)));
   }
   TN_TRY(const ExprPtr e, value_to_expr(x));
   std::expected<Poly, PolyFailure> p = poly_from_expr(*e, generator);

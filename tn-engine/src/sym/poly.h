@@ -26,9 +26,7 @@ class Poly {
   const std::string& generator() const { return generator_.name(); }
   const Expr& generator_symbol() const { return generator_; }
   // The coefficients that are not all numbers, or null for a polynomial with rational ones.
-  const std::vector<Expr>* irrational() const {
-    return irrational_ ? &*irrational_ : nullptr;
-  }
+  const std::vector<Expr>* irrational() const { return irrational_ ? &*irrational_ : nullptr; }
 
  private:
   std::vector<Rational> coeffs_;

@@ -175,7 +175,8 @@ std::expected<Expr, std::string> sympify(std::string_view text) {
     tree = opaque_node(size + 2);
   }
   if (parser.current().kind != TokenKind::End) return unreadable(text);
-  if (parse_tree_size(*tree) >= kMaxExpressionTreeSize) return refuse("the expression is too complex");
+  if (parse_tree_size(*tree) >= kMaxExpressionTreeSize)
+    return refuse("the expression is too complex");
   Converted e = parse_tree_to_expr(*tree, text);
   if (!e) return e;
   if (contains_undefined(*e)) return refuse("the expression is undefined");
