@@ -48,22 +48,6 @@ bool is_hex_digit(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-// The digits without their separators; nothing when an underscore stands first, last, or not
-// between two hexadecimal digits.
-std::optional<std::string> strip_digit_underscores(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '_') {
-      out += text[i];
-      continue;
-    }
-    if (i == 0 || i + 1 == text.size() || !is_hex_digit(text[i - 1]) || !is_hex_digit(text[i + 1]))
-      return std::nullopt;
-  }
-  return out;
-}
-
 bool all_digits(std::string_view s, int radix) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [radix](char c) {
     if (radix == 16) return is_hex_digit(c);
@@ -95,7 +79,7 @@ ParseNodePtr read_number_literal(std::string_view literal) {
     const int radix = text[1] == 'x' ? 16 : text[1] == 'o' ? 8 : 2;
     std::string_view digits = std::string_view(text).substr(2);
     if (digits.starts_with('_')) digits.remove_prefix(1);
-    const std::optional<std::string> plain = strip_digit_underscores(digits);
+    const std::optional<std::string> plain = without_digit_separators(digits, is_hex_digit);
     if (!plain || !all_digits(*plain, radix)) return nullptr;
     ParseNodePtr node = make_node(ParseKind::Int, 1);
     node->integer.set_str(*plain, radix);
@@ -105,7 +89,7 @@ ParseNodePtr read_number_literal(std::string_view literal) {
     if (!read_number_literal(std::string_view(text).substr(0, text.size() - 1))) return nullptr;
     return make_node(ParseKind::Const, 1);
   }
-  const std::optional<std::string> plain = strip_digit_underscores(text);
+  const std::optional<std::string> plain = without_digit_separators(text, is_hex_digit);
   if (!plain) return nullptr;
   if (all_digits(*plain, 10)) {
     if (plain->size() >= 2 && plain->front() == '0' &&
@@ -351,8 +335,8 @@ ParseNodePtr ExprParser::parse_atom() {
         return make_node(ParseKind::Const, 1);
       }
       if (at_op("(")) return parse_parenthesised();
-      if (at_op("[")) return parse_list_display();
-      if (at_op("{")) return parse_brace_display();
+      if (at_op("[")) return parse_display(false);
+      if (at_op("{")) return parse_display(true);
       return nullptr;
     case TokenKind::End: return nullptr;
   }
@@ -391,44 +375,21 @@ ParseNodePtr ExprParser::parse_parenthesised() {
   return opaque_node(size + 2);
 }
 
-ParseNodePtr ExprParser::parse_list_display() {
+ParseNodePtr ExprParser::parse_display(bool braces) {
+  const std::string_view close = braces ? "}" : "]";
   advance();
   std::uint64_t size = 0;
-  while (!at_op("]")) {
-    ParseNodePtr element = parse_named_expr();
-    if (!element) return nullptr;
-    if (at_keyword("for")) {
-      element = parse_comprehension(std::move(element));
-      if (!element) return nullptr;
-      size += element->size;
-      break;
-    }
-    size += element->size;
-    if (at_op(",")) {
-      advance();
-    } else if (!at_op("]")) {
-      return nullptr;
-    }
-  }
-  if (!at_op("]")) return nullptr;
-  advance();
-  return opaque_node(size + 2);
-}
-
-ParseNodePtr ExprParser::parse_brace_display() {
-  advance();
-  std::uint64_t size = 0;
-  while (!at_op("}")) {
-    if (at_op("**")) advance();
+  while (!at_op(close)) {
+    if (braces && at_op("**")) advance();
     ParseNodePtr last = parse_named_expr();
     if (!last) return nullptr;
-    if (at_op(":")) {
+    if (braces && at_op(":")) {
       advance();
       size += last->size;
       last = parse_conditional();
       if (!last) return nullptr;
     }
-    if (at_keyword("for")) {
+    if (at_keyword("for")) {  // a comprehension ends the display
       last = parse_comprehension(std::move(last));
       if (!last) return nullptr;
       size += last->size;
@@ -437,13 +398,13 @@ ParseNodePtr ExprParser::parse_brace_display() {
     size += last->size;
     if (at_op(",")) {
       advance();
-    } else if (!at_op("}")) {
+    } else if (!at_op(close)) {
       return nullptr;
     }
   }
-  if (!at_op("}")) return nullptr;
+  if (!at_op(close)) return nullptr;
   advance();
-  return opaque_node(size + 1);
+  return opaque_node(size + (braces ? 1 : 2));
 }
 
 ParseNodePtr ExprParser::parse_call(ParseNodePtr callee) {

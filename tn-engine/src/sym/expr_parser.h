@@ -71,8 +71,8 @@ class ExprParser {
   ParseNodePtr parse_atom();
   ParseNodePtr parse_primary();
   ParseNodePtr parse_parenthesised();
-  ParseNodePtr parse_list_display();
-  ParseNodePtr parse_brace_display();
+  // A list display, or with braces a dict or set display.
+  ParseNodePtr parse_display(bool braces);
   ParseNodePtr parse_call(ParseNodePtr callee);
   ParseNodePtr parse_subscript(ParseNodePtr primary);
   ParseNodePtr parse_comprehension(ParseNodePtr element);

@@ -29,8 +29,8 @@ bool is_ascii_letter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' &&
 bool is_ascii_digit(char32_t c) { return c >= '0' && c <= '9'; }
 
 bool is_function_name(std::string_view run) {
-  for (std::string_view f : kExpressionFunctionNames)
-    if (run == f) return true;
+  for (const ExpressionFunction& f : kExpressionFunctions)
+    if (run == f.name) return true;
   return false;
 }
 
@@ -49,9 +49,9 @@ bool is_name_letters(std::string_view run) {
 // sin**2(x) becomes (sin(x))**2, at most four times; an unmatched parenthesis stops the rewriting.
 std::string rewrite_function_powers(std::string text) {
   std::string pattern = "\\b(";
-  for (std::string_view f : kExpressionFunctionNames) {
+  for (const ExpressionFunction& f : kExpressionFunctions) {
     if (pattern.size() > 3) pattern += '|';
-    pattern += f;
+    pattern += f.name;
   }
   pattern += ")\\s*\\*\\*\\s*(\\d+)\\s*\\(";
   const Result<Ref<RePattern>> re = re_compile(pattern, 0);

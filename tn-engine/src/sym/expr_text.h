@@ -9,13 +9,24 @@
 #include <string_view>
 #include <vector>
 
+#include "sym/expr.h"
+
 namespace tn {
 
-// The function names the reader knows, longest first, so that an alternation tries a longer name
-// before its suffixes.
-inline constexpr std::string_view kExpressionFunctionNames[] = {
-    "arcsin", "arccos", "arctan", "sinh", "cosh", "tanh", "asin", "acos", "atan", "sqrt",
-    "sin",    "cos",    "tan",    "sec",  "csc",  "cot",  "exp",  "log",  "ln",
+// The functions the reader knows: a name and its function, none for the square root. Longest
+// names first, so that an alternation of the names tries a longer one before its suffixes.
+struct ExpressionFunction {
+  std::string_view name;
+  std::optional<FuncKind> kind;
+};
+inline constexpr ExpressionFunction kExpressionFunctions[] = {
+    {"arcsin", FuncKind::Asin}, {"arccos", FuncKind::Acos}, {"arctan", FuncKind::Atan},
+    {"sinh", FuncKind::Sinh},   {"cosh", FuncKind::Cosh},   {"tanh", FuncKind::Tanh},
+    {"asin", FuncKind::Asin},   {"acos", FuncKind::Acos},   {"atan", FuncKind::Atan},
+    {"sqrt", std::nullopt},     {"sin", FuncKind::Sin},     {"cos", FuncKind::Cos},
+    {"tan", FuncKind::Tan},     {"sec", FuncKind::Sec},     {"csc", FuncKind::Csc},
+    {"cot", FuncKind::Cot},     {"exp", FuncKind::Exp},     {"log", FuncKind::Log},
+    {"ln", FuncKind::Log},
 };
 
 // The symbols the reader accepts.

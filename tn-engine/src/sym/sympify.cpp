@@ -14,21 +14,6 @@ namespace {
 
 using Converted = std::expected<Expr, std::string>;
 
-struct FunctionRow {
-  std::string_view name;
-  std::optional<FuncKind> kind;  // none for the square root
-};
-
-constexpr FunctionRow kFunctions[] = {
-    {"arcsin", FuncKind::Asin}, {"arccos", FuncKind::Acos}, {"arctan", FuncKind::Atan},
-    {"sinh", FuncKind::Sinh},   {"cosh", FuncKind::Cosh},   {"tanh", FuncKind::Tanh},
-    {"asin", FuncKind::Asin},   {"acos", FuncKind::Acos},   {"atan", FuncKind::Atan},
-    {"sqrt", std::nullopt},     {"sin", FuncKind::Sin},     {"cos", FuncKind::Cos},
-    {"tan", FuncKind::Tan},     {"sec", FuncKind::Sec},     {"csc", FuncKind::Csc},
-    {"cot", FuncKind::Cot},     {"exp", FuncKind::Exp},     {"log", FuncKind::Log},
-    {"ln", FuncKind::Log},
-};
-
 std::unexpected<std::string> refuse(std::string message) {
   return std::unexpected(std::move(message));
 }
@@ -50,8 +35,8 @@ std::unexpected<std::string> unknown_name(std::string_view name) {
   return refuse("unknown name " + str_repr(name) + " (this capability uses " + symbols + ")");
 }
 
-const FunctionRow* function_row(std::string_view name) {
-  for (const FunctionRow& row : kFunctions)
+const ExpressionFunction* function_row(std::string_view name) {
+  for (const ExpressionFunction& row : kExpressionFunctions)
     if (row.name == name) return &row;
   return nullptr;
 }
@@ -140,7 +125,7 @@ Converted parse_tree_to_expr(const ParseNode& node, std::string_view text) {
       return sym_neg(std::move(*operand));
     }
     case ParseKind::Call: {
-      const FunctionRow* row = function_row(node.name);
+      const ExpressionFunction* row = function_row(node.name);
       if (row == nullptr || node.children.size() != 1 || node.keyword_size != 0)
         return unsupported(text);
       Converted argument = parse_tree_to_expr(*node.children[0], text);
