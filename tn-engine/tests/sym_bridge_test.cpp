@@ -9,6 +9,7 @@
 
 #include "runtime/arithmetic.h"
 #include "runtime/compare.h"
+#include "runtime/conversions.h"
 #include "runtime/methods.h"
 #include "runtime/procedure_io.h"
 #include "runtime/text_forms.h"
@@ -85,6 +86,19 @@ TEST(SymOperators, ExpressionsWithNumbers) {
       {value_pow(v(x), none_value()), "Type(\"unsupported operand for **\")"},
       {value_neg(v(x)), "Expr: -x"},
   });
+}
+
+TEST(SymOperators, NestedPowersOfNumbersStayBounded) {
+  // Exact up to the runtime's integer size limit (2**262144 has 262145 bits), a power node beyond.
+  PyResult p = v(n(2));
+  for (int k = 0; k < 3; ++k) p = value_pow(*p, i(64));
+  ASSERT_TRUE(p.has_value());
+  ASSERT_TRUE(p->is_expr() && value_expr(*p).is_num());
+  EXPECT_EQ(mpz_sizeinbase(value_expr(*p).num().get_num_mpz_t(), 2), 262145u);
+  p = value_pow(*p, i(64));
+  ASSERT_TRUE(p.has_value());
+  EXPECT_EQ(value_expr(*p).kind(), ExprKind::Pow);
+  EXPECT_EQ(value_to_float(*p).error().message, "Cannot convert expression to float");
 }
 
 TEST(SymOperators, PolynomialsStayPolynomialsOnlyWhereTheyCan) {
