@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/unicode_text.h"
+#include "base/unicode_text.h"
 #include "json/float_text.h"
 #include "runtime/arithmetic.h"
 #include "runtime/builtins.h"

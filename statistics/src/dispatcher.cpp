@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "base/panic.h"
 #include "checked_run.h"
-#include "core/panic.h"
 #include "procedures/descriptive.h"
 #include "procedures/distributions.h"
 #include "procedures/nonparametric.h"

@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "base/panic.h"
 #include "checked_run.h"
-#include "core/panic.h"
 #include "dispatcher.h"
 #include "pack_text.h"
 

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/panic.h"
+#include "base/panic.h"
 #include "dispatcher.h"
 #include "pack_text.h"
 

@@ -6,7 +6,7 @@
 #include <limits>
 #include <memory>
 
-#include "core/panic.h"
+#include "base/panic.h"
 #include "runtime/text_forms.h"
 
 namespace tn {

@@ -1,7 +1,7 @@
 #include "data/model_index.h"
 
+#include "base/panic.h"
 #include "core/embedded.h"
-#include "core/panic.h"
 #include "data/record_reader.h"
 
 TN_DECLARE_EMBEDDED(model_index)

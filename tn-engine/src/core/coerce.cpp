@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <system_error>
 
-#include "core/number_text.h"
-#include "core/unicode_text.h"
+#include "base/number_text.h"
+#include "base/unicode_text.h"
 #include "json/float_text.h"
 #include "runtime/conversions.h"
 #include "runtime/regex.h"

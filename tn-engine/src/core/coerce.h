@@ -11,8 +11,8 @@
 #include "core/answer.h"
 #include "core/input_value.h"
 #include "core/model_pack.h"
-#include "core/typed_input.h"
 #include "json/json.h"
+#include "runtime/typed_input.h"
 
 namespace tn {
 

@@ -1,6 +1,6 @@
 #include "core/input_value.h"
 
-#include "core/number_text.h"
+#include "base/number_text.h"
 
 #include <algorithm>
 #include <charconv>

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <system_error>
 
-#include "core/number_text.h"
-#include "core/unicode_text.h"
+#include "base/number_text.h"
+#include "base/unicode_text.h"
 #include "json/float_text.h"
 
 namespace tn {

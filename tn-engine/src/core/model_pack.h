@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "core/formula_tree.h"
-#include "core/typed_input.h"
 #include "core/units.h"
 #include "json/json.h"
+#include "runtime/typed_input.h"
 
 namespace tn {
 

@@ -1,7 +1,7 @@
 #include "core/quantity_input.h"
 
-#include "core/number_text.h"
-#include "core/unicode_text.h"
+#include "base/number_text.h"
+#include "base/unicode_text.h"
 
 namespace tn {
 

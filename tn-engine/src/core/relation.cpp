@@ -4,9 +4,9 @@
 #include <cmath>
 #include <functional>
 
-#include "core/number_text.h"
+#include "base/number_text.h"
+#include "base/unicode_text.h"
 #include "core/relation_solve.h"
-#include "core/unicode_text.h"
 #include "core/units.h"
 #include "runtime/text_forms.h"
 

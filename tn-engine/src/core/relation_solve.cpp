@@ -6,8 +6,8 @@
 #include <limits>
 #include <tuple>
 
+#include "base/number_text.h"
 #include "core/formula_checks.h"
-#include "core/number_text.h"
 
 namespace tn {
 

@@ -5,12 +5,12 @@
 #include <unordered_map>
 #include <variant>
 
+#include "base/number_text.h"
+#include "base/unicode_text.h"
 #include "core/coerce.h"
 #include "core/formula_procedure.h"
-#include "core/number_text.h"
 #include "core/quantity_input.h"
 #include "core/relation.h"
-#include "core/unicode_text.h"
 #include "core/units.h"
 
 namespace tn {

@@ -6,7 +6,7 @@
 #include <system_error>
 #include <vector>
 
-#include "core/unicode_text.h"
+#include "base/unicode_text.h"
 
 namespace tn {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "core/unicode_text.h"
+#include "base/unicode_text.h"
 #include "runtime/arithmetic.h"
 #include "runtime/conversions.h"
 #include "runtime/text_forms.h"

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/unicode_text.h"
+#include "base/unicode_text.h"
 #include "runtime/arithmetic.h"
 #include "runtime/builtins.h"
 #include "runtime/conversions.h"

@@ -4,8 +4,8 @@
 #include <limits>
 #include <string>
 
-#include "core/number_text.h"
-#include "core/unicode_text.h"
+#include "base/number_text.h"
+#include "base/unicode_text.h"
 #include "runtime/arithmetic.h"
 #include "runtime/builtins.h"
 #include "runtime/conversions.h"

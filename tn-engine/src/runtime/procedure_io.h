@@ -2,8 +2,8 @@
 // before a procedure runs, and the values it returns become JSON afterwards.
 #pragma once
 
-#include "core/typed_input.h"
 #include "json/json.h"
+#include "runtime/typed_input.h"
 #include "runtime/value.h"
 
 namespace tn {

@@ -10,8 +10,8 @@
 #include <unordered_map>
 #include <utility>
 
-#include "core/panic.h"
-#include "core/unicode_text.h"
+#include "base/panic.h"
+#include "base/unicode_text.h"
 #include "runtime/text_forms.h"
 #include "runtime/text_methods.h"
 

@@ -10,8 +10,8 @@
 #include <optional>
 #include <vector>
 
-#include "core/panic.h"
-#include "core/unicode_text.h"
+#include "base/panic.h"
+#include "base/unicode_text.h"
 #include "runtime/conversions.h"
 
 namespace tn {

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "core/panic.h"
+#include "base/panic.h"
 #include "runtime/conversions.h"
 #include "runtime/mpf.h"
 #include "runtime/regex_objects.h"

@@ -1,4 +1,4 @@
-#include "core/number_text.h"
+#include "base/number_text.h"
 
 #include <algorithm>
 #include <array>
@@ -11,7 +11,7 @@
 #include <limits>
 #include <system_error>
 
-#include "core/unicode_text.h"
+#include "base/unicode_text.h"
 
 namespace tn {
 
