@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "ask/question_tokens.h"
-#include "core/panic.h"
+#include "base/panic.h"
 
 namespace tn {
 

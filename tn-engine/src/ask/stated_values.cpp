@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "ask/question_chars.h"
-#include "core/number_text.h"
-#include "core/unicode_text.h"
+#include "base/number_text.h"
+#include "base/unicode_text.h"
 
 namespace tn {
 

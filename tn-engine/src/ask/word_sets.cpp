@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "ask/question_tokens.h"
-#include "core/unicode_text.h"
+#include "base/unicode_text.h"
 
 namespace tn {
 
