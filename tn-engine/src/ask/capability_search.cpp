@@ -23,6 +23,12 @@ using CharBuffer = std::array<char32_t, kEditChars>;
 std::size_t leading_chars(std::string_view text, CharBuffer& out) {
   std::size_t n = 0;
   for (std::size_t pos = 0; pos < text.size() && n < kEditChars; ++n) {
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    if (byte < 0x80) {
+      out[n] = byte;
+      ++pos;
+      continue;
+    }
     const Utf8Char c = decode_utf8(text, pos);
     out[n] = c.code_point;
     pos += c.size;
@@ -31,23 +37,39 @@ std::size_t leading_chars(std::string_view text, CharBuffer& out) {
 }
 
 // The edit distance of a and b (insertions, deletions and substitutions of one character) when it
-// is at most `bound`, else bound + 1: the rows are abandoned once every cell exceeds the bound.
+// is at most `bound`, else bound + 1. Only the cells within `bound` of the diagonal can stay
+// within the bound, and the rows are abandoned once every cell exceeds it.
 std::size_t edit_distance_within(std::span<const char32_t> a, std::span<const char32_t> b,
                                  std::size_t bound) {
-  std::array<std::size_t, kEditChars + 1> previous{}, current{};
-  for (std::size_t j = 0; j <= b.size(); ++j) previous[j] = j;
+  const std::size_t over = bound + 1;
+  if ((a.size() > b.size() ? a.size() - b.size() : b.size() - a.size()) > bound) return over;
+  std::array<std::size_t, kEditChars + 2> rows[2];
+  std::size_t* previous = rows[0].data();
+  std::size_t* current = rows[1].data();
+  for (std::size_t j = 0; j <= b.size() && j <= over; ++j) previous[j] = std::min(j, over);
   for (std::size_t i = 1; i <= a.size(); ++i) {
-    current[0] = i;
-    std::size_t row_least = current[0];
-    for (std::size_t j = 1; j <= b.size(); ++j) {
+    const std::size_t first = i > bound ? i - bound : 1;
+    const std::size_t last = std::min(b.size(), i + bound);
+    current[first - 1] = first == 1 && i <= bound ? i : over;
+    std::size_t row_least = current[first - 1];
+    for (std::size_t j = first; j <= last; ++j) {
       const std::size_t substitute = previous[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
-      current[j] = std::min({previous[j] + 1, current[j - 1] + 1, substitute});
+      current[j] = std::min({previous[j] + 1, current[j - 1] + 1, substitute, over});
       row_least = std::min(row_least, current[j]);
     }
-    if (row_least > bound) return bound + 1;
+    current[last + 1] = over;  // outside the next row's band
+    if (row_least >= over) return over;
     std::swap(previous, current);
   }
-  return std::min(previous[b.size()], bound + 1);
+  return std::min(previous[b.size()], over);
+}
+
+// The characters of a vocabulary word, which the tokenizer made valid UTF-8: the bytes that do
+// not continue a sequence.
+std::size_t char_count(std::string_view word) {
+  std::size_t n = 0;
+  for (const char c : word) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  return n;
 }
 
 // Score descending, then the text in byte order (a prefix first).
@@ -131,7 +153,7 @@ WordGroup match_vocabulary(std::span<const std::string> vocabulary, std::string_
       continue;
     }
     if (n < 4) continue;
-    const std::size_t v_length = std::min(count_chars(v), kEditChars);
+    const std::size_t v_length = std::min(char_count(v), kEditChars);
     const std::size_t gap = v_length > word_length ? v_length - word_length : word_length - v_length;
     if (gap > allowed) continue;
     leading_chars(v, other_chars);
