@@ -199,7 +199,9 @@ TEST(StatedValuesEqual, PlainValues) {
       {"3.0", "3.0000001", true},
       {"3", "3.01", false},
       {"1e400", "1e400", false},  // an infinity counts as NaN
-      {"3", "\"3\"", false},      // a number never equals a text
+      {"1e400", "5", false},
+      {"-1e400", "5", false},
+      {"3", "\"3\"", false},  // a number never equals a text
       {"3", "[3]", false},
       {"[1, [2, 3]]", "[1.0, [2, 3.0000001]]", true},
       {"[1, 2]", "[1, 2, 3]", false},

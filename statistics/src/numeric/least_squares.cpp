@@ -40,13 +40,7 @@ bool is_normal(const PyValue& v) { return v.is_float() && std::isnormal(v.as_flo
 bool is_finite(const PyValue& v) { return v.is_float() && std::isfinite(v.as_float()); }
 
 // Whether every item equals the first.
-Result<bool> all_equal(const PyValue& xs) {
-  TN_TRY(ValueIter it, value_iter(xs));
-  const std::optional<PyValue> first = value_iter_next(it);
-  while (std::optional<PyValue> item = value_iter_next(it))
-    if (!values_equal(*item, *first)) return false;
-  return true;
-}
+Result<bool> all_equal(const PyValue& xs) { return all_values_equal(xs); }
 
 // The float list xs times the power of two that brings its largest magnitude into [0.5, 1).
 // Exact for every item that stays a normal float; the tiniest items, far below the largest, may
@@ -109,9 +103,8 @@ PyResult entry(const PyValue& M, std::int64_t row, std::int64_t col) {
 
 PyResult pearson_r(const PyValue& x, const PyValue& y) {
   TN_TRY(std::optional<CorrelationSums> sums, correlation_sums(x, y));
-  // A variable is constant when its values are all equal. Sxx == 0 alone misses equal values
-  // whose mean rounds off them (three times 0.1, whose Sxx is about 6e-34 and whose r would come
-  // out as 0.0), and wrongly catches distinct values whose squared deviations underflow.
+  // A variable is constant when its values are all equal (its Sxx is then exactly 0). Sxx == 0
+  // alone would also catch distinct values whose squared deviations underflow.
   TN_TRY(const bool constant_x, all_equal(x));
   TN_TRY(const bool constant_y, constant_x ? Result<bool>(true) : all_equal(y));
   if (constant_y) return value_error("a variable is constant: the correlation is undefined");
@@ -141,8 +134,8 @@ PyResult linear_fit(const PyValue& x_in, const PyValue& y_in) {
   TN_TRY(PyValue mean_y, mean_of(y));
   PyResult sxx = sum_squared_deviations(x);
   if (!sxx && sxx.error().kind != ErrorKind::Overflow) return sxx;
-  // All x equal, tested on the values: with Sxx == 0 alone, three x of 0.1 (whose mean rounds
-  // off them) would give a slope near 1e16.
+  // All x equal, tested on the values: Sxx is 0 also for distinct x whose squared deviations
+  // underflow, which the range test below refuses.
   TN_TRY(const bool constant_x, all_equal(x));
   if (constant_x) return value_error("all x values are equal: the slope is undefined");
   // The line's quantities (Sxx above all) must be floats of full precision.

@@ -13,6 +13,7 @@
 #include "runtime/builtins.h"
 #include "runtime/compare.h"
 #include "runtime/math_module.h"
+#include "sample_statistics.h"
 
 namespace tn::stats {
 
@@ -36,11 +37,7 @@ PyResult correlation_p_value(const PyValue& r, const PyValue& n) {
   return t_two_sided_p(t, df);
 }
 
-Result<bool> all_equal(const PyValue& xs) {
-  TN_TRY(const PyValue lowest, descriptive::min_of(xs));
-  TN_TRY(const PyValue highest, descriptive::max_of(xs));
-  return values_equal(lowest, highest);
-}
+Result<bool> all_equal(const PyValue& xs) { return all_values_equal(xs); }
 
 PyResult within_float_range(PyResult result) {
   return descriptive::within_float_range(std::move(result), kOutOfFloatRange);

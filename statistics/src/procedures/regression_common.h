@@ -25,9 +25,9 @@ PyResult correlation_t(const PyValue& r, const PyValue& n);
 // when |r| is not below 1 (r exactly 1.0 or -1.0 after the clamp), where no t is formed.
 PyResult correlation_p_value(const PyValue& r, const PyValue& n);
 
-// Whether every item of a non-empty list of finite floats equals every other: min == max.
-// Tested on the values, not on a sum of squared deviations, which is not 0 when the mean rounds
-// off the values (three times 0.1) and is 0 when tiny deviations underflow.
+// Whether every item of a non-empty list of finite floats equals every other (all_values_equal).
+// Tested on the values, not on a sum of squared deviations, which is 0 also when tiny deviations
+// underflow.
 Result<bool> all_equal(const PyValue& xs);
 
 // Whether v is a float of full precision: not zero, subnormal, infinite or NaN.

@@ -227,8 +227,7 @@ PyResult fit_on_predictors(const std::vector<std::vector<PyValue>>& columns,
   TN_TRY(const PyValue sse, fsum_of_products(e, e));
   TN_TRY(const PyValue sst, fsum_of_products(d, d));
   // Judged on the values, after the fit (collinear predictors are reported first): a sum of
-  // squares alone misses a constant y whose mean rounds off its values (three times 0.1), which
-  // would come out with r_squared 0.0 and an F of 0.0.
+  // squares is 0 also for distinct y whose squared deviations underflow.
   TN_TRY(const bool constant_y, all_equal(list_from_vec(y)));
   if (constant_y) return value_error("y is constant");
   if (!is_normal_float(sst)) return value_error(std::string(kOutOfFloatRange));

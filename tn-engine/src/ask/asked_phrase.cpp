@@ -48,12 +48,6 @@ bool listed(const std::array<std::string_view, N>& list, std::string_view word) 
   return std::find(list.begin(), list.end(), word) != list.end();
 }
 
-std::string without_apostrophes(const std::string& word) {
-  std::string w = word;
-  std::erase(w, '\'');
-  return w;
-}
-
 bool is_word(const QuestionToken& t) { return t.kind == TokenKind::Word; }
 
 NounPhrase phrase_of_text(std::string_view text) {

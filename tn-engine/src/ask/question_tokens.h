@@ -92,6 +92,9 @@ inline constexpr std::array<std::string_view, 26> data_nouns = {
     "sample",  "number",    "series",     "result",      "figure",     "record", "dataset",
     "reading", "following", "collection", "observation", "measurement"};
 
+// The word without its apostrophes: the reader compares "what's" as "whats".
+std::string without_apostrophes(std::string_view word);
+
 // Exact, byte-for-byte membership.
 bool is_stop_word(std::string_view word);
 bool is_data_noun(std::string_view word);

@@ -28,7 +28,8 @@ bool awaits_more(std::string_view unit) {
          unit.ends_with('^');
 }
 
-// |a - b| <= max(|a|, |b|, 1e-300) x tolerance; false for NaN.
+// |a - b| <= max(|a|, |b|, 1e-300) x tolerance; false for NaN. Callers keep infinities out (an
+// infinity would be within any tolerance of every number).
 bool within(double a, double b, double tolerance) {
   return std::fabs(a - b) <= std::max({std::fabs(a), std::fabs(b), 1e-300}) * tolerance;
 }
@@ -36,6 +37,12 @@ bool within(double a, double b, double tolerance) {
 // A JSON number's value; NaN when its text does not read.
 double number_value(const json::Value& number) {
   return parse_float_text(number.text()).value_or(kNaN);
+}
+
+// The same, NaN also for an infinity.
+double finite_value(const json::Value& number) {
+  const double x = number_value(number);
+  return std::isfinite(x) ? x : kNaN;
 }
 
 // The loose list grammar: "[", entries separated by ",", "]", Unicode white space anywhere
@@ -169,8 +176,8 @@ bool equal_as_they_stand(const json::Value& a, const json::Value& b) {
 std::optional<double> si_value(const json::Value& quantity) {
   const json::Value* si = quantity.find("si");
   if (!si || !si->is_number()) return std::nullopt;
-  const double x = number_value(*si);
-  if (!std::isfinite(x)) return std::nullopt;
+  const double x = finite_value(*si);
+  if (std::isnan(x)) return std::nullopt;
   return x;
 }
 
@@ -261,7 +268,7 @@ bool stated_values_equal(const json::Value& a, const json::Value& b, bool quanti
   const auto equal = [](const json::Value& p, const json::Value& q) {
     return stated_values_equal(p, q, false);
   };
-  if (a.is_number() && b.is_number()) return within(number_value(a), number_value(b), 1e-6);
+  if (a.is_number() && b.is_number()) return within(finite_value(a), finite_value(b), 1e-6);
   if (a.is_string() && b.is_string()) {
     const std::optional<json::Value> la = text_as_list(a.text());
     const std::optional<json::Value> lb = la ? text_as_list(b.text()) : std::nullopt;

@@ -23,9 +23,7 @@ bool ends_clause(const QuestionToken& t) {
 
 void add_pieces(std::vector<ContextWord>& out, const QuestionToken& word, float weight) {
   for_each_piece(word.lower, '-', [&](std::string_view piece) {
-    std::string w(piece);
-    std::erase(w, '\'');
-    std::string n = normalize_word(w);
+    std::string n = normalize_word(without_apostrophes(piece));
     if (!is_stop_word(n)) out.push_back({std::move(n), weight});
   });
 }

@@ -64,10 +64,9 @@ std::vector<std::string> plain_words(std::string_view text) {
   for (char& c : spaced)
     if (c == '-' || c == '_') c = ' ';
   std::vector<std::string> out;
-  for (QuestionToken& t : tokenize_question(spaced)) {
+  for (const QuestionToken& t : tokenize_question(spaced)) {
     if (t.kind != TokenKind::Word) continue;
-    std::erase(t.lower, '\'');
-    out.push_back(std::move(t.lower));
+    out.push_back(without_apostrophes(t.lower));
   }
   return out;
 }
