@@ -142,8 +142,9 @@ std::string joined(std::span<const std::string> texts) {
   return out;
 }
 
-// The outcome of a question read word by word, its readings in order.
-json::Value choose_outcome(const ModelPack& model, const std::vector<Reading>& readings) {
+}  // namespace
+
+json::Value reading_outcome(const ModelPack& model, std::span<const Reading> readings) {
   const Reading& best = readings.front();
   const auto first = std::find_if(readings.begin(), readings.end(),
                                   [](const Reading& r) { return r.complete(); });
@@ -180,8 +181,6 @@ json::Value choose_outcome(const ModelPack& model, const std::vector<Reading>& r
                                     ": choose one."));
   return finished(std::move(result));
 }
-
-}  // namespace
 
 json::Value ask(const ModelPack& model, std::string_view question) {
   const std::string text = decode_lenient(question);
@@ -258,7 +257,7 @@ json::Value ask(const ModelPack& model, std::string_view question) {
                                    model, hit_keys(hits, kAlternativesShown, *index))));
     return finished(std::move(result));
   }
-  return choose_outcome(model, readings);
+  return reading_outcome(model, readings);
 }
 
 }  // namespace tn

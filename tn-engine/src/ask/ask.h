@@ -3,8 +3,10 @@
 // missing, OUT_OF_SCOPE) with the closest other capabilities.
 #pragma once
 
+#include <span>
 #include <string_view>
 
+#include "ask/reading.h"
 #include "core/model_pack.h"
 #include "json/json.h"
 
@@ -22,5 +24,10 @@ inline constexpr std::size_t kReadingsTraced = 8;
 // reader's result object. Never fails. A complete reading is solved on the calling thread. With
 // the environment variable TN_ASK_DEBUG set to "1", the readings are traced on standard error.
 json::Value ask(const ModelPack& model, std::string_view question);
+
+// The result of a question's readings, best first (at least one): the first complete reading is
+// solved unless other complete readings compete with it (AMBIGUOUS) or an incomplete one ranks
+// clearly above it (AMBIGUOUS); with no complete reading, the best one says what it needs.
+json::Value reading_outcome(const ModelPack& model, std::span<const Reading> readings);
 
 }  // namespace tn
