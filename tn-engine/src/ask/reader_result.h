@@ -18,7 +18,7 @@ namespace tn {
 // The most work steps the reader's own solve may take. The reader answers inside one frame of
 // the window, so a capability that needs more (a long exact test, a large data set) is left for
 // the desktop's compute job: its result then carries no "answer".
-inline constexpr std::uint64_t kReaderSolveSteps = 2'000'000;
+inline constexpr std::uint64_t kReaderSolveSteps = 20'000;
 
 // A refusal: {"outcome", "capability": null, "inputs": {}, "target": null, "message"}.
 json::Object reader_result(std::string_view outcome, std::string message);
