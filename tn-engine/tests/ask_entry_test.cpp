@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <limits>
 #include <numeric>
+#include <random>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -411,6 +413,41 @@ TEST(Ask, TraceOnStandardError) {
             "total                                    score  11.938 complete true needs [] "
             "unread 0 doubt [] target Some(\"total\")\n");
   EXPECT_LE(std::count(trace.begin(), trace.end(), '\n'), 8);
+}
+
+// Random questions of the pack's words, values and marks: every result is one of the reader's
+// records, with its members in one of their orders, and writes as valid JSON.
+TEST(AskFuzz, ResultsAreReaderRecords) {
+  const char* const pieces[] = {
+      "find", "what is", "the", "mean", "median", "total", "scaled value", "scale factor", "x",
+      "factor", "=", ":", "of", "and", ",", ".", "?", "[1, 2, 3]", "(1, 2)", "[[1, 2]]", "4",
+      "2.5", "-3", "1e400", "99999999999999999999", "%", "kg", "^", "not", "Data spread",
+      "heavy count", "rounds", "Alpha", "beta", "Summarise [4, 5, 6].", "\xff", "\u03c3", " "};
+  const std::set<std::string> orders = {
+      "outcome capability inputs target message",
+      "outcome capability inputs target message reading",
+      "outcome capability inputs target message alternatives reading",
+      "outcome capability inputs target message alternatives",
+      "capability name kind inputs target request reading outcome message answer",
+      "capability name kind inputs target request reading alternatives outcome message answer",
+      "capability name kind inputs target request reading outcome message",
+      "capability name kind inputs target request reading alternatives outcome message",
+      "capability name kind inputs target request reading outcome needs message",
+      "capability name kind inputs target request reading alternatives outcome needs message"};
+  std::mt19937 random(2024);
+  std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1), length(0, 14);
+  for (int round = 0; round < 1500; ++round) {
+    std::string question;
+    for (std::size_t n = length(random); n > 0; --n) question += std::string(pieces[piece(random)]) + " ";
+    const json::Value r = ask(model(), question);
+    ASSERT_TRUE(r.is_object()) << question;
+    EXPECT_TRUE(orders.contains(members(r))) << question << "\n" << members(r);
+    ASSERT_TRUE(r.find("outcome") && r.find("outcome")->is_string()) << question;
+    ASSERT_TRUE(r.find("message") && r.find("message")->is_string()) << question;
+    const json::ReadResult back = json::read(json::write(r));
+    ASSERT_TRUE(back) << question;
+    EXPECT_EQ(*back.value, r) << question;
+  }
 }
 
 // A formula and a procedure that shares its words, with wording the reader does not read.
