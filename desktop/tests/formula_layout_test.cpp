@@ -1,6 +1,4 @@
-// Formula layout against made-up font metrics: every glyph advances a fixed fraction of the size
-// (0.5 upright, 0.55 italic, 0.6 bold, 0.45 prose) and every run's baseline lies 0.8 of the size
-// below its top, so each position below can be worked out by hand.
+// Formula layout against made-up font metrics (formula_test_fonts.h).
 #include "math/formula_layout.h"
 
 #include <gtest/gtest.h>
@@ -9,35 +7,12 @@
 #include <vector>
 
 #include "base/unicode_text.h"
+#include "formula_test_fonts.h"
 
 namespace tn::desktop {
 namespace {
 
-class FakeFonts final : public FormulaFonts {
- public:
-  static float advance(FormulaFamily family) {
-    switch (family) {
-      case FormulaFamily::math:
-        return 0.5f;
-      case FormulaFamily::math_it:
-        return 0.55f;
-      case FormulaFamily::math_bf:
-        return 0.6f;
-      case FormulaFamily::prose:
-        return 0.45f;
-    }
-    return 0;
-  }
-  RunMetrics measure(FormulaFamily family, std::string_view text, float size) const override {
-    return {advance(family) * size * static_cast<float>(count_chars(text)), 0.8f * size,
-            0.2f * size};
-  }
-  std::optional<InkRect> ink(FormulaFamily family, std::string_view text,
-                             float size) const override {
-    if (text.empty()) return std::nullopt;
-    return InkRect{0, 0.1f * size, measure(family, text, size).width, 0.9f * size};
-  }
-};
+using namespace formula_test;
 
 const FakeFonts kFonts;
 const FormulaInk kInk{kFonts, 0xFF000001, 0xFF000002};
@@ -45,32 +20,8 @@ constexpr float S = 20.0f;
 constexpr FormulaStyle kDisplay{S, S, true};
 constexpr FormulaStyle kText{S, S, false};
 
-json::Value tree(const std::string& text) {
-  json::ReadResult r = json::read(text);
-  EXPECT_TRUE(r) << text << ": " << r.error.message;
-  return r ? std::move(*r.value) : json::Value();
-}
-
 FormulaBox lay(const std::string& text, FormulaStyle style = kDisplay) {
   return layout_formula(kInk, tree(text), style);
-}
-
-template <class T>
-std::vector<T> items_of(const FormulaBox& box) {
-  std::vector<T> out;
-  for (const FormulaItem& item : box.items)
-    if (const T* it = std::get_if<T>(&item)) out.push_back(*it);
-  return out;
-}
-
-std::vector<FormulaText> texts(const FormulaBox& box) { return items_of<FormulaText>(box); }
-
-// The text run of `text` in the box (the first one).
-FormulaText run(const FormulaBox& box, const std::string& text) {
-  for (const FormulaText& t : texts(box))
-    if (t.text == text) return t;
-  ADD_FAILURE() << "no run " << text;
-  return {};
 }
 
 // The baseline of a run: its top plus the fake ascent.
@@ -176,13 +127,6 @@ TEST(FormulaLayout, PlaceBoxMovesItemsAndGrowsTheParent) {
   EXPECT_EQ(std::get<FormulaRing>(parent.items[4]).centre, (FormulaPoint{5, -2}));
   place_box(parent, text_box(kInk, "g", FormulaFamily::math, S, 0), 0, 10);
   EXPECT_FLOAT_EQ(parent.depth, 0.22f * S + 10);
-}
-
-// x positions of the runs of a row, in order.
-std::vector<float> run_xs(const FormulaBox& box) {
-  std::vector<float> xs;
-  for (const FormulaText& t : texts(box)) xs.push_back(t.top_left.x);
-  return xs;
 }
 
 TEST(FormulaLayout, RowsSpaceOperatorsByTheirClassAndPlace) {
