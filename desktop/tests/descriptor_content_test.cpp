@@ -43,6 +43,15 @@ std::vector<Placeholder> placeholders(const std::string& text) {
   return out;
 }
 
+// Every capability has its page text, and every one but the Mann-Whitney U test its explanations.
+TEST(DescriptorContent, EveryCapabilityIsWritten) {
+  EXPECT_EQ(written_procedures().size(), 110u);
+  EXPECT_EQ(descriptor().explain.size(), 109u);
+  std::size_t conditions = 0;
+  for (const auto& [key, cap] : descriptor().caps) conditions += cap.conditions.size();
+  EXPECT_EQ(conditions, 200u);
+}
+
 TEST(DescriptorContent, PageTextsTypesetAndFollowTheProcedure) {
   for (const Procedure* p : written_procedures()) {
     SCOPED_TRACE(p->key);
