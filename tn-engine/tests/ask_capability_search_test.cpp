@@ -209,6 +209,18 @@ TEST(SearchCapabilities, HitObjects) {
   EXPECT_EQ(snippet, expected + "\u2026");
 }
 
+TEST(SearchCapabilities, OddQueriesGiveJsonArrays) {
+  const std::string queries[] = {
+      "\xff\xfe", "alp\x80ha", "alpha\xe2\x82", std::string(5000, 'a'), "- - -", "'''", "alpha-",
+      "-beta", "a--b", "[1, 2] (3, 4) 5e400", std::string("alpha\0beta", 10), "\u00e9\u0301t\u00e9"};
+  for (const std::string& q : queries) {
+    const json::ReadResult r = json::read(search_capabilities(search_index(), q, 60));
+    EXPECT_TRUE(r && r.value->is_array()) << q;
+  }
+  // A trailing "-" is no part of the word, but the name no longer holds the whole query.
+  EXPECT_EQ(ranked("alpha-"), "alpha_beta 13.438");
+}
+
 TEST(SearchCapabilities, ModelsIndexIsCached) {
   const ModelPack model = testing::load_test_pack(pack_text());
   EXPECT_EQ(search_capabilities(model, "delta x", 2), search_capabilities(search_index(), "delta x", 2));

@@ -334,11 +334,12 @@ TEST(FindCapability, FirstWithTheKey) {
   procedures[1].key = "b";
   procedures[2].key = "a";
   procedures[2].name = "second";
-  const std::span<const Procedure> all(procedures);
-  ASSERT_NE(find_capability(all, "a"), nullptr);
-  EXPECT_EQ(find_capability(all, "a")->name, "first");
-  EXPECT_EQ(find_capability(all, "A"), nullptr);
-  EXPECT_EQ(find_capability(std::span<const Procedure>(), "a"), nullptr);
+  ASSERT_NE(find_capability(procedures, "a"), nullptr);
+  EXPECT_EQ(find_capability(procedures, "a")->name, "first");
+  EXPECT_EQ(find_capability(procedures, "A"), nullptr);
+  EXPECT_EQ(find_capability(std::span<const Procedure>(procedures).subspan(1), "a")->name,
+            "second");
+  EXPECT_EQ(find_capability(std::vector<Relation>(), "a"), nullptr);
 }
 
 }  // namespace

@@ -332,8 +332,7 @@ std::optional<FormTemplate> read_form(const ModelPack& model, const json::Value&
   if (!key || !key->is_string() || key->text().empty() || !inputs || !inputs->is_object())
     return std::nullopt;
   result.key = key->text();
-  const Relation* relation =
-      find_capability(std::span<const Relation>(model.relations), result.key);
+  const Relation* relation = find_capability(model.relations, result.key);
   const FormReader reader{model, inputs->object(), result.key, relation};
 
   std::vector<Candidate> candidates;

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <span>
 #include <string_view>
 
 #include "ask/form_template.h"
@@ -25,12 +24,12 @@ inline constexpr std::size_t kFormChecksExamined = 32;
 // "si". A question that is not answered keeps only its tokens and outcome.
 std::optional<FormTemplate> read_form(const ModelPack& model, const json::Value& form);
 
-// The first capability (a procedure or a relation) with exactly this key.
-template <typename Capability>
-const Capability* find_capability(std::span<const Capability> capabilities,
-                                  std::string_view key) {
+// The first capability (a procedure or a relation) of a list with exactly this key.
+template <typename Capabilities>
+auto find_capability(const Capabilities& capabilities, std::string_view key)
+    -> const typename Capabilities::value_type* {
   const auto found = std::find_if(capabilities.begin(), capabilities.end(),
-                                  [&](const Capability& c) { return c.key == key; });
+                                  [&](const auto& c) { return c.key == key; });
   return found == capabilities.end() ? nullptr : &*found;
 }
 
