@@ -111,6 +111,8 @@ TEST(ComposePack, RefusesMalformedDocumentedQuestionsNamingTheProcedure) {
       {with_first(R"({"outcome": "SOLVED"})"), R"(a documented question has no "q" text)"},
       {"[" + needs2 + R"(, {"q": "Q1?", "outcome": "NEEDS_INPUT"}])",
        R"(the form "Q2?" is out of the order of the questions)"},
+      {"[" + std::string(kSolved) + ", " + needs2 + R"(, {"q": "T2?", "outcome": "NEEDS_INPUT"}])",
+       R"(the form "T2?" of a template must be answered)"},
       {with_first(R"({"q": "Q3?", "outcome": "NEEDS_INPUT"})"),
        R"(the form "Q3?" is not one of its questions or templates)"},
       {"[" + std::string(kSolved) + "]", R"(the question "Q2?" has no form)"},

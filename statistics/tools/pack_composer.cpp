@@ -85,6 +85,10 @@ class FormReader {
         return fail("the form \"" + text + "\" is out of the order of the questions");
       } else if (std::ranges::find(templates, text) != templates.end() &&
                  std::ranges::find(template_forms, text) == template_forms.end()) {
+        // A template that is no question is documented only as an answered question.
+        if (const json::Value* outcome = form.find("outcome");
+            !outcome || !outcome->is_string() || outcome->text() != "SOLVED")
+          return fail("the form \"" + text + "\" of a template must be answered");
         template_forms.push_back(text);
       } else {
         return fail("the form \"" + text + "\" is not one of its questions or templates");
