@@ -6,6 +6,9 @@
 #include <utility>
 
 #include "core/explain.h"
+#include "figures/answer_memo.h"
+#include "figures/figure_request.h"
+#include "runtime/work_budget.h"
 #include "core/input_value.h"
 #include "base/number_text.h"
 #include "core/solve.h"
@@ -68,29 +71,6 @@ const json::Value* member_of_kind(const json::Value& object, std::string_view na
 std::string string_member(const json::Value& object, std::string_view name) {
   const json::Value* v = member_of_kind(object, name, json::Kind::String);
   return v ? v->text() : std::string();
-}
-
-// The inputs of a request read back: an object, or an array of [name, value] pairs.
-RequestInputs request_inputs(const json::Value& request) {
-  RequestInputs inputs;
-  const json::Value* given = request.find("inputs");
-  if (!given) return inputs;
-  if (given->is_object()) {
-    for (const json::Member& m : given->object())
-      inputs.emplace_back(m.name, json_to_input_value(m.value));
-  } else if (given->is_array()) {
-    for (const json::Value& pair : given->array()) {
-      std::string name;
-      json::Value value;
-      if (pair.is_array()) {
-        const json::Array& items = pair.array();
-        if (!items.empty() && items[0].is_string()) name = items[0].text();
-        if (items.size() > 1) value = items[1];
-      }
-      inputs.emplace_back(std::move(name), json_to_input_value(value));
-    }
-  }
-  return inputs;
 }
 
 struct ValueRow {
@@ -239,9 +219,13 @@ std::string answer_request_text(const ModelPack& pack, std::string_view request_
     return json::write(json::Value(std::move(out)));
   }
   const json::Value* target = member_of_kind(*request.value, "target", json::Kind::String);
-  const Answer answer =
-      solve(pack, string_member(*request.value, "key"), request_inputs(*request.value),
-            target ? std::optional<std::string>(target->text()) : std::nullopt);
+  const RequestInputs inputs = figures::request_input_pairs(request.value->find("inputs"));
+  const std::uint64_t steps_before = work_steps();
+  const Answer answer = solve(pack, string_member(*request.value, "key"), inputs,
+                              target ? std::optional<std::string>(target->text()) : std::nullopt);
+  const std::uint64_t steps = work_steps() - steps_before;
+  // The figures asked for next on this thread start from this answer instead of solving again.
+  figures::remember_answer(figures::answer_memo_key(*request.value), answer, steps);
   return write_answer_json(answer);
 }
 
