@@ -2,17 +2,19 @@
 // capabilities, the documented questions of its pack, and the reader's own examples.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "ask/ask.h"
 #include "ask/binding.h"
 #include "ask/documented_forms.h"
+#include "ask/form_template.h"
 #include "ask/question_index.h"
 #include "ask/stated_values.h"
 #include "json/json.h"
 #include "model.h"
-#include "pack_text.h"
 
 namespace tn::stats {
 namespace {
@@ -33,24 +35,24 @@ bool reaches(const json::Value& result, const std::string& key) {
 
 TEST(StatisticsAsk, ExampleQuestionsReachTheirCapabilities) {
   const ModelPack& model = statistics_model();
-  std::size_t own = 0, questions = 0;
   for (const Procedure& p : model.procedures) {
     ASSERT_FALSE(p.questions.empty()) << p.key;
-    // The first example question always reaches its capability.
-    const json::Value first = ask(model, p.questions.front());
-    EXPECT_TRUE(reaches(first, p.key)) << p.questions.front() << "\n" << json::write(first);
-    for (const std::string& q : p.questions) {
-      ++questions;
-      if (text_member(ask(model, q), "capability") == p.key) ++own;
+    // The first example question always reaches its capability; every other one does unless
+    // it is documented as a question the package does not answer.
+    for (std::size_t i = 0; i < p.questions.size(); ++i) {
+      const json::Value r = ask(model, p.questions[i]);
+      if (i > 0 && r.find("capability")->is_null() && text_member(r, "reading") == "form" &&
+          text_member(r, "outcome") != "SOLVED")
+        continue;
+      EXPECT_TRUE(reaches(r, p.key)) << p.questions[i] << "\n" << json::write(r);
     }
   }
-  // Most example questions are read as their own capability, even without documented ones.
-  EXPECT_GE(own * 10, questions * 9) << own << " of " << questions;
 }
 
 TEST(StatisticsAsk, ReadsAndSolvesStatedValues) {
   const ModelPack& model = statistics_model();
-  json::Value r = ask(model, "Find the sample variance of [2, 4, 4, 4, 5, 5, 7, 9].");
+  // Questions in words no documented question uses.
+  json::Value r = ask(model, "Please give me the sample variance for [2, 4, 4, 4, 5, 5, 7, 9].");
   EXPECT_EQ(text_member(r, "capability"), "sample_variance");
   EXPECT_EQ(text_member(r, "outcome"), "SOLVED");
   EXPECT_EQ(text_member(r, "message"), "Sample variance.");
@@ -59,16 +61,17 @@ TEST(StatisticsAsk, ReadsAndSolvesStatedValues) {
   EXPECT_EQ(json::write(*r.find("answer")->find("value")), "4.571428571428571");
 
   r = ask(model,
-          "In n = 20 trials with probability of success = 0.25, what is the probability of at "
+          "With n = 20 trials and a probability of success = 0.25, what is the probability of at "
           "least k = 5 successes?");
   EXPECT_EQ(text_member(r, "capability"), "binomial_at_least");
   EXPECT_EQ(text_member(r, "outcome"), "SOLVED");
+  EXPECT_EQ(text_member(r, "reading"), "reader");
   EXPECT_EQ(json::write(*r.find("inputs")), R"({"n":20.0,"k":5.0,"p":0.25})");
   // 1 - P[X <= 4] for X ~ Binomial(20, 1/4).
   EXPECT_NEAR(r.find("answer")->find("value")->as_double().value(), 0.5851584974698198, 1e-12);
 
   // A rejected input: the procedure's message.
-  r = ask(model, "Find the geometric mean of [2, -8].");
+  r = ask(model, "Please give me the geometric mean for [2, -8].");
   EXPECT_EQ(text_member(r, "capability"), "geometric_mean");
   EXPECT_EQ(text_member(r, "outcome"), "INVALID_INPUT");
   EXPECT_EQ(text_member(r, "message"), "Geometric mean: all values must be positive.");
@@ -99,22 +102,55 @@ TEST(StatisticsAsk, TellsCapabilitiesWithTheSameInputsApart) {
   EXPECT_EQ(z.unread, 1u);
 }
 
+// The capabilities whose answered documented questions also read the question.
+std::vector<std::string> answered_readers(const QuestionIndex& index, const std::string& question) {
+  const std::vector<QuestionToken> tokens = tokenize_question(question);
+  const TokenRange core = question_core(tokens);
+  const auto span = std::span<const QuestionToken>(tokens).subspan(core.start, core.end - core.start);
+  std::vector<std::string> keys;
+  for (const FormTemplate& t : index.forms)
+    if (!t.key.empty() && read_by_template(t, span) &&
+        std::find(keys.begin(), keys.end(), t.key) == keys.end())
+      keys.push_back(t.key);
+  std::sort(keys.begin(), keys.end());
+  return keys;
+}
+
 // Asks every documented question of the pack and expects its documented outcome; a solved one
-// must be read by its template as its capability with its documented inputs.
-void expect_documented_outcomes(const ModelPack& model) {
+// must be read by its template as its capability with its documented inputs. A question that is
+// not answered but that answered documented questions read as well is ambiguous, with their
+// capabilities to choose from. Returns the number of those.
+std::size_t expect_documented_outcomes(const ModelPack& model) {
+  const std::shared_ptr<const QuestionIndex> index = question_index(model);
+  std::size_t ambiguous = 0;
   for (const json::Value& form : model.forms) {
     const std::string question = text_member(form, "q");
     const json::Value result = ask(model, question);
     const std::string outcome = text_member(form, "outcome");
+    EXPECT_EQ(text_member(result, "reading"), "form") << question;
+    if (outcome != "SOLVED") {
+      const std::vector<std::string> readers = answered_readers(*index, question);
+      if (!readers.empty()) {
+        ++ambiguous;
+        EXPECT_EQ(text_member(result, "outcome"), "AMBIGUOUS") << question;
+        std::vector<std::string> named;
+        for (const json::Value& a : result.find("alternatives")->array())
+          named.push_back(text_member(a, "capability"));
+        EXPECT_EQ(named, readers) << question;
+        continue;
+      }
+    }
     EXPECT_EQ(text_member(result, "outcome"), outcome.empty() ? "UNRECOGNIZED_FORMAT" : outcome)
         << question << "\n" << json::write(result);
-    EXPECT_EQ(text_member(result, "reading"), "form") << question;
     if (outcome != "SOLVED") continue;
     EXPECT_EQ(text_member(result, "capability"), text_member(form, "key")) << question;
     const json::Value* read = result.find("inputs");
     const json::Value* documented = form.find("inputs");
-    ASSERT_TRUE(read && read->is_object() && documented && documented->is_object()) << question;
-    ASSERT_EQ(read->object().size(), documented->object().size()) << question;
+    if (!read || !read->is_object() || !documented || !documented->is_object() ||
+        read->object().size() != documented->object().size()) {
+      ADD_FAILURE() << question << ": read " << json::write(result);
+      continue;
+    }
     for (std::size_t i = 0; i < read->object().size(); ++i) {
       const json::Member& m = documented->object()[i];
       EXPECT_EQ(read->object()[i].name, m.name) << question;
@@ -122,58 +158,15 @@ void expect_documented_outcomes(const ModelPack& model) {
           << question << ": " << m.name << " read as " << json::write(read->object()[i].value);
     }
   }
+  return ambiguous;
 }
 
 TEST(StatisticsAsk, DocumentedQuestionsGiveTheirOutcomes) {
   const ModelPack& model = statistics_model();
   if (model.forms.empty()) GTEST_SKIP() << "the pack holds no documented questions yet";
-  expect_documented_outcomes(model);
-}
-
-// Documented questions written as the pack writes them, so that the sweep itself is tried.
-const char* const kForms = R"([
-  {"q": "Find the z-score of x = 85 when the mean = 70 and the standard deviation = 10.",
-   "outcome": "SOLVED", "key": "z_score", "inputs": {"x": 85, "mu": 70, "sigma": 10},
-   "checks": [
-     {"q": "Find the z-score of x = 90 when the mean = 70 and the standard deviation = 10.",
-      "inputs": {"x": 90, "mu": 70, "sigma": 10}},
-     {"q": "Find the z-score of x = 85 when the mean = 72 and the standard deviation = 10.",
-      "inputs": {"x": 85, "mu": 72, "sigma": 10}},
-     {"q": "Find the z-score of x = 85 when the mean = 70 and the standard deviation = 4.",
-      "inputs": {"x": 85, "mu": 70, "sigma": 4}}]},
-  {"q": "Find the z-score of x = 85 when the mean = 70.", "outcome": "NEEDS_INPUT"},
-  {"q": "What is the weather tomorrow?", "outcome": "OUT_OF_SCOPE"},
-  {"q": "Find the 90th percentile of [15, 20, 35, 40, 50].", "outcome": "SOLVED",
-   "key": "percentile", "inputs": {"x": "15, 20, 35, 40, 50", "p": 90},
-   "checks": [
-     {"q": "Find the 75th percentile of [15, 20, 35, 40, 50].",
-      "inputs": {"x": "15, 20, 35, 40, 50", "p": 75}},
-     {"q": "Find the 90th percentile of [15, 20, 35, 40, 55].",
-      "inputs": {"x": "15, 20, 35, 40, 55", "p": 90}}]},
-  {"q": "Perform a chi-square test of independence for the table [[20, 30], [25, 25]].",
-   "outcome": "SOLVED", "key": "chi_square_independence",
-   "inputs": {"table": "[[20, 30], [25, 25]]"},
-   "checks": [
-     {"q": "Perform a chi-square test of independence for the table [[20, 30], [25, 26]].",
-      "inputs": {"table": "[[20, 30], [25, 26]]"}}]}
-])";
-
-TEST(StatisticsAsk, DocumentedQuestionsOfThePacksCapabilities) {
-  std::string text(statistics_pack_text());
-  const std::string empty = "\"forms\": []";
-  const std::size_t at = text.find(empty);
-  if (at == std::string::npos) GTEST_SKIP() << "the pack holds documented questions of its own";
-  text.replace(at, empty.size(), std::string("\"forms\": ") + kForms);
-  std::expected<ModelPack, std::string> loaded = load_pack(text);
-  ASSERT_TRUE(loaded) << loaded.error();
-  ModelPack model = std::move(*loaded);
-  model.native_hook = statistics_model().native_hook;
-  expect_documented_outcomes(model);
-  // Other values in a documented shape: read by the template and solved.
-  const json::Value r = ask(model, "Find the 75th percentile of [1, 2, 3, 4].");
-  EXPECT_EQ(json::write(*r.find("inputs")), R"({"x":"1, 2, 3, 4","p":75})");
-  EXPECT_EQ(text_member(r, "outcome"), "SOLVED");
-  EXPECT_EQ(text_member(r, "reading"), "form");
+  const std::size_t ambiguous = expect_documented_outcomes(model);
+  // Refused questions that an answered question of their capability reads as well are few.
+  EXPECT_LE(ambiguous * 20, model.forms.size()) << ambiguous;
 }
 
 }  // namespace
