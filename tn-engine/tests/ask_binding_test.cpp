@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -131,6 +132,22 @@ std::string describe(const Reading& r) {
          "; doubts: " + doubts_of(r);
 }
 
+// What a question's values are placed on, and how many stay unread.
+struct Placement {
+  const char* key;
+  const char* question;
+  const char* inputs;
+  std::size_t unread;
+};
+
+void expect_placements(std::span<const Placement> rows) {
+  for (const Placement& r : rows) {
+    const Reading reading = fixture().bind(r.key, r.question);
+    EXPECT_EQ(inputs_of(reading), r.inputs) << r.question;
+    EXPECT_EQ(reading.unread, r.unread) << r.question;
+  }
+}
+
 TEST(BindReading, AssignmentsAndThePlacedRest) {
   const Reading r = fixture().bind(
       "binomial_at_least",
@@ -184,13 +201,7 @@ TEST(BindReading, AssignmentCases) {
 }
 
 TEST(BindReading, ListsWrittenOut) {
-  struct Row {
-    const char* key;
-    const char* question;
-    const char* inputs;
-    std::size_t unread;
-  };
-  const Row rows[] = {
+  const Placement rows[] = {
       {"control_chart", "Find the center line of 1, 2 and 3.", "x=[1.0,2.0,3.0]", 0},
       {"control_chart", "Find the center line of 1, 2, and 3.", "x=[1.0,2.0,3.0]", 0},
       {"control_chart", "Find the center line of 4, 5, 6 and 7, and 8.", "x=[4.0,5.0,6.0]", 2},
@@ -202,11 +213,7 @@ TEST(BindReading, ListsWrittenOut) {
       // "count" is no list noun: a number no word names is not the count's.
       {"count_only", "Find the tally of 7.", "", 1},
   };
-  for (const Row& r : rows) {
-    const Reading reading = fixture().bind(r.key, r.question);
-    EXPECT_EQ(inputs_of(reading), r.inputs) << r.question;
-    EXPECT_EQ(reading.unread, r.unread) << r.question;
-  }
+  expect_placements(rows);
 }
 
 TEST(BindReading, ListDoubts) {
@@ -259,13 +266,7 @@ TEST(BindReading, ListsOnListInputs) {
 }
 
 TEST(BindReading, NumbersOnNumberInputs) {
-  struct Row {
-    const char* key;
-    const char* question;
-    const char* inputs;
-    std::size_t unread;
-  };
-  const Row rows[] = {
+  const Placement rows[] = {
       // A percentage is a fraction, unless the input's meaning speaks of percents.
       {"ci_mean", "Find the lower limit of the 95% confidence interval of [1, 2, 3].",
        "x=[1,2,3], confidence=0.95", 0},
@@ -287,11 +288,7 @@ TEST(BindReading, NumbersOnNumberInputs) {
       // "90th" is the number 90 and the word "th".
       {"percentile", "Find the 90th percentile of [1, 2, 3].", "x=[1,2,3], p=90.0", 0},
   };
-  for (const Row& r : rows) {
-    const Reading reading = fixture().bind(r.key, r.question);
-    EXPECT_EQ(inputs_of(reading), r.inputs) << r.question;
-    EXPECT_EQ(reading.unread, r.unread) << r.question;
-  }
+  expect_placements(rows);
 }
 
 TEST(BindReading, LoneNumberRule) {

@@ -13,7 +13,6 @@
 #include <string_view>
 #include <vector>
 
-#include "ask/capability_search.h"
 #include "ask/reader_result.h"
 #include "json/json.h"
 #include "runtime/work_budget.h"
@@ -448,78 +447,6 @@ TEST(AskFuzz, ResultsAreReaderRecords) {
     ASSERT_TRUE(back) << question;
     EXPECT_EQ(*back.value, r) << question;
   }
-}
-
-// A formula and a procedure that shares its words, with wording the reader does not read.
-const char* const kFormulaPack = R"pack({
-  "kinds": {"number": {"dim": [], "unit": "1"}, "mass": {"dim": ["1"], "unit": "kg"},
-            "speed": {"dim": ["0", "1", "-1"], "unit": "m/s"},
-            "energy": {"dim": ["1", "2", "-2"], "unit": "J"}},
-  "labels": {"kinetic energy": ["energy", "plain"], "mass": ["mass", "plain"]},
-  "relations": [
-    {"key": "kinetic_energy", "name": "Kinetic energy", "equation": "E = m v^2 / 2", "lhs": "E",
-     "order": ["E", "m", "v"], "dimensions_consistent": true,
-     "symbols": {"E": {"kind": "energy", "desc": "kinetic energy", "sign": "nonnegative"},
-                 "m": {"kind": "mass", "desc": "mass of the body", "sign": "positive"},
-                 "v": {"kind": "speed", "desc": "speed of the body", "sign": "nonnegative"}},
-     "forms": {"E": [{"form": {"*": [{"q": [1, 2]}, {"s": "m"}, {"^": [{"s": "v"}, {"n": 2}]}]},
-                      "terms": [], "bounded_terms": []}]},
-     "residual_terms": [{"s": "E"},
-                        {"*": [{"q": [-1, 2]}, {"s": "m"}, {"^": [{"s": "v"}, {"n": 2}]}]}],
-     "residual_bounded": []}],
-  "procedures": [
-    {"key": "energy_table", "name": "Kinetic energy of moving things", "primary": "e",
-     "native": true,
-     "inputs": [{"symbol": "x", "kind": "number", "type": "vector", "meaning": "speeds"},
-                {"symbol": "w", "kind": "number", "type": "vector", "meaning": "weights"}],
-     "outputs": [{"symbol": "e", "kind": "number", "meaning": "kinetic energy"}]}],
-  "terms": {"unsupported": ["air resistance"]}})pack";
-
-const ModelPack& formula_model() {
-  static const ModelPack* const pack = new ModelPack(testing::load_test_pack(kFormulaPack));
-  return *pack;
-}
-
-TEST(Ask, FormulaReadings) {
-  // A complete formula reading is solved for its target, which its request names.
-  json::Value r = ask(formula_model(), "What is the kinetic energy of a 3 kg body at 4 m/s?");
-  EXPECT_EQ(members(r),
-            "capability name kind inputs target request reading outcome message answer");
-  EXPECT_EQ(json::write(*r.find("request")),
-            R"({"key":"kinetic_energy","inputs":{"m":"3 kg","v":"4 m/s"},"target":"E"})");
-  EXPECT_EQ(r.find("kind")->text(), "formula");
-  EXPECT_EQ(r.find("outcome")->text(), "SOLVED");
-  EXPECT_EQ(r.find("message")->text(), "Kinetic energy.");
-  EXPECT_EQ(json::write(*r.find("answer")->find("value")), "24.0");
-
-  // The procedure's name words rank it first, but a complete formula reading keeps only the
-  // formula readings.
-  const char* moving = "For moving things, what is the kinetic energy of a 3 kg body at 4 m/s?";
-  EXPECT_TRUE(search_capabilities(formula_model(), moving, 1).starts_with(
-      R"([{"key":"energy_table")"));
-  r = ask(formula_model(), moving);
-  EXPECT_EQ(r.find("capability")->text(), "kinetic_energy");
-  EXPECT_EQ(r.find("outcome")->text(), "SOLVED");
-  EXPECT_EQ(r.find("alternatives"), nullptr);
-
-  // Wording the reader does not read is a doubt of every reading, the procedure's too.
-  r = ask(formula_model(),
-          "With air resistance, what is the kinetic energy of moving things for speeds [1, 2] "
-          "and weights [3, 4]?");
-  EXPECT_EQ(r.find("capability")->text(), "energy_table");
-  EXPECT_EQ(r.find("outcome")->text(), "NEEDS_INPUT");
-  EXPECT_EQ(r.find("message")->text(),
-            "This looks like Kinetic energy of moving things, but the question could not be read "
-            "completely (the wording 'air resistance' is not read by this reader). Check the "
-            "inputs and solve it from the form.");
-
-  // Hits without a reading: the notes say why.
-  r = ask(formula_model(), "What is the colour of a 3 kg body?");
-  EXPECT_EQ(json::write(r),
-            R"({"outcome":"OUT_OF_SCOPE","capability":null,"inputs":{},"target":null,)"
-            R"("message":"No capability of this model reads this question (the asked quantity is )"
-            R"(not named). Search the capabilities, or use a documented example.",)"
-            R"("alternatives":[{"capability":"kinetic_energy","name":"Kinetic energy"}]})");
 }
 
 }  // namespace

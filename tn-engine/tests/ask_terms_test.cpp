@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ask/ask.h"
+#include "ask/capability_search.h"
 #include "ask/question_index.h"
 #include "ask/stated_values.h"
 #include "ask_test_util.h"
@@ -36,7 +38,7 @@ const char* const kPack = R"pack({
              "constant": ["number", "plain"]},
   "relations": [
     {"key": "kinetic_energy", "name": "Kinetic energy", "equation": "E = m v^2 / 2", "lhs": "E",
-     "order": ["E", "m", "v"],
+     "order": ["E", "m", "v"], "dimensions_consistent": true,
      "symbols": {"E": {"kind": "energy", "desc": "kinetic energy", "sign": "nonnegative"},
                  "m": {"kind": "mass", "desc": "mass of the body", "sign": "positive"},
                  "v": {"kind": "speed", "desc": "speed of the body", "sign": "nonnegative"}},
@@ -67,7 +69,12 @@ const char* const kPack = R"pack({
      "symbols": {"c": {"kind": "number", "desc": "the constant"}},
      "forms": {}, "residual_terms": [], "residual_bounded": []}
   ],
-  "procedures": [],
+  "procedures": [
+    {"key": "energy_table", "name": "Kinetic energy of moving things", "primary": "e",
+     "native": true,
+     "inputs": [{"symbol": "x", "kind": "number", "type": "vector", "meaning": "speeds"},
+                {"symbol": "w", "kind": "number", "type": "vector", "meaning": "weights"}],
+     "outputs": [{"symbol": "e", "kind": "number", "meaning": "kinetic energy"}]}],
   "terms": {
     "unsupported": ["air resistance", "drag", 7],
     "sign": ["downward"],
@@ -317,6 +324,55 @@ TEST(ContentWords, DistinctWordsInOrder) {
   std::string many;
   for (int i = 0; i < 70; ++i) many += "word" + std::to_string(i) + "x ";
   EXPECT_EQ(content_words(tokenize_question(many), 60).size(), 60u);
+}
+
+// The member names of a result, in order.
+std::string members(const json::Value& result) {
+  std::string out;
+  for (const json::Member& m : result.object()) out += (out.empty() ? "" : " ") + m.name;
+  return out;
+}
+
+TEST(AskFormulas, ReadingsSolvedAndPreferred) {
+  const ModelPack& model = fixture().model;
+  // A complete formula reading is solved for its target, which its request names.
+  json::Value r = ask(model, "What is the kinetic energy of a 3 kg body at 4 m/s?");
+  EXPECT_EQ(members(r),
+            "capability name kind inputs target request reading outcome message answer");
+  EXPECT_EQ(json::write(*r.find("request")),
+            R"({"key":"kinetic_energy","inputs":{"m":"3 kg","v":"4 m/s"},"target":"E"})");
+  EXPECT_EQ(r.find("kind")->text(), "formula");
+  EXPECT_EQ(r.find("outcome")->text(), "SOLVED");
+  EXPECT_EQ(r.find("message")->text(), "Kinetic energy.");
+  EXPECT_EQ(json::write(*r.find("answer")->find("value")), "24.0");
+
+  // The procedure's name words rank it first, but a complete formula reading keeps only the
+  // formula readings.
+  const char* moving = "For moving things, what is the kinetic energy of a 3 kg body at 4 m/s?";
+  EXPECT_TRUE(search_capabilities(model, moving, 1).starts_with(R"([{"key":"energy_table")"));
+  r = ask(model, moving);
+  EXPECT_EQ(r.find("capability")->text(), "kinetic_energy");
+  EXPECT_EQ(r.find("outcome")->text(), "SOLVED");
+  EXPECT_EQ(r.find("alternatives"), nullptr);
+
+  // Wording the reader does not read is a doubt of every reading, the procedure's too.
+  r = ask(model,
+          "With air resistance, what is the kinetic energy of moving things for speeds [1, 2] "
+          "and weights [3, 4]?");
+  EXPECT_EQ(r.find("capability")->text(), "energy_table");
+  EXPECT_EQ(r.find("outcome")->text(), "NEEDS_INPUT");
+  EXPECT_EQ(r.find("message")->text(),
+            "This looks like Kinetic energy of moving things, but the question could not be read "
+            "completely (the wording 'air resistance' is not read by this reader). Check the "
+            "inputs and solve it from the form.");
+
+  // Hits without a reading: the notes say why.
+  r = ask(model, "What is the colour of a 3 kg body?");
+  EXPECT_EQ(json::write(r),
+            R"({"outcome":"OUT_OF_SCOPE","capability":null,"inputs":{},"target":null,)"
+            R"("message":"No capability of this model reads this question (the asked quantity is )"
+            R"(not named). Search the capabilities, or use a documented example.",)"
+            R"("alternatives":[{"capability":"kinetic_energy","name":"Kinetic energy"}]})");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "ask/asked_output.h"
 #include "ask/asked_phrase.h"
+#include "ask/value_context.h"
 #include "base/unicode_text.h"
 
 namespace tn {
@@ -58,12 +59,8 @@ std::optional<std::string> named_by_asking_part(const Procedure& procedure,
 }  // namespace
 
 WordSet output_words(const ProcedureOutput& output) {
-  WordSet words = word_set(text_keywords(output.meaning));
-  const std::string symbol = lower_case(output.symbol);
-  for_each_piece(symbol, '_', [&](std::string_view piece) {
-    if (!piece.empty()) words.insert(normalize_word(piece));
-  });
-  words.insert(normalize_word(symbol));
+  WordSet words = meaning_and_symbol_words(output.meaning, output.symbol);
+  words.insert(normalize_word(lower_case(output.symbol)));
   return words;
 }
 

@@ -38,14 +38,7 @@ WordSet capability_words(const Procedure& procedure, const ProcedureOutput* targ
   WordSet words = word_set(text_keywords(procedure.name));
   add_words(words, text_keywords(procedure.topic));
   for (const std::string& k : procedure.keywords) add_words(words, text_keywords(k));
-  if (target) {
-    add_words(words, text_keywords(target->meaning));
-    const std::string symbol = lower_case(target->symbol);
-    for_each_piece(symbol, '_', [&](std::string_view piece) {
-      if (!piece.empty()) words.insert(normalize_word(piece));
-    });
-    words.insert(normalize_word(symbol));
-  }
+  if (target) words.merge(output_words(*target));
   return words;
 }
 

@@ -159,15 +159,6 @@ bool lone_number_fits(const BindingState& s, const FreeNumber& number,
   return true;
 }
 
-// The words of an output for the result check: its meaning and the pieces of its symbol.
-WordSet result_words(const ProcedureOutput& output) {
-  WordSet words = word_set(text_keywords(output.meaning));
-  for_each_piece(lower_case(output.symbol), '_', [&](std::string_view piece) {
-    if (!piece.empty()) words.insert(normalize_word(piece));
-  });
-  return words;
-}
-
 std::optional<InputValue> placed_number(const BindingState& s, const FreeNumber& number,
                                         const ProcedureInput& input) {
   const std::string& written = s.tokens[number.position].text;
@@ -313,7 +304,8 @@ void place_numbers(BindingState& s) {
     const float fit =
         context_match_score(number.context, input_vocabulary(input), s.index.word_weights);
     for (const ProcedureOutput& o : s.procedure.outputs)
-      if (fit < context_match_score(number.context, result_words(o), s.index.word_weights)) {
+      if (fit < context_match_score(number.context, meaning_and_symbol_words(o.meaning, o.symbol),
+                                     s.index.word_weights)) {
         s.doubt("the words before " + s.tokens[number.position].text + " describe a result, not " +
                 input.symbol);
         break;
