@@ -106,7 +106,8 @@ TEST(StatisticsAsk, TellsCapabilitiesWithTheSameInputsApart) {
 std::vector<std::string> answered_readers(const QuestionIndex& index, const std::string& question) {
   const std::vector<QuestionToken> tokens = tokenize_question(question);
   const TokenRange core = question_core(tokens);
-  const auto span = std::span<const QuestionToken>(tokens).subspan(core.start, core.end - core.start);
+  const auto span =
+      std::span<const QuestionToken>(tokens).subspan(core.start, core.end - core.start);
   std::vector<std::string> keys;
   for (const FormTemplate& t : index.forms)
     if (!t.key.empty() && read_by_template(t, span) &&
@@ -141,7 +142,8 @@ std::size_t expect_documented_outcomes(const ModelPack& model) {
       }
     }
     EXPECT_EQ(text_member(result, "outcome"), outcome.empty() ? "UNRECOGNIZED_FORMAT" : outcome)
-        << question << "\n" << json::write(result);
+        << question << "\n"
+        << json::write(result);
     if (outcome != "SOLVED") continue;
     EXPECT_EQ(text_member(result, "capability"), text_member(form, "key")) << question;
     const json::Value* read = result.find("inputs");

@@ -1,10 +1,9 @@
-#include "ask/asked_quantity.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
+#include "ask/asked_quantity.h"
 #include "ask/documented_forms.h"
 #include "test_pack.h"
 

@@ -1,5 +1,3 @@
-#include "ask/binding.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ask/binding.h"
 #include "ask/documented_forms.h"
 #include "ask/question_index.h"
 #include "ask/stated_values.h"
@@ -197,7 +196,8 @@ TEST(BindReading, AssignmentCases) {
       {"count_only", "n = [1, 2]. Find the tally.",
        "inputs: ; needs: n; unread: 1; target: total; doubts: "},
   };
-  for (const Row& r : rows) EXPECT_EQ(describe(fixture().bind(r.key, r.question)), r.expected) << r.question;
+  for (const Row& r : rows)
+    EXPECT_EQ(describe(fixture().bind(r.key, r.question)), r.expected) << r.question;
 }
 
 TEST(BindReading, ListsWrittenOut) {
@@ -246,12 +246,12 @@ TEST(BindReading, ListsOnListInputs) {
       {"two_groups", "Find the group difference: treatment [1, 2], control [3, 4].",
        "x=[3,4], y=[1,2]", 0, ""},
       // Only the first list is named: in order, with a doubt.
-      {"two_groups", "Find the group difference: treatment [1, 2], [3, 4].", "x=[1,2], y=[3,4]",
-       0, "which list is which is not clear from the words before them"},
+      {"two_groups", "Find the group difference: treatment [1, 2], [3, 4].", "x=[1,2], y=[3,4]", 0,
+       "which list is which is not clear from the words before them"},
       // A matrix never takes a flat list, a vector never a list of lists; the required matrix
       // that a list does not fit holds the walk for the next list.
-      {"table_and_list", "Find the table score of [1, 2] and [[1, 2], [3, 4]].",
-       "m=[[1,2],[3,4]]", 1, ""},
+      {"table_and_list", "Find the table score of [1, 2] and [[1, 2], [3, 4]].", "m=[[1,2],[3,4]]",
+       1, ""},
       {"table_and_list", "Find the table score of [[1, 2], [3, 4]], [5, 6] and [[7, 8]].",
        "m=[[1,2],[3,4]], v=[5,6], e=[[7,8]]", 0, ""},
       {"table_and_list", "Find the table score of [[1, 2], [3, 4]], [[5, 6]] and [7, 8].",
@@ -272,11 +272,10 @@ TEST(BindReading, NumbersOnNumberInputs) {
        "x=[1,2,3], confidence=0.95", 0},
       {"percentile", "Find the 90% percentile of [1, 2, 3].", "x=[1,2,3], p=90.0", 0},
       // An integer input takes whole numbers only, and never a percentage.
-      {"weigh", "Find the load per crate of a weight of 30 kg over 10 crates.",
-       "w=\"30 kg\", c=10", 0},
+      {"weigh", "Find the load per crate of a weight of 30 kg over 10 crates.", "w=\"30 kg\", c=10",
+       0},
       {"weigh", "Find the load per crate of a weight of 30 kg over 2.5 crates.", "w=\"30 kg\"", 1},
-      {"weigh", "Find the load per crate of a weight of 30 kg over 10% crates.", "w=\"30 kg\"",
-       1},
+      {"weigh", "Find the load per crate of a weight of 30 kg over 10% crates.", "w=\"30 kg\"", 1},
       // A mass no word names stays unread.
       {"weigh", "Find the load per crate of 30 kg over 10 crates.", "c=10", 1},
       // A whole number beyond 64 bits is left unread rather than clamped.
@@ -437,11 +436,12 @@ TEST(BindReading, WordsTheCapabilityDoesNotMention) {
 TEST(BindReading, CapabilitiesWithTheSameInputs) {
   // "paired" tells the paired test from the other; the other's name words are all the paired
   // one's.
-  EXPECT_EQ(doubts_of(fixture().bind("paired_t_test", "What is the statistic of [1, 2] and [3, 4]?")),
-            "the question does not say 'paired', which tells this capability from t test");
-  EXPECT_EQ(doubts_of(fixture().bind("unpaired_t_test",
-                                     "What is the statistic of [1, 2] and [3, 4]?")),
-            "");
+  EXPECT_EQ(
+      doubts_of(fixture().bind("paired_t_test", "What is the statistic of [1, 2] and [3, 4]?")),
+      "the question does not say 'paired', which tells this capability from t test");
+  EXPECT_EQ(
+      doubts_of(fixture().bind("unpaired_t_test", "What is the statistic of [1, 2] and [3, 4]?")),
+      "");
   EXPECT_EQ(doubts_of(fixture().bind("paired_t_test",
                                      "What is the paired statistic of [1, 2] and [3, 4]?")),
             "");
@@ -464,12 +464,15 @@ TEST(BindReading, AskedPhraseAndBonus) {
        "the asked quantity is the input mu0 | the asked 'hypothesised' is not a word of this "
        "capability"},
       // A hyphenated word whose parts are the capability's words.
-      {"t_test_one_sample", "What is the one-sample t-test p-value of [1, 2, 3] against "
-       "hypothesised mean 2?", 2.5f, ""},
+      {"t_test_one_sample",
+       "What is the one-sample t-test p-value of [1, 2, 3] against "
+       "hypothesised mean 2?",
+       2.5f, ""},
       // What the phrase is about must be a word of the capability.
-      {"t_test_one_sample", "What is the p-value of the weather for [1, 2, 3] against "
-       "hypothesised mean 2?", 2.5f,
-       "the question asks about a result of 'weather', which this capability does not name"},
+      {"t_test_one_sample",
+       "What is the p-value of the weather for [1, 2, 3] against "
+       "hypothesised mean 2?",
+       2.5f, "the question asks about a result of 'weather', which this capability does not name"},
       // No asked phrase.
       {"t_test_one_sample", "Is [1, 2, 3] above a hypothesised mean of 2?", 0.0f,
        "the question does not name a result this capability gives | the question does not say "

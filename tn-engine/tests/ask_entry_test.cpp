@@ -1,5 +1,3 @@
-#include "ask/ask.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ask/ask.h"
 #include "ask/reader_result.h"
 #include "json/json.h"
 #include "runtime/work_budget.h"
@@ -101,9 +100,10 @@ NativeOutcome run_procedure(std::string_view key, const TypedInputs& inputs) {
   }
   const std::vector<double>& x = inputs.at("x").as_vector();
   const double sum = std::accumulate(x.begin(), x.end(), 0.0);
-  const std::string primary = key == "mean" ? "mean" : key == "median" ? "median"
-                              : key.ends_with("spread")                ? "spread"
-                                                                       : "total";
+  const std::string primary = key == "mean"             ? "mean"
+                              : key == "median"         ? "median"
+                              : key.ends_with("spread") ? "spread"
+                                                        : "total";
   std::vector<std::pair<std::string, json::Value>> outputs = {
       {primary, json::Value::number(key == "mean" ? sum / static_cast<double>(x.size()) : sum)}};
   if (key == "mean") outputs.emplace_back("n", json::Value::number(std::int64_t(x.size())));
@@ -229,8 +229,7 @@ TEST(Ask, ReadingsSolvedAndRefused) {
 
   // An incomplete reading says what it needs and what it could not place.
   r = ask(model(), "Find the scaled value of 4 and 5 and 6.");
-  EXPECT_EQ(members(r),
-            "capability name kind inputs target request reading outcome needs message");
+  EXPECT_EQ(members(r), "capability name kind inputs target request reading outcome needs message");
   EXPECT_EQ(r.find("outcome")->text(), "NEEDS_INPUT");
   EXPECT_EQ(json::write(*r.find("needs")), R"(["x","factor"])");
   EXPECT_EQ(r.find("message")->text(),
@@ -256,13 +255,14 @@ TEST(Ask, MeaningChangingWords) {
 
 TEST(Ask, CompetingCompleteReadings) {
   const json::Value r = ask(model(), "Find the data spread of [1, 2, 3].");
-  EXPECT_EQ(json::write(r),
-            R"({"capability":"range_spread","name":"Data spread","kind":"procedure",)"
-            R"("inputs":{"x":[1,2,3]},"target":"spread",)"
-            R"("request":{"key":"range_spread","inputs":{"x":[1,2,3]},"target":null},)"
-            R"("reading":"reader","alternatives":[{"capability":"sd_spread","name":"Data spread"}],)"
-            R"("outcome":"AMBIGUOUS","message":"This question can be read by several )"
-            R"(capabilities (range_spread, sd_spread): choose one."})");
+  EXPECT_EQ(
+      json::write(r),
+      R"({"capability":"range_spread","name":"Data spread","kind":"procedure",)"
+      R"("inputs":{"x":[1,2,3]},"target":"spread",)"
+      R"("request":{"key":"range_spread","inputs":{"x":[1,2,3]},"target":null},)"
+      R"("reading":"reader","alternatives":[{"capability":"sd_spread","name":"Data spread"}],)"
+      R"("outcome":"AMBIGUOUS","message":"This question can be read by several )"
+      R"(capabilities (range_spread, sd_spread): choose one."})");
 }
 
 TEST(Ask, IncompleteReadingRankedAboveTheComplete) {
@@ -295,23 +295,21 @@ Reading reading(std::string key, float score, bool complete) {
 TEST(ReadingOutcome, WeakerCompleteReading) {
   // A complete reading at more than two thirds of the best incomplete one is solved; at two
   // thirds or less the question is ambiguous.
-  json::Value r = reading_outcome(model(), std::vector{reading("greek_total", 3.0f, false),
-                                                       reading("total", 2.01f, true)});
+  json::Value r = reading_outcome(
+      model(), std::vector{reading("greek_total", 3.0f, false), reading("total", 2.01f, true)});
   EXPECT_EQ(r.find("outcome")->text(), "SOLVED");
   EXPECT_EQ(r.find("capability")->text(), "total");
-  r = reading_outcome(model(), std::vector{reading("greek_total", 3.0f, false),
-                                           reading("total", 2.0f, true)});
+  r = reading_outcome(
+      model(), std::vector{reading("greek_total", 3.0f, false), reading("total", 2.0f, true)});
   EXPECT_EQ(r.find("outcome")->text(), "AMBIGUOUS");
   EXPECT_EQ(r.find("capability")->text(), "greek_total");
   // Without a complete reading: the best says what it needs, the next four others are named
   // once each time their key changes from the best's.
-  r = reading_outcome(model(), std::vector{reading("greek_total", 3.0f, false),
-                                           reading("greek_total", 2.9f, false),
-                                           reading("total", 2.0f, false),
-                                           reading("mean", 1.9f, false),
-                                           reading("total", 1.8f, false),
-                                           reading("median", 1.7f, false),
-                                           reading("scale", 1.6f, false)});
+  r = reading_outcome(
+      model(), std::vector{reading("greek_total", 3.0f, false), reading("greek_total", 2.9f, false),
+                           reading("total", 2.0f, false), reading("mean", 1.9f, false),
+                           reading("total", 1.8f, false), reading("median", 1.7f, false),
+                           reading("scale", 1.6f, false)});
   EXPECT_EQ(json::write(*r.find("alternatives")),
             R"([{"capability":"total","name":"Total"},{"capability":"mean",)"
             R"("name":"Arithmetic mean"},{"capability":"total","name":"Total"},)"
@@ -337,13 +335,14 @@ TEST(ReaderResult, ReadingMembers) {
   r.needs = {"x"};
   r.target = "y";
   const json::Object o = answer_reading(model(), r, "reader", {});
-  EXPECT_EQ(json::write(json::Value(o)),
-            R"({"capability":"scale","name":"Scaled value","kind":"procedure",)"
-            R"("inputs":{"x":3,"factor":2.0},"target":"y",)"
-            R"("request":{"key":"scale","inputs":{"x":3,"factor":2.0},"target":null},)"
-            R"("reading":"reader","outcome":"NEEDS_INPUT","needs":["x"],"message":"This looks )"
-            R"(like Scaled value, but the question could not be read completely (it needs: x; 1 )"
-            R"(stated value(s) could not be placed). Check the inputs and solve it from the form."})");
+  EXPECT_EQ(
+      json::write(json::Value(o)),
+      R"({"capability":"scale","name":"Scaled value","kind":"procedure",)"
+      R"("inputs":{"x":3,"factor":2.0},"target":"y",)"
+      R"("request":{"key":"scale","inputs":{"x":3,"factor":2.0},"target":null},)"
+      R"("reading":"reader","outcome":"NEEDS_INPUT","needs":["x"],"message":"This looks )"
+      R"(like Scaled value, but the question could not be read completely (it needs: x; 1 )"
+      R"(stated value(s) could not be placed). Check the inputs and solve it from the form."})");
   r.key = "unknown";
   r.inputs = {{"x", InputValue::floating(std::numeric_limits<double>::infinity())}};
   const json::Object unknown = reading_members(model(), r, "form", {});
@@ -417,11 +416,44 @@ TEST(Ask, TraceOnStandardError) {
 // Random questions of the pack's words, values and marks: every result is one of the reader's
 // records, with its members in one of their orders, and writes as valid JSON.
 TEST(AskFuzz, ResultsAreReaderRecords) {
-  const char* const pieces[] = {
-      "find", "what is", "the", "mean", "median", "total", "scaled value", "scale factor", "x",
-      "factor", "=", ":", "of", "and", ",", ".", "?", "[1, 2, 3]", "(1, 2)", "[[1, 2]]", "4",
-      "2.5", "-3", "1e400", "99999999999999999999", "%", "kg", "^", "not", "Data spread",
-      "heavy count", "rounds", "Alpha", "beta", "Summarise [4, 5, 6].", "\xff", "\u03c3", " "};
+  const char* const pieces[] = {"find",
+                                "what is",
+                                "the",
+                                "mean",
+                                "median",
+                                "total",
+                                "scaled value",
+                                "scale factor",
+                                "x",
+                                "factor",
+                                "=",
+                                ":",
+                                "of",
+                                "and",
+                                ",",
+                                ".",
+                                "?",
+                                "[1, 2, 3]",
+                                "(1, 2)",
+                                "[[1, 2]]",
+                                "4",
+                                "2.5",
+                                "-3",
+                                "1e400",
+                                "99999999999999999999",
+                                "%",
+                                "kg",
+                                "^",
+                                "not",
+                                "Data spread",
+                                "heavy count",
+                                "rounds",
+                                "Alpha",
+                                "beta",
+                                "Summarise [4, 5, 6].",
+                                "\xff",
+                                "\u03c3",
+                                " "};
   const std::set<std::string> orders = {
       "outcome capability inputs target message",
       "outcome capability inputs target message reading",
@@ -437,7 +469,8 @@ TEST(AskFuzz, ResultsAreReaderRecords) {
   std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1), length(0, 14);
   for (int round = 0; round < 1500; ++round) {
     std::string question;
-    for (std::size_t n = length(random); n > 0; --n) question += std::string(pieces[piece(random)]) + " ";
+    for (std::size_t n = length(random); n > 0; --n)
+      question += std::string(pieces[piece(random)]) + " ";
     const json::Value r = ask(model(), question);
     ASSERT_TRUE(r.is_object()) << question;
     EXPECT_TRUE(orders.contains(members(r))) << question << "\n" << members(r);

@@ -1,11 +1,10 @@
-#include "ask/reading.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "ask/question_index.h"
+#include "ask/reading.h"
 #include "ask_test_util.h"
 #include "json/json.h"
 #include "test_pack.h"
@@ -82,8 +81,8 @@ TEST(Readings, Competitors) {
 }
 
 TEST(Readings, MeaningWords) {
-  EXPECT_EQ(joined(meaning_words(tokenize_question(
-                "Don't turn counter-clockwise, 3 times; x-ray's well--known"))),
+  EXPECT_EQ(joined(meaning_words(
+                tokenize_question("Don't turn counter-clockwise, 3 times; x-ray's well--known"))),
             "dont turn counter clockwise times x rays well known");
 }
 

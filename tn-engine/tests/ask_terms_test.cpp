@@ -1,5 +1,3 @@
-#include "ask/terms_pass.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 #include "ask/capability_search.h"
 #include "ask/question_index.h"
 #include "ask/stated_values.h"
+#include "ask/terms_pass.h"
 #include "ask_test_util.h"
 #include "json/json.h"
 #include "test_pack.h"
@@ -160,7 +159,8 @@ TEST(TermsAnalysis, PhraseMatching) {
       {"Rounded, what is the speed?", ""},
       {"Round, what is the speed?", "the wording 'round' is not read by this reader"},
   };
-  for (const Row& r : rows) EXPECT_EQ(notes_of(fixture().analysis(r.question)), r.notes) << r.question;
+  for (const Row& r : rows)
+    EXPECT_EQ(notes_of(fixture().analysis(r.question)), r.notes) << r.question;
 }
 
 TEST(TermsAnalysis, StatedQuantitiesAndTags) {
@@ -239,7 +239,8 @@ TEST(RelationReading, TargetsAndPlacement) {
        "target E; inputs m=\"3 kg\" v=\"4 m/s\"; needs ; doubts | the asked 'rotational' is not "
        "part of kinetic energy"},
   };
-  for (const Row& r : rows) EXPECT_EQ(fixture().reading(r.key, r.question), r.reading) << r.question;
+  for (const Row& r : rows)
+    EXPECT_EQ(fixture().reading(r.key, r.question), r.reading) << r.question;
 }
 
 TEST(RelationReading, SymbolsOfOneDimension) {
@@ -254,7 +255,8 @@ TEST(RelationReading, SymbolsOfOneDimension) {
       // Nothing tells the pieces apart: the numbers stay unplaced, and there is no reading.
       {"What is the full length of 2 m and 3 m?", "none"},
   };
-  for (const Row& r : rows) EXPECT_EQ(fixture().reading("pieces", r.question), r.reading) << r.question;
+  for (const Row& r : rows)
+    EXPECT_EQ(fixture().reading("pieces", r.question), r.reading) << r.question;
   // A "plain" label names both lengths: one must share an asked word.
   EXPECT_EQ(fixture().reading("lengths", "What is the length?"), "none");
   EXPECT_EQ(fixture().reading("lengths", "What is the wall length for 2 m of door width?"),
@@ -303,12 +305,12 @@ TEST(CapabilityTerms, ReadingsAndNotes) {
   for (std::size_t e = 0; e < f.index.entries.size(); ++e) hits.push_back({e, 1.0f});
   TermsOutcome outcome = read_capability_terms(f.index, f.model, tokens, hits);
   EXPECT_EQ(joined(reading_keys(outcome.readings)), "kinetic_energy");
-  EXPECT_EQ(outcome.notes, (std::vector<std::string>{
-                               "the wording 'drag' is not read by this reader"}));
+  EXPECT_EQ(outcome.notes,
+            (std::vector<std::string>{"the wording 'drag' is not read by this reader"}));
   outcome = read_capability_terms(f.index, f.model, tokenize_question("Find x of [1, 2]."), hits);
   EXPECT_TRUE(outcome.readings.empty());
-  EXPECT_EQ(outcome.notes, (std::vector<std::string>{"a list of values",
-                                                     "the asked quantity is not named"}));
+  EXPECT_EQ(outcome.notes,
+            (std::vector<std::string>{"a list of values", "the asked quantity is not named"}));
 }
 
 TEST(ContentWords, DistinctWordsInOrder) {

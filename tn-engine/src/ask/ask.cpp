@@ -32,11 +32,15 @@ constexpr float kWeakerCompleteFactor = 1.5f;
 
 // Words that turn a question into another one the reader cannot tell apart from it.
 constexpr std::array<std::string_view, 27> kMeaningChangers = {
-    "no",       "not",        "nor",       "cant",     "dont",     "isnt",   "wont",
-    "omit",     "never",      "arent",     "except",   "ignore",   "rather", "cannot",
-    "doesnt",   "without",    "neither",   "instead",  "neglect",  "ignoring",
-    "shouldnt", "omitting",   "excluding", "neglecting", "clockwise", "anticlockwise",
-    "counterclockwise"};
+    "no",        "not",           "nor",
+    "cant",      "dont",          "isnt",
+    "wont",      "omit",          "never",
+    "arent",     "except",        "ignore",
+    "rather",    "cannot",        "doesnt",
+    "without",   "neither",       "instead",
+    "neglect",   "ignoring",      "shouldnt",
+    "omitting",  "excluding",     "neglecting",
+    "clockwise", "anticlockwise", "counterclockwise"};
 
 json::Value finished(json::Object result) { return json::Value(std::move(result)); }
 
@@ -72,9 +76,8 @@ json::Value documented_result(const ModelPack& model, std::span<const QuestionTo
   markers.erase(std::unique(markers.begin(), markers.end()), markers.end());
   const DocumentedMatch& first = matches.front();
   const bool agree =
-      markers.size() == 1 && std::all_of(matches.begin(), matches.end(), [&](const auto& m) {
-        return same_reading(first, m);
-      });
+      markers.size() == 1 && std::all_of(matches.begin(), matches.end(),
+                                         [&](const auto& m) { return same_reading(first, m); });
   if (agree && !first.form->key.empty()) {
     Reading reading;
     reading.key = first.form->key;
@@ -146,8 +149,8 @@ std::string joined(std::span<const std::string> texts) {
 
 json::Value reading_outcome(const ModelPack& model, std::span<const Reading> readings) {
   const Reading& best = readings.front();
-  const auto first = std::find_if(readings.begin(), readings.end(),
-                                  [](const Reading& r) { return r.complete(); });
+  const auto first =
+      std::find_if(readings.begin(), readings.end(), [](const Reading& r) { return r.complete(); });
   if (first == readings.end()) {
     std::vector<std::string> others;
     for (auto r = readings.begin() + 1; r != readings.end() && others.size() < kAlternativesShown;
@@ -161,9 +164,9 @@ json::Value reading_outcome(const ModelPack& model, std::span<const Reading> rea
     if (r->complete() && competes_with(*first, *r, model.procedures)) keys.push_back(r->key);
   if (keys.size() > 1) {
     // Solving would be wasted: the user chooses first.
-    json::Object result = reading_members(
-        model, *first, "reader",
-        alternatives_list(model, std::span<const std::string>(keys).subspan(1)));
+    json::Object result =
+        reading_members(model, *first, "reader",
+                        alternatives_list(model, std::span<const std::string>(keys).subspan(1)));
     result.add("outcome", json::Value(kAmbiguous));
     result.add("message", json::Value("This question can be read by several capabilities (" +
                                       joined(keys) + "): choose one."));
@@ -176,18 +179,18 @@ json::Value reading_outcome(const ModelPack& model, std::span<const Reading> rea
   json::Object result = answer_reading(model, best, "reader", alternatives_list(model, key));
   result.set("outcome", json::Value(kAmbiguous));
   remove_answer_member(result);
-  result.set("message", json::Value("This could be " + capability_name_kind(model, best.key).name +
-                                    " or " + capability_name_kind(model, first->key).name +
-                                    ": choose one."));
+  result.set("message",
+             json::Value("This could be " + capability_name_kind(model, best.key).name + " or " +
+                         capability_name_kind(model, first->key).name + ": choose one."));
   return finished(std::move(result));
 }
 
 json::Value ask(const ModelPack& model, std::string_view question) {
   const std::string text = decode_lenient(question);
   if (count_chars(text) > kQuestionCharLimit)
-    return finished(reader_result(kInvalidInput, "The question is longer than " +
-                                                     std::to_string(kQuestionCharLimit) +
-                                                     " characters."));
+    return finished(reader_result(
+        kInvalidInput,
+        "The question is longer than " + std::to_string(kQuestionCharLimit) + " characters."));
   const std::vector<QuestionToken> tokens = tokenize_question(text);
   if (tokens.size() >= kQuestionTokenLimit)
     return finished(reader_result(kInvalidInput, "The question is too long to read."));
@@ -253,8 +256,8 @@ json::Value ask(const ModelPack& model, std::string_view question) {
     }
     message += ". Search the capabilities, or use a documented example.";
     json::Object result = reader_result(kOutOfScope, std::move(message));
-    result.add("alternatives", json::Value(alternatives_list(
-                                   model, hit_keys(hits, kAlternativesShown, *index))));
+    result.add("alternatives",
+               json::Value(alternatives_list(model, hit_keys(hits, kAlternativesShown, *index))));
     return finished(std::move(result));
   }
   return reading_outcome(model, readings);

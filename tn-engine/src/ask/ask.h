@@ -3,6 +3,7 @@
 // missing, OUT_OF_SCOPE) with the closest other capabilities.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string_view>
 

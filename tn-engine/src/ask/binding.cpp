@@ -171,8 +171,8 @@ void check_asked_phrase(BindingState& s) {
     }
 }
 
-Reading bind_reading(const QuestionIndex& index, const ModelPack& model,
-                     const Procedure& procedure, std::span<const QuestionToken> tokens) {
+Reading bind_reading(const QuestionIndex& index, const ModelPack& model, const Procedure& procedure,
+                     std::span<const QuestionToken> tokens) {
   BindingState s(index, model, procedure, tokens);
   read_assignments(s);
   read_stated_lists(s);

@@ -15,8 +15,8 @@ namespace tn {
 // The reading of the whole question as a request to `procedure`, one of the model's. Its score
 // is left at 0 for the caller. Never fails: what cannot be settled becomes a need, an unread
 // value or a doubt.
-Reading bind_reading(const QuestionIndex& index, const ModelPack& model,
-                     const Procedure& procedure, std::span<const QuestionToken> tokens);
+Reading bind_reading(const QuestionIndex& index, const ModelPack& model, const Procedure& procedure,
+                     std::span<const QuestionToken> tokens);
 
 // The weight from which a word counts as rare: one found in the fields of at most 15 of the
 // index's capabilities.

@@ -18,16 +18,16 @@ namespace {
 // Words of arithmetic: a question that asks for a ratio or a difference asks for more than a
 // capability's own result.
 constexpr std::array<std::string_view, 30> kOperationWords = {
-    "divided",  "divide",     "ratio",    "times",      "plus",        "minus",
-    "multiplied", "multiply", "product",  "squared",    "square",      "root",
-    "twice",    "double",     "triple",   "half",       "adding",      "add",
-    "subtract", "subtracting", "difference", "quotient", "reciprocal", "inverse",
-    "percent",  "percentage", "fraction", "proportion", "total",       "combined"};
+    "divided",    "divide",      "ratio",      "times",      "plus",       "minus",
+    "multiplied", "multiply",    "product",    "squared",    "square",     "root",
+    "twice",      "double",      "triple",     "half",       "adding",     "add",
+    "subtract",   "subtracting", "difference", "quotient",   "reciprocal", "inverse",
+    "percent",    "percentage",  "fraction",   "proportion", "total",      "combined"};
 
 constexpr std::array<std::string_view, 4> kOperatorSymbols = {"/", "+", "*", "|"};
 
 struct CapitalsWord {
-  bool capitals = false;    // two characters or more, all upper-case letters or digits
+  bool capitals = false;  // two characters or more, all upper-case letters or digits
   bool has_letter = false;
 };
 
@@ -73,9 +73,8 @@ std::optional<std::string> unmentioned_word(const BindingState& s, std::size_t e
   const QuestionVerb part = find_question_verb(s.tokens);
   for (std::size_t i = part.verb; i < part.end && i < s.n; ++i) {
     const QuestionToken& t = s.tokens[i];
-    if (t.kind == TokenKind::Symbol &&
-        std::find(kOperatorSymbols.begin(), kOperatorSymbols.end(), t.text) !=
-            kOperatorSymbols.end())
+    if (t.kind == TokenKind::Symbol && std::find(kOperatorSymbols.begin(), kOperatorSymbols.end(),
+                                                 t.text) != kOperatorSymbols.end())
       return t.text;
     if (t.kind != TokenKind::Word) continue;
     const bool caps = capitals_word(t.text).capitals;
@@ -84,8 +83,8 @@ std::optional<std::string> unmentioned_word(const BindingState& s, std::size_t e
       if (found) return;
       std::string w = normalize_word(without_apostrophes(part_text));
       if (is_stop_word(w) || count_chars(w) < 2) return;
-      const bool operation = caps || std::find(kOperationWords.begin(), kOperationWords.end(),
-                                               w) != kOperationWords.end();
+      const bool operation = caps || std::find(kOperationWords.begin(), kOperationWords.end(), w) !=
+                                         kOperationWords.end();
       if ((operation || rare(w)) && !held(w)) found = std::move(w);
     });
     if (found) return found;
@@ -170,9 +169,8 @@ void check_same_inputs(BindingState& s) {
       if (!theirs.contains(w)) differ.push_back(w);
     if (differ.empty()) continue;
     std::sort(differ.begin(), differ.end());
-    const bool said = std::any_of(differ.begin(), differ.end(), [&](const std::string& w) {
-      return s.question_set.contains(w);
-    });
+    const bool said = std::any_of(differ.begin(), differ.end(),
+                                  [&](const std::string& w) { return s.question_set.contains(w); });
     if (!said) {
       s.doubt("the question does not say '" + differ.front() +
               "', which tells this capability from " + other->name);

@@ -51,15 +51,15 @@ struct BindingState {
 };
 
 // The stages of a binding, in the order they run.
-void read_assignments(BindingState& s);     // n = 10, method: weibull
-void read_stated_lists(BindingState& s);    // [1, 2], (1, 2), 3, 5 and 8
-void place_lists(BindingState& s);          // stated lists on list inputs
-void place_numbers(BindingState& s);        // the other numbers on number inputs
-void read_choices(BindingState& s);         // choices the question spells out
-void collect_inputs(BindingState& s);       // the reading's inputs and needs
-void check_asked_output(BindingState& s);   // the asked output and its qualifying words
+void read_assignments(BindingState& s);         // n = 10, method: weibull
+void read_stated_lists(BindingState& s);        // [1, 2], (1, 2), 3, 5 and 8
+void place_lists(BindingState& s);              // stated lists on list inputs
+void place_numbers(BindingState& s);            // the other numbers on number inputs
+void read_choices(BindingState& s);             // choices the question spells out
+void collect_inputs(BindingState& s);           // the reading's inputs and needs
+void check_asked_output(BindingState& s);       // the asked output and its qualifying words
 void check_unmentioned_words(BindingState& s);  // words this capability does not hold
-void check_same_inputs(BindingState& s);    // words that tell capabilities with one input shape apart
-void check_asked_phrase(BindingState& s);   // the asked phrase, the bonus and the asked words
+void check_same_inputs(BindingState& s);  // words that tell capabilities with one input shape apart
+void check_asked_phrase(BindingState& s);  // the asked phrase, the bonus and the asked words
 
 }  // namespace tn

@@ -78,8 +78,8 @@ json::Array alternatives_list(const ModelPack& model, std::span<const std::strin
   return list;
 }
 
-json::Object reading_members(const ModelPack& model, const Reading& reading,
-                             std::string_view label, json::Array alternatives) {
+json::Object reading_members(const ModelPack& model, const Reading& reading, std::string_view label,
+                             json::Array alternatives) {
   const NameAndKind capability = capability_name_kind(model, reading.key);
   const bool formula = capability.kind == "formula";
   json::Object inputs;
@@ -87,8 +87,7 @@ json::Object reading_members(const ModelPack& model, const Reading& reading,
   json::Object request;
   request.add("key", json::Value(reading.key));
   request.add("inputs", json::Value(inputs));
-  request.add("target",
-              formula && reading.target ? json::Value(*reading.target) : json::Value());
+  request.add("target", formula && reading.target ? json::Value(*reading.target) : json::Value());
 
   json::Object result;
   result.add("capability", json::Value(reading.key));
@@ -102,9 +101,8 @@ json::Object reading_members(const ModelPack& model, const Reading& reading,
   return result;
 }
 
-json::Object answer_reading(const ModelPack& model, const Reading& reading,
-                            std::string_view label, json::Array alternatives,
-                            std::uint64_t step_bound) {
+json::Object answer_reading(const ModelPack& model, const Reading& reading, std::string_view label,
+                            json::Array alternatives, std::uint64_t step_bound) {
   json::Object result = reading_members(model, reading, label, std::move(alternatives));
   const NameAndKind capability = capability_name_kind(model, reading.key);
   if (reading.complete()) {
@@ -119,8 +117,8 @@ json::Object answer_reading(const ModelPack& model, const Reading& reading,
       return result;
     }
     result.add("outcome", json::Value(answer.outcome));
-    result.add("message", json::Value(answer.outcome == kSolved ? capability.name + "."
-                                                                : answer.message));
+    result.add("message",
+               json::Value(answer.outcome == kSolved ? capability.name + "." : answer.message));
     result.add("answer", json::Value(answer_json(answer)));
     return result;
   }

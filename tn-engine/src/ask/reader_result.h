@@ -29,17 +29,16 @@ json::Array alternatives_list(const ModelPack& model, std::span<const std::strin
 
 // The members that say what the question was read as: "capability", "name", "kind", "inputs",
 // "target", "request", "reading" (`label`), and "alternatives" when there are any.
-json::Object reading_members(const ModelPack& model, const Reading& reading,
-                             std::string_view label, json::Array alternatives);
+json::Object reading_members(const ModelPack& model, const Reading& reading, std::string_view label,
+                             json::Array alternatives);
 
 // The result of a reading. A complete one is solved (within kReaderSolveSteps) and gets
 // "outcome", "message" (the display name and a full stop when solved, else the engine's message)
 // and "answer"; a solve that ran out of steps leaves the answer out and keeps the outcome
 // SOLVED, since the reading itself is complete. An incomplete one gets "outcome" NEEDS_INPUT,
 // "needs" and a message that lists what is missing or in doubt.
-json::Object answer_reading(const ModelPack& model, const Reading& reading,
-                            std::string_view label, json::Array alternatives,
-                            std::uint64_t step_bound = kReaderSolveSteps);
+json::Object answer_reading(const ModelPack& model, const Reading& reading, std::string_view label,
+                            json::Array alternatives, std::uint64_t step_bound = kReaderSolveSteps);
 
 // The engine's answer as the reader writes it: "outcome", "message", "value", "unit", then the
 // members that are present or not empty.

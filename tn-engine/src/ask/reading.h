@@ -24,8 +24,8 @@ struct Reading {
   // The values placed on the capability's inputs, in the order the producer gives (declaration
   // order for a procedure, symbol order for a formula, slot order for a documented question).
   RequestInputs inputs;
-  std::vector<std::string> needs;   // required inputs the question did not supply
-  std::vector<std::string> doubts;  // what the reader did not settle, as sentence fragments
+  std::vector<std::string> needs;     // required inputs the question did not supply
+  std::vector<std::string> doubts;    // what the reader did not settle, as sentence fragments
   std::optional<std::string> target;  // the output (or formula symbol) asked for
   std::size_t unread = 0;             // stated values that no input took
   float score = 0.0f;                 // the rank; always finite

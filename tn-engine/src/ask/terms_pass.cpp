@@ -44,8 +44,7 @@ bool begins_a_word(std::span<const std::string> phrase, std::span<const std::str
                      [&](const std::string& w) { return w.starts_with(phrase.front()); });
 }
 
-void note_wording(const ModelPack& model, std::string_view list, bool prefixes,
-                  TermsAnalysis& a) {
+void note_wording(const ModelPack& model, std::string_view list, bool prefixes, TermsAnalysis& a) {
   for (const json::Value& element : terms_list(model, list)) {
     if (!element.is_string()) continue;
     const std::vector<std::string> phrase = plain_words(element.text());

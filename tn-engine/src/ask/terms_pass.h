@@ -34,8 +34,8 @@ struct TermsAnalysis {
   WordSet tags;  // the situations the question sets
   std::vector<StatedQuantity> quantities;
   std::vector<std::string> question_words;  // meaning_words of the question
-  WordSet asked_set;  // normal forms of the asked words, stop words left out
-  std::optional<LabelTarget> label;  // the kind and role the asked phrase names
+  WordSet asked_set;                        // normal forms of the asked words, stop words left out
+  std::optional<LabelTarget> label;         // the kind and role the asked phrase names
   std::vector<std::string> label_words;
   std::vector<std::string> remaining_words;  // asked words the label does not hold, sorted
 };

@@ -178,9 +178,9 @@ void read_assignments(BindingState& s) {
     const QuestionToken& name = s.tokens[i];
     const std::string& sign = s.tokens[i + 1].text;
     if (name.kind != TokenKind::Word || (sign != "=" && sign != ":")) continue;
-    const auto input = std::find_if(
-        s.procedure.inputs.begin(), s.procedure.inputs.end(),
-        [&](const ProcedureInput& x) { return lower_case(x.symbol) == name.lower; });
+    const auto input =
+        std::find_if(s.procedure.inputs.begin(), s.procedure.inputs.end(),
+                     [&](const ProcedureInput& x) { return lower_case(x.symbol) == name.lower; });
     if (input == s.procedure.inputs.end()) {
       // Another capability's input: the value is stated for something this one lacks.
       const TokenKind value = s.tokens[i + 2].kind;
@@ -200,10 +200,9 @@ void read_assignments(BindingState& s) {
 }
 
 void read_stated_lists(BindingState& s) {
-  const bool list_inputs = std::any_of(s.procedure.inputs.begin(), s.procedure.inputs.end(),
-                                       [](const ProcedureInput& x) {
-                                         return is_list_input_type(x.type);
-                                       });
+  const bool list_inputs =
+      std::any_of(s.procedure.inputs.begin(), s.procedure.inputs.end(),
+                  [](const ProcedureInput& x) { return is_list_input_type(x.type); });
   const auto tuples = std::count_if(s.tokens.begin(), s.tokens.end(), [](const QuestionToken& t) {
     return t.kind == TokenKind::List && t.text.starts_with('(');
   });
@@ -242,14 +241,13 @@ void place_lists(BindingState& s) {
     ScoreMatrix table(lists.size(), std::vector<float>(inputs.size(), 0.0f));
     bool named = false;
     for (std::size_t i = 0; i < lists.size(); ++i) {
-      const std::vector<ContextWord> context =
-          value_context_words(s.tokens, lists[i].position, 0);
+      const std::vector<ContextWord> context = value_context_words(s.tokens, lists[i].position, 0);
       const std::size_t depth = list_depth(lists[i].value);
       for (std::size_t j = 0; j < inputs.size(); ++j) {
         const bool fits = inputs[j]->type == "vector" ? depth == 1 : depth == 2;
         if (!fits) continue;
-        table[i][j] = context_match_score(context, input_vocabulary(*inputs[j]),
-                                          s.index.word_weights);
+        table[i][j] =
+            context_match_score(context, input_vocabulary(*inputs[j]), s.index.word_weights);
         named = named || table[i][j] > 0.0f;
       }
     }
@@ -270,8 +268,11 @@ void place_numbers(BindingState& s) {
     const QuestionToken& t = s.tokens[q];
     if (t.kind != TokenKind::Number || s.used[q] || (q > 0 && s.tokens[q - 1].text == "^"))
       continue;
-    FreeNumber number{q, t.value, q + 1 < s.n && s.tokens[q + 1].text == "%",
-                      read_unit_after(s.tokens, s.n, q), {}};
+    FreeNumber number{q,
+                      t.value,
+                      q + 1 < s.n && s.tokens[q + 1].text == "%",
+                      read_unit_after(s.tokens, s.n, q),
+                      {}};
     const std::size_t skip = number.percent ? 1 : number.unit ? number.unit->used : 0;
     number.context = value_context_words(s.tokens, q, skip);
     numbers.push_back(std::move(number));
@@ -305,7 +306,7 @@ void place_numbers(BindingState& s) {
         context_match_score(number.context, input_vocabulary(input), s.index.word_weights);
     for (const ProcedureOutput& o : s.procedure.outputs)
       if (fit < context_match_score(number.context, meaning_and_symbol_words(o.meaning, o.symbol),
-                                     s.index.word_weights)) {
+                                    s.index.word_weights)) {
         s.doubt("the words before " + s.tokens[number.position].text + " describe a result, not " +
                 input.symbol);
         break;
