@@ -76,13 +76,16 @@ const char* const kPack = R"pack({
     {"q": "Summarise [4, 5, 6].", "outcome": "NEEDS_INPUT"},
     {"q": "Describe [4, 5, 6].", "outcome": "SOLVED", "key": "mean", "inputs": {"x": "4, 5, 6"},
      "checks": [{"q": "Describe [1, 5, 6].", "inputs": {"x": "1, 5, 6"}}]},
-    {"q": "Describe [4, 5, 6].", "outcome": "SOLVED", "key": "mean", "inputs": {"x": "4, 5, 6"}},
+    {"q": "Describe [4, 5, 6].", "outcome": "SOLVED", "key": "mean",
+     "inputs": {"x": "4, 5, 6, 7"}},
     {"q": "Explain [4, 5, 6].", "outcome": "SOLVED", "key": "mean", "inputs": {"x": "4, 5, 6"},
      "checks": [{"q": "Explain [1, 5, 6].", "inputs": {"x": "1, 5, 6"}}]},
     {"q": "Explain [4, 5, 6].", "outcome": "SOLVED", "key": "mean", "inputs": {"x": "4, 5, 6"},
      "target": "n", "checks": [{"q": "Explain [1, 5, 6].", "inputs": {"x": "1, 5, 6"}}]},
     {"q": "Ponder [4, 5, 6].", "outcome": "NEEDS_INPUT"},
-    {"q": "Ponder [4, 5, 6].", "outcome": "NEEDS_INPUT"}
+    {"q": "Ponder [4, 5, 6].", "outcome": "NEEDS_INPUT"},
+    {"q": "Muse [4, 5, 6].", "outcome": "NEEDS_INPUT"},
+    {"q": "Muse [4, 5, 6].", "outcome": "INVALID_INPUT"}
   ]})pack";
 
 NativeOutcome run_procedure(std::string_view key, const TypedInputs& inputs) {
@@ -194,11 +197,19 @@ TEST(Ask, DocumentedQuestions) {
             R"(or reads its values differently: choose one.","alternatives":[)"
             R"({"capability":"mean","name":"Arithmetic mean"},)"
             R"({"capability":"median","name":"Median"}],"reading":"form"})");
-  // One capability, values read differently: the first template reads the question, the
-  // second (without paraphrases) only its own text.
+  // Documented questions without a capability that disagree: nothing to choose from.
+  EXPECT_EQ(asked("Muse [4, 5, 6]."),
+            R"({"outcome":"AMBIGUOUS","capability":null,"inputs":{},"target":null,)"
+            R"("message":"This question matches documented questions of different capabilities, )"
+            R"(or reads its values differently: choose one.","alternatives":[],"reading":"form"})");
+  // One capability, values read differently: the first template reads any list, the second
+  // (whose list is not the question's) only its own text, with its own value.
   EXPECT_EQ(ask(model(), "Describe [1, 2, 3].").find("outcome")->text(), "SOLVED");
-  const json::Value differ = ask(model(), "Describe [4, 5, 6].");
-  EXPECT_EQ(differ.find("outcome")->text(), "SOLVED");
+  EXPECT_EQ(asked("Describe [4, 5, 6]."),
+            R"({"outcome":"AMBIGUOUS","capability":null,"inputs":{},"target":null,)"
+            R"("message":"This question matches documented questions of different capabilities, )"
+            R"(or reads its values differently: choose one.","alternatives":[)"
+            R"({"capability":"mean","name":"Arithmetic mean"}],"reading":"form"})");
   // ... and one capability asked for different outputs.
   EXPECT_EQ(asked("Explain [4, 5, 6]."),
             R"({"outcome":"AMBIGUOUS","capability":null,"inputs":{},"target":null,)"
