@@ -118,33 +118,39 @@ std::vector<std::string> answered_readers(const QuestionIndex& index, const std:
 }
 
 // Asks every documented question of the pack and expects its documented outcome; a solved one
-// must be read by its template as its capability with its documented inputs. A question that is
-// not answered but that answered documented questions read as well is ambiguous, with their
-// capabilities to choose from. Returns the number of those.
+// must be read by its template as its capability with its documented inputs. A refused question
+// that an answered documented question of its capability reads as well (the same wording with a
+// value the procedure refuses) is read as that capability, whose solve refuses it with its own
+// message. Returns the number of those.
 std::size_t expect_documented_outcomes(const ModelPack& model) {
   const std::shared_ptr<const QuestionIndex> index = question_index(model);
-  std::size_t ambiguous = 0;
+  std::size_t refused_by_procedure = 0;
   for (const json::Value& form : model.forms) {
     const std::string question = text_member(form, "q");
     const json::Value result = ask(model, question);
     const std::string outcome = text_member(form, "outcome");
     EXPECT_EQ(text_member(result, "reading"), "form") << question;
-    if (outcome != "SOLVED") {
-      const std::vector<std::string> readers = answered_readers(*index, question);
-      if (!readers.empty()) {
-        ++ambiguous;
-        EXPECT_EQ(text_member(result, "outcome"), "AMBIGUOUS") << question;
-        std::vector<std::string> named;
-        for (const json::Value& a : result.find("alternatives")->array())
-          named.push_back(text_member(a, "capability"));
-        EXPECT_EQ(named, readers) << question;
-        continue;
-      }
-    }
     EXPECT_EQ(text_member(result, "outcome"), outcome.empty() ? "UNRECOGNIZED_FORMAT" : outcome)
         << question << "\n"
         << json::write(result);
-    if (outcome != "SOLVED") continue;
+    if (outcome != "SOLVED") {
+      const std::vector<std::string> readers = answered_readers(*index, question);
+      if (!readers.empty()) {
+        ++refused_by_procedure;
+        EXPECT_EQ(readers.size(), 1u) << question;
+        EXPECT_EQ(text_member(result, "capability"), readers[0]) << question;
+        // The engine's or the procedure's own refusal, as its answer carries it.
+        const json::Value* answer = result.find("answer");
+        if (answer == nullptr) {
+          ADD_FAILURE() << question << ": no answer";
+          continue;
+        }
+        EXPECT_EQ(text_member(*answer, "outcome"), "INVALID_INPUT") << question;
+        EXPECT_EQ(text_member(*answer, "message"), text_member(result, "message")) << question;
+        EXPECT_FALSE(text_member(result, "message").empty()) << question;
+      }
+      continue;
+    }
     EXPECT_EQ(text_member(result, "capability"), text_member(form, "key")) << question;
     const json::Value* read = result.find("inputs");
     const json::Value* documented = form.find("inputs");
@@ -160,15 +166,15 @@ std::size_t expect_documented_outcomes(const ModelPack& model) {
           << question << ": " << m.name << " read as " << json::write(read->object()[i].value);
     }
   }
-  return ambiguous;
+  return refused_by_procedure;
 }
 
 TEST(StatisticsAsk, DocumentedQuestionsGiveTheirOutcomes) {
   const ModelPack& model = statistics_model();
   if (model.forms.empty()) GTEST_SKIP() << "the pack holds no documented questions yet";
-  const std::size_t ambiguous = expect_documented_outcomes(model);
-  // Refused questions that an answered question of their capability reads as well are few.
-  EXPECT_LE(ambiguous * 20, model.forms.size()) << ambiguous;
+  // Ten refused questions of the quality-control and reliability keys share their wording with an
+  // answered question of their capability.
+  EXPECT_EQ(expect_documented_outcomes(model), 10u);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "ask/ask.h"
 
 #include <algorithm>
+#include <functional>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -69,11 +70,20 @@ const Procedure* find_procedure(const ModelPack& model, std::string_view key) {
 // The result of a question that documented questions read: one capability reading its values
 // one way is solved; anything else is ambiguous.
 json::Value documented_result(const ModelPack& model, std::span<const QuestionToken> tokens,
-                              const std::vector<DocumentedMatch>& matches) {
+                              std::vector<DocumentedMatch> matches) {
   std::vector<std::string> markers;
   for (const DocumentedMatch& m : matches) markers.push_back(marker_of(*m.form));
   std::sort(markers.begin(), markers.end());
   markers.erase(std::unique(markers.begin(), markers.end()), markers.end());
+  // A documented refusal that its capability's own answered question also reads (the same wording
+  // with a value the procedure refuses) is that capability's question: its procedure then refuses
+  // it with its own message, where "choose one" would offer a single capability to choose from.
+  const auto is_refusal = [](const std::string& m) { return m.starts_with('!'); };
+  if (std::count_if(markers.begin(), markers.end(), is_refusal) > 0 &&
+      std::count_if(markers.begin(), markers.end(), std::not_fn(is_refusal)) == 1) {
+    std::erase_if(matches, [](const DocumentedMatch& m) { return m.form->key.empty(); });
+    std::erase_if(markers, is_refusal);
+  }
   const DocumentedMatch& first = matches.front();
   const bool agree =
       markers.size() == 1 && std::all_of(matches.begin(), matches.end(),
