@@ -12,6 +12,7 @@ PACKAGES=(
   libgmp-dev libmpfr-dev libpcre2-dev libicu-dev
   libxml2-dev
   librsvg2-dev libcairo2-dev libfontconfig-dev libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
+  libimgui-dev libstb-dev
 )
 
 install_missing_packages() {
