@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <regex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -82,6 +83,16 @@ inline std::string input_text(const TypedInputs& inputs, const std::string& name
   const auto it = inputs.find(name);
   if (it == inputs.end() || it->second.kind() != TypedInput::Kind::Text) return fallback;
   return it->second.as_text();
+}
+
+// The contents of the text elements of one class, in document order.
+inline std::vector<std::string> texts_of_class(const std::string& body, const std::string& css) {
+  std::vector<std::string> out;
+  const std::regex element("<text class=\"" + css + "\"[^>]*>([^<]*)</text>");
+  for (auto it = std::sregex_iterator(body.begin(), body.end(), element);
+       it != std::sregex_iterator(); ++it)
+    out.push_back((*it)[1]);
+  return out;
 }
 
 // The titles of the figures, in order.

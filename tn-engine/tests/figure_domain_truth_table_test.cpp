@@ -21,20 +21,12 @@ namespace tn::figures {
 namespace {
 
 using testing::count_of;
+using testing::texts_of_class;
 using testing::DomainModel;
 using testing::fragment_parses_as_xml;
 using testing::input_text;
 using testing::Outputs;
 using testing::parse_json;
-
-// The contents of the text elements of one class, in document order.
-std::vector<std::string> texts_of_class(const std::string& body, const std::string& css) {
-  std::vector<std::string> out;
-  const std::regex element("<text class=\"" + css + "\"[^>]*>([^<]*)</text>");
-  for (auto it = std::sregex_iterator(body.begin(), body.end(), element); it != std::sregex_iterator(); ++it)
-    out.push_back((*it)[1]);
-  return out;
-}
 
 std::vector<std::optional<double>> counting_cells(std::size_t n) {
   std::vector<std::optional<double>> cells;
