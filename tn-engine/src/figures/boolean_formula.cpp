@@ -4,6 +4,7 @@
 #include <array>
 
 #include "base/unicode_text.h"
+#include "figures/domain_inputs.h"
 
 namespace tn::figures {
 
@@ -12,7 +13,6 @@ namespace {
 constexpr std::size_t kMaxFormulaBytes = 400;
 constexpr std::size_t kMaxVariables = 6;
 
-bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_word_char(char c) { return is_ascii_letter(c) || is_ascii_digit(c) || c == '_'; }
 
@@ -25,13 +25,6 @@ bool is_operator_char(char32_t c) {
     default:
       return false;
   }
-}
-
-std::string ascii_lower(std::string_view word) {
-  std::string out(word);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
 }
 
 bool is_operator_word(std::string_view lowered) {
@@ -75,7 +68,7 @@ std::optional<BooleanFormula> parse_boolean_formula(std::string_view text) {
       const std::size_t start = pos;
       while (pos < text.size() && is_word_char(text[pos])) ++pos;
       const std::string_view word = text.substr(start, pos - start);
-      const std::string lowered = ascii_lower(word);
+      const std::string lowered = ascii_lower_text(word);
       if (is_operator_word(lowered))
         ++operators;
       else if (lowered != "true" && lowered != "false")

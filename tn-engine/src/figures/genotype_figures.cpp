@@ -8,6 +8,7 @@
 #include "base/unicode_text.h"
 #include "figures/bar_chart.h"
 #include "figures/changed_inputs.h"
+#include "figures/domain_inputs.h"
 #include "figures/figure_text.h"
 #include "figures/value_figures.h"
 
@@ -16,10 +17,6 @@ namespace tn::figures {
 namespace {
 
 constexpr std::size_t kMostGenes = 8;
-
-bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::optional<GenotypeInput> read_genotype(const std::string& name, const InputValue& value) {
   const std::optional<std::string> raw = input_value_text(value);
@@ -38,13 +35,6 @@ std::optional<GenotypeInput> read_genotype(const std::string& name, const InputV
   return input;
 }
 
-std::optional<double> resolved_number(FigureBudget& budget, const RequestInputs& inputs,
-                                      const SeriesKey& key) {
-  const std::optional<Answer> answer = budgeted_solve(budget, inputs);
-  if (!answer || budget.model == nullptr) return std::nullopt;
-  return row_number(answer_value_rows(*budget.model, budget.key, *answer), key);
-}
-
 }  // namespace
 
 std::optional<GenotypeInput> next_genotype_input(RequestInputs::const_iterator& at,
@@ -52,9 +42,8 @@ std::optional<GenotypeInput> next_genotype_input(RequestInputs::const_iterator& 
                                                  const std::vector<InputView>& inputs) {
   for (; at != end; ++at) {
     const auto& [name, value] = *at;
-    const auto view = std::find_if(inputs.begin(), inputs.end(),
-                                   [&](const InputView& v) { return v.symbol == name; });
-    if (view == inputs.end() || view->type != "text") continue;
+    const InputView* view = input_view_named(inputs, name);
+    if (view == nullptr || view->type != "text") continue;
     if (std::optional<GenotypeInput> input = read_genotype(name, value)) {
       ++at;
       return input;
@@ -117,7 +106,7 @@ std::vector<FigureDraft> genotype_figures(const FigureContext& context, FigureBu
           highlights.push_back(categories.size());
           series.values.push_back(v);
         } else {
-          series.values.push_back(resolved_number(
+          series.values.push_back(resolved_row_number(
               budget,
               inputs_with_text(context.user_inputs, last.name, genotype_with_gene(last.genes, g, genotype)),
               key));
@@ -160,7 +149,7 @@ std::vector<FigureDraft> genotype_figures(const FigureContext& context, FigureBu
                                                      genotype_with_gene(r_input.genes, 0, rows[r]));
         const RequestInputs both =
             inputs_with_text(first, c_input.name, genotype_with_gene(c_input.genes, 0, columns[c]));
-        if (const std::optional<double> x = resolved_number(budget, both, key)) matrix[r][c] = *x;
+        if (const std::optional<double> x = resolved_row_number(budget, both, key)) matrix[r][c] = *x;
       }
     std::size_t finite = 0;
     for (const std::vector<double>& row : matrix)

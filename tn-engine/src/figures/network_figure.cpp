@@ -9,6 +9,7 @@
 #include "base/number_text.h"
 #include "base/unicode_text.h"
 #include "core/coerce.h"
+#include "figures/domain_inputs.h"
 #include "figures/figure_text.h"
 #include "figures/plane_figure.h"
 #include "figures/plot_frame.h"
@@ -34,16 +35,10 @@ struct Graph {
   bool computed = false;
 };
 
-const InputView* view_of(const FigureContext& context, const std::string& name) {
-  const auto view = std::find_if(context.inputs.begin(), context.inputs.end(),
-                                 [&](const InputView& v) { return v.symbol == name; });
-  return view != context.inputs.end() ? &*view : nullptr;
-}
-
 // The input coerced by its declaration when its view has this type; none otherwise.
 std::optional<TypedInput> typed_input(const FigureContext& context, const std::string& name,
                                       const InputValue& value, std::string_view type) {
-  const InputView* view = view_of(context, name);
+  const InputView* view = input_view_named(context.inputs, name);
   if (view == nullptr || view->type != type || view->declaration == nullptr) return std::nullopt;
   CoerceResult typed = coerce_input(*view->declaration, value);
   if (!typed) return std::nullopt;
@@ -229,7 +224,7 @@ std::optional<FigureDraft> network_figure(const FigureContext& context) {
   std::vector<std::string> ringed;
   for (const auto& [name, value] : context.user_inputs) {
     if (name == graph.source) continue;
-    const InputView* view = view_of(context, name);
+    const InputView* view = input_view_named(context.inputs, name);
     if (view == nullptr) continue;
     const std::string text = input_value_text(value).value_or("");
     std::vector<std::string> pieces;

@@ -10,6 +10,7 @@
 #include "base/unicode_text.h"
 #include "figures/bar_chart.h"
 #include "figures/changed_inputs.h"
+#include "figures/domain_inputs.h"
 #include "figures/figure_text.h"
 #include "figures/line_chart.h"
 #include "figures/plot_frame.h"
@@ -26,14 +27,6 @@ constexpr std::size_t kMostPrefixChars = 400;
 constexpr std::uint64_t kMostPrefixPoints = 40;
 constexpr std::uint64_t kMostGridSide = 10;
 
-bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-const InputView* view_of(const FigureContext& context, const std::string& name) {
-  const auto view = std::find_if(context.inputs.begin(), context.inputs.end(),
-                                 [&](const InputView& v) { return v.symbol == name; });
-  return view != context.inputs.end() ? &*view : nullptr;
-}
 
 std::string letters_of(std::string_view text) {
   std::string out;
@@ -79,19 +72,12 @@ std::vector<NamedText> input_text_next(const FigureContext& context, std::size_t
   std::vector<NamedText> out;
   for (const auto& [name, value] : context.user_inputs) {
     if (out.size() == most) break;
-    const InputView* view = view_of(context, name);
+    const InputView* view = input_view_named(context.inputs, name);
     if (view == nullptr || view->type != "text") continue;
     std::optional<std::string> text = input_value_text(value);
     if (text && is_prefix_text(*text)) out.push_back(NamedText{name, std::move(*text)});
   }
   return out;
-}
-
-std::optional<double> resolved_number(FigureBudget& budget, const RequestInputs& inputs,
-                                      const SeriesKey& key) {
-  const std::optional<Answer> answer = budgeted_solve(budget, inputs);
-  if (!answer || budget.model == nullptr) return std::nullopt;
-  return row_number(answer_value_rows(*budget.model, budget.key, *answer), key);
 }
 
 std::optional<FigureDraft> prefix_line(const FigureContext& context, FigureBudget& budget,
@@ -106,7 +92,7 @@ std::optional<FigureDraft> prefix_line(const FigureContext& context, FigureBudge
   for (std::uint64_t l : spread_indices(length, m)) {
     const std::optional<double> value =
         l == length ? row_number(context.rows, key)
-                    : resolved_number(budget,
+                    : resolved_row_number(budget,
                                       inputs_with_text(context.user_inputs, input.name,
                                                        prefix_of(input.text, l)),
                                       key);
@@ -173,7 +159,7 @@ std::optional<FigureDraft> prefix_grid(const FigureContext& context, FigureBudge
       } else {
         const RequestInputs one =
             inputs_with_text(context.user_inputs, first.name, prefix_of(first.text, rows[i]));
-        value = resolved_number(
+        value = resolved_row_number(
             budget, inputs_with_text(one, second.name, prefix_of(second.text, columns[j])), key);
       }
       if (value) {
@@ -221,7 +207,7 @@ std::vector<std::string> prefix_labels(const std::vector<std::uint64_t>& indices
 
 std::optional<FigureDraft> alphabet_shift_figure(const FigureContext& context) {
   for (const auto& [name, value] : context.user_inputs) {
-    const InputView* view = view_of(context, name);
+    const InputView* view = input_view_named(context.inputs, name);
     if (view == nullptr || view->type != "text") continue;
     const std::optional<std::string> text = input_value_text(value);
     if (!text) return std::nullopt;

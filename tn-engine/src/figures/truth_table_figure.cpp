@@ -8,6 +8,7 @@
 #include "base/number_text.h"
 #include "figures/boolean_formula.h"
 #include "figures/changed_inputs.h"
+#include "figures/domain_inputs.h"
 #include "figures/figure_text.h"
 #include "figures/plot_frame.h"
 #include "figures/truth_table_drawing.h"
@@ -34,9 +35,8 @@ struct FormulaInput {
 std::vector<TextInput> text_inputs(const FigureContext& context) {
   std::vector<TextInput> out;
   for (const auto& [name, value] : context.user_inputs) {
-    const auto view = std::find_if(context.inputs.begin(), context.inputs.end(),
-                                   [&](const InputView& v) { return v.symbol == name; });
-    if (view == context.inputs.end() || view->type != "text") continue;
+    const InputView* view = input_view_named(context.inputs, name);
+    if (view == nullptr || view->type != "text") continue;
     if (std::optional<std::string> text = input_value_text(value))
       out.push_back(TextInput{name, std::move(*text)});
   }
@@ -62,26 +62,10 @@ std::optional<double> resolved_value(FigureBudget& budget, const RequestInputs& 
   return row_value(answer_value_rows(*budget.model, budget.key, *answer), name);
 }
 
-std::string ascii_upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
-bool is_ascii_upper(char c) { return c >= 'A' && c <= 'Z'; }
-
 // The bit written the way the user wrote the value it replaces: a digit for a digit, t or f for
 // a one-letter value, true or false otherwise, in the replaced value's capitals.
 std::string truth_literal_like(std::string_view written, int bit) {
-  const std::string lowered = ascii_lower(written);
+  const std::string lowered = ascii_lower_text(written);
   std::string word;
   if (lowered == "0" || lowered == "1")
     return bit == 1 ? "1" : "0";
@@ -90,13 +74,13 @@ std::string truth_literal_like(std::string_view written, int bit) {
   else
     word = bit == 1 ? "true" : "false";
   if (!written.empty() && std::all_of(written.begin(), written.end(), is_ascii_upper))
-    return ascii_upper(word);
+    return ascii_upper_text(word);
   if (!written.empty() && is_ascii_upper(written.front())) return capitalize_first(word);
   return word;
 }
 
 bool written_true(std::string_view written) {
-  const std::string lowered = ascii_lower(written);
+  const std::string lowered = ascii_lower_text(written);
   return lowered == "true" || lowered == "1" || lowered == "t";
 }
 
