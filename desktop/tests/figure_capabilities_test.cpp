@@ -14,6 +14,7 @@
 #include "figure_test_util.h"
 #include "figures/answer_memo.h"
 #include "figures/figure_maker.h"
+#include "figures/figure_request.h"
 #include "json/json.h"
 #include "model.h"
 
@@ -42,19 +43,25 @@ TEST_P(CapabilityFigures, WorkedExampleFiguresRenderInBothThemes) {
   const ComputedRequest computed = compute_request(builtin_models()[0], *form);
   ASSERT_TRUE(computed.result.solved) << computed.result.outcome << ": " << computed.result.message;
 
-  // The figure maker on a copy of the model whose procedure entry notes when each solve starts:
-  // it reuses the memo answer and re-solves at most 400 times, all inside the 250 ms window.
+  // The figure maker on a copy of the model whose solves each take 2 ms of a clock that moves
+  // only with them: it reuses the memo answer, re-solves at most 400 times, and starts none after
+  // the 250 ms window.
   ModelPack pack = stats::statistics_model();
+  const Clock::time_point start{std::chrono::seconds(1000)};
+  Clock::time_point now = start;
   std::vector<Clock::time_point> solves;
-  pack.native_hook = [&solves, hook = pack.native_hook](std::string_view k,
-                                                        const TypedInputs& inputs) {
-    solves.push_back(Clock::now());
+  pack.native_hook = [&, hook = pack.native_hook](std::string_view k, const TypedInputs& inputs) {
+    solves.push_back(now);
+    now += std::chrono::milliseconds(2);
     return hook(k, inputs);
   };
   const json::Value request = *json::read(computed.request_text).value;
-  ASSERT_TRUE(figures::memo_answer_for(request));
-  const Clock::time_point start = Clock::now();
-  const std::vector<figures::Figure> made = figures::make_request_figures(pack, request);
+  const figures::FigureRequest read = figures::read_figure_request(request);
+  std::optional<figures::MemoAnswer> memo = figures::memo_answer_for(request);
+  ASSERT_TRUE(memo);
+  const std::vector<figures::Figure> made =
+      figures::make_figures(pack, read.key, read.inputs, read.target, read.budget, read.ms,
+                            std::move(memo), [&now] { return now; });
   EXPECT_LE(solves.size(), 400u);
   for (const Clock::time_point t : solves) EXPECT_LT(t - start, std::chrono::milliseconds(250));
   EXPECT_LE(made.size(), 4u);

@@ -78,20 +78,20 @@ TEST(FigureDrawing, TheMemoAnswerOfTheSameRequestIsDrawnOnTheSameThreadOnly) {
   EXPECT_NE(elsewhere.front().svg.find("mean = 5"), std::string::npos);
 }
 
-TEST(FigureDrawing, AComputedAnswerIsDrawnInBothThemes) {
+TEST(FigureDrawing, AComputedAnswerIsDrawnInTheAskedTheme) {
   const ComputedRequest computed = compute_request(statistics_entry(), *build_form("mean"));
-  const std::vector<RenderedFigure> light =
-      draw_figures(stats::statistics_model_fn, computed.request_text, false, 1.0f);
   const std::vector<RenderedFigure> dark =
       draw_figures(stats::statistics_model_fn, computed.request_text, true, 1.0f);
-  ASSERT_FALSE(light.empty());
-  ASSERT_EQ(light.size(), dark.size());
-  for (std::size_t i = 0; i < light.size(); ++i) {
-    EXPECT_EQ(light[i].svg, dark[i].svg) << "the SVG text stays as the maker wrote it";
-    EXPECT_EQ(light[i].slug, "mean-live-" + std::to_string(i + 1));
-    ASSERT_TRUE(light[i].image);
+  ASSERT_FALSE(dark.empty());
+  for (std::size_t i = 0; i < dark.size(); ++i) {
+    EXPECT_EQ(dark[i].slug, "mean-live-" + std::to_string(i + 1));
+    EXPECT_NE(dark[i].svg.find("#85828f"), std::string::npos)
+        << "the SVG text stays as the maker wrote it";
     ASSERT_TRUE(dark[i].image);
-    EXPECT_NE(light[i].image->pixels, dark[i].image->pixels);
+    const std::optional<FigureImage> light = retheme_figure_svg(dark[i].svg, false, 1.0f);
+    ASSERT_TRUE(light);
+    EXPECT_NE(dark[i].image->pixels, light->pixels);
+    EXPECT_EQ(*retheme_figure_svg(dark[i].svg, true, 1.0f), *dark[i].image);
   }
 }
 

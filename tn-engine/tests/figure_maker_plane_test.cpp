@@ -35,7 +35,9 @@ class PlaneFigureTest : public ::testing::Test {
   }
   std::optional<FigureDraft> draw() {
     std::optional<FigureDraft> draft = plane_figure(context_);
-    if (draft) EXPECT_TRUE(testing::fragment_parses_as_xml(draft->body));
+    if (draft) {
+      EXPECT_TRUE(testing::fragment_parses_as_xml(draft->body));
+    }
     return draft;
   }
 

@@ -15,6 +15,7 @@ struct FigureImage {
   std::vector<std::uint8_t> pixels;
   std::uint32_t width = 0;
   std::uint32_t height = 0;
+  bool operator==(const FigureImage&) const = default;
 };
 
 // The image of a figure document in the theme at the scale (2 doubles width and height); none
