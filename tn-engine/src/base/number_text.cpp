@@ -17,8 +17,6 @@ namespace tn {
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool equals_ignoring_ascii_case(std::string_view text, std::string_view lower) {
@@ -36,7 +34,8 @@ std::optional<std::string> without_digit_separators(std::string_view text) {
       out += text[i];
       continue;
     }
-    if (i == 0 || i + 1 == text.size() || !is_digit(text[i - 1]) || !is_digit(text[i + 1]))
+    if (i == 0 || i + 1 == text.size() || !is_ascii_digit(text[i - 1]) ||
+        !is_ascii_digit(text[i + 1]))
       return std::nullopt;
   }
   return out;
@@ -46,11 +45,23 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 }  // namespace
 
+std::optional<std::int64_t> parse_int64(std::string_view text) {
+  if (text.starts_with('+')) {
+    text.remove_prefix(1);
+    if (text.starts_with('-')) return std::nullopt;  // from_chars would take it
+  }
+  std::int64_t n = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, n);
+  if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
+  return n;
+}
+
 std::size_t scan_decimal_literal(std::string_view text) {
   std::size_t i = 0;
   const auto digits = [&] {
     const std::size_t start = i;
-    while (i < text.size() && is_digit(text[i])) ++i;
+    while (i < text.size() && is_ascii_digit(text[i])) ++i;
     return i - start;
   };
   std::size_t count = digits();
@@ -351,7 +362,7 @@ std::optional<ShortDecimal> read_short_decimal(std::string_view text) {
     if (p != end && (*p == '+' || *p == '-')) ++p;
     const char* const start = p;
     int e = 0;
-    for (; p != end && is_digit(*p); ++p) e = std::min(e * 10 + (*p - '0'), 1000);
+    for (; p != end && is_ascii_digit(*p); ++p) e = std::min(e * 10 + (*p - '0'), 1000);
     if (p == start) return std::nullopt;
     exponent += down ? -e : e;
   }
@@ -411,7 +422,7 @@ std::string format_significant(double x, unsigned n) {
   std::string digits;
   digits.reserve(n);
   for (std::size_t i = 0; i < e_pos; ++i)
-    if (is_digit(buf[i])) digits += buf[i];
+    if (is_ascii_digit(buf[i])) digits += buf[i];
   int exponent = 0;
   const char* e_first = buf.data() + e_pos + 1 + (buf[e_pos + 1] == '+');
   std::from_chars(e_first, buf.data() + buf.size(), exponent);

@@ -1,12 +1,11 @@
 #include "core/coerce.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <system_error>
 
 #include "base/number_text.h"
+#include "base/text_edit.h"
 #include "base/unicode_text.h"
 #include "json/float_text.h"
 #include "runtime/conversions.h"
@@ -24,52 +23,6 @@ std::unexpected<CoerceRefusal> refuse(std::string message) {
 }
 
 std::unexpected<CoerceRefusal> not_readable() { return std::unexpected(CoerceRefusal{}); }
-
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
-
-// A signed 64-bit decimal integer: one optional "+" or "-", then digits alone, in range.
-std::optional<std::int64_t> parse_i64(std::string_view text) {
-  if (!text.empty() && text[0] == '+') {
-    text.remove_prefix(1);
-    if (!text.empty() && text[0] == '-') return std::nullopt;
-  }
-  std::int64_t n = 0;
-  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-  if (ec != std::errc() || ptr != text.data() + text.size() || text.empty()) return std::nullopt;
-  return n;
-}
-
-std::string replace_all(std::string_view text, std::string_view from, std::string_view to) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t pos = 0;;) {
-    const std::size_t hit = text.find(from, pos);
-    if (hit == std::string_view::npos) {
-      out.append(text.substr(pos));
-      return out;
-    }
-    out.append(text.substr(pos, hit - pos));
-    out.append(to);
-    pos = hit + from.size();
-  }
-}
-
-std::string remove_chars(std::string_view text, std::string_view chars) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text)
-    if (chars.find(c) == std::string_view::npos) out += c;
-  return out;
-}
-
-std::string join(const std::vector<std::string>& parts, std::string_view separator) {
-  std::string out;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) out += separator;
-    out += parts[i];
-  }
-  return out;
-}
 
 // "[" + the reprs of the entries joined by ", " + "]".
 std::string list_text(const std::vector<InputValue>& entries) {
@@ -154,12 +107,12 @@ std::expected<std::int64_t, std::string> whole_number(const ProcedureInput& inpu
                            json_value_text(value.as_json()));
   if (value.is_int()) return value.as_int();
   if (value.is_json() && value.as_json().is_number()) {
-    if (const auto n = parse_i64(value.as_json().text())) return *n;
+    if (const auto n = parse_int64(value.as_json().text())) return *n;
   }
   if (value.is_text() && looks_whole(value.as_text())) {
     const std::string digits =
-        remove_chars(replace_all(trim_white_space(value.as_text()), kMinusSign, "-"), ",_");
-    const std::optional<std::int64_t> n = parse_i64(digits);
+        remove_bytes(replace_all(trim_white_space(value.as_text()), kMinusSign, "-"), ",_");
+    const std::optional<std::int64_t> n = parse_int64(digits);
     if (!n) return std::unexpected(inexact);
     return *n;
   }
@@ -425,7 +378,7 @@ std::expected<double, std::string> read_number_input(const InputValue& value,
     case InputValue::Kind::Int: x = static_cast<double>(value.as_int()); break;
     case InputValue::Kind::Float: x = value.as_float(); break;
     case InputValue::Kind::Text: {
-      const std::string text = remove_chars(replace_all(value.as_text(), kMinusSign, "-"), ",");
+      const std::string text = remove_bytes(replace_all(value.as_text(), kMinusSign, "-"), ",");
       const std::optional<double> read = parse_float_text(text);
       if (!read) return std::unexpected(head() + input_value_repr(value) + " is not a number");
       x = *read;
@@ -489,7 +442,7 @@ std::string json_value_text(const json::Value& value) {
     case json::Kind::Null: return "None";
     case json::Kind::Bool: return value.as_bool() ? "True" : "False";
     case json::Kind::Number: {
-      if (const auto n = parse_i64(value.text())) return std::to_string(*n);
+      if (const auto n = parse_int64(value.text())) return std::to_string(*n);
       const std::optional<double> x = value.as_double();
       return x && std::isfinite(*x) ? float_repr(*x) : "nan";
     }

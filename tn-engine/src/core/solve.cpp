@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "base/number_text.h"
+#include "base/text_edit.h"
 #include "base/unicode_text.h"
 #include "core/coerce.h"
 #include "core/formula_procedure.h"
@@ -16,12 +17,6 @@
 namespace tn {
 
 namespace {
-
-std::string spaced(std::string_view kind_name) {
-  std::string out(kind_name);
-  std::replace(out.begin(), out.end(), '_', ' ');
-  return out;
-}
 
 // A number typed as text: white space anywhere is ignored, and "a/b" is a quotient of two
 // decimal numbers. Words other than an exponent's "e" are not numbers ("inf", "nan"), except
@@ -203,7 +198,7 @@ std::expected<QuantityReadout, Answer> read_quantity_value(std::string_view name
   if (!unit) return std::unexpected(unreadable_quantity_answer(name, value, kind.name, kind.unit));
   if (unit->dim != kind.dim)
     return std::unexpected(answer_new(kInvalidInput, std::string(name) + " is a " +
-                                                         spaced(kind.name) +
+                                                         replace_all(kind.name, "_", " ") +
                                                          ": its unit must be like " + kind.unit +
                                                          ", not '" + reading->unit + "'."));
   const double in_si_units = reading->number * unit->scale + (kind.difference ? 0.0 : unit->offset);
