@@ -7,6 +7,7 @@
 #include "base/number_text.h"
 #include "base/text_edit.h"
 #include "base/unicode_text.h"
+#include "core/coerce.h"
 #include "core/relation_solve.h"
 #include "core/units.h"
 #include "runtime/text_forms.h"
