@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "data/builtin_models.h"
 #include "data/model_index.h"
 
 namespace tn::desktop {
 
 inline constexpr const char* PROGRAM_VERSION = "1.2.0";
-inline constexpr const char* MODEL_ID = "statistics";
 
 // "Tolven " and the display name of this model in the index, or "Tolven" when it is missing.
 std::string app_title();

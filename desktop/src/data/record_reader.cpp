@@ -67,4 +67,33 @@ ReadStatus read_text_tuple(const json::Value& value, std::span<std::string* cons
   return {};
 }
 
+ReadStatus read_nullable_text(const json::Value& value, std::optional<std::string>& out) {
+  if (value.is_null()) {
+    out.reset();
+    return {};
+  }
+  if (!value.is_string()) return std::unexpected(invalid_type(value, "a string or null"));
+  out = value.text();
+  return {};
+}
+
+ReadStatus read_nullable_json(const json::Value& value, std::optional<json::Value>& out) {
+  if (value.is_null())
+    out.reset();
+  else
+    out = value;
+  return {};
+}
+
+ReadStatus read_byte(const json::Value& value, std::uint8_t& out) {
+  constexpr std::string_view expected = "an integer from 0 to 255";
+  if (!value.is_number()) return std::unexpected(invalid_type(value, expected));
+  const std::optional<std::int64_t> n = value.as_int64();
+  if (!n || *n < 0 || *n > 255)
+    return std::unexpected("invalid value: number " + value.text() + ", expected " +
+                           std::string(expected));
+  out = static_cast<std::uint8_t>(*n);
+  return {};
+}
+
 }  // namespace tn::desktop

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <expected>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "json/json.h"
@@ -47,5 +49,38 @@ ReadStatus read_list(const json::Value& value, std::vector<T>& out, ReadItem rea
 
 // An array of exactly `texts.size()` strings.
 ReadStatus read_text_tuple(const json::Value& value, std::span<std::string* const> texts);
+
+// A string, or null for none.
+ReadStatus read_nullable_text(const json::Value& value, std::optional<std::string>& out);
+
+// Any JSON value, or null for none.
+ReadStatus read_nullable_json(const json::Value& value, std::optional<json::Value>& out);
+
+// An integer literal from 0 to 255 (no fraction, no exponent).
+ReadStatus read_byte(const json::Value& value, std::uint8_t& out);
+
+// Hash maps keyed by text that can be searched with a string_view.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+template <typename T>
+using TextMap = std::unordered_map<std::string, T, TextHash, std::equal_to<>>;
+
+// An object read member by member; a name given twice keeps the later value. The error names
+// the member whose value did not read.
+template <typename T, typename ReadItem>
+ReadStatus read_map(const json::Value& value, TextMap<T>& out, ReadItem read_item) {
+  if (!value.is_object()) return std::unexpected(invalid_type(value, "a map"));
+  out.clear();
+  out.reserve(value.object().size());
+  for (const json::Member& m : value.object()) {
+    T t{};
+    if (ReadStatus s = read_item(m.value, t); !s)
+      return std::unexpected("in `" + m.name + "`: " + s.error());
+    out.insert_or_assign(m.name, std::move(t));
+  }
+  return {};
+}
 
 }  // namespace tn::desktop

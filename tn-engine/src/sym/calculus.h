@@ -1,0 +1,27 @@
+// Differentiation and expansion. Results are built with the canonical constructors alone, so they
+// are canonical and simplified by those rules only. sym_expand is declared with the runtime's
+// services.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "sym/expr.h"
+
+namespace tn {
+
+// The derivative of e with respect to the symbol named variable.
+Expr sym_diff(const Expr& e, std::string_view variable);
+
+// The most derivatives taken in one repeated differentiation.
+inline constexpr std::uint64_t kMaxDerivativeOrder = 10'000;
+
+// The count-th derivative. It stops early, with the same result, once the expression is 0 or is
+// its own derivative; nothing when neither happens within kMaxDerivativeOrder derivatives.
+std::optional<Expr> sym_diff_repeated(Expr e, std::string_view variable, std::uint64_t count);
+
+// The canonical sum of every product of a term of a with a term of b.
+Expr sym_expand_product(const Expr& a, const Expr& b);
+
+}  // namespace tn
