@@ -235,7 +235,7 @@ class Reader {
       if (at_end()) return fail("unexpected end of input");
       const unsigned char c = peek();
       int d;
-      if (c >= '0' && c <= '9')
+      if (is_ascii_digit(static_cast<char>(c)))
         d = c - '0';
       else if (c >= 'a' && c <= 'f')
         d = c - 'a' + 10;
