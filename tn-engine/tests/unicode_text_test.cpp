@@ -53,7 +53,7 @@ TEST(CaseMapping, MalformedBytesAreKept) {
        "b",
        "A\xFF"
        "B"},
-      {"\xC3(Z", "\xC3(z", "\xC3(Z"},                             // a lead byte without its tail
+      {"\xC3(Z", "\xC3(z", "\xC3(Z"},                                // a lead byte without its tail
       {"\xC3\x89\xE2\x82", "\xC3\xA9\xE2\x82", "\xC3\x89\xE2\x82"},  // É, then a cut sequence
       {"\xED\xA0\x80X", "\xED\xA0\x80x", "\xED\xA0\x80X"},           // an encoded surrogate
       {"\xC0\xAF", "\xC0\xAF", "\xC0\xAF"},                          // an overlong "/"

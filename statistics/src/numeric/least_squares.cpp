@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "callables.h"
+#include "procedure_helpers.h"
 #include "runtime/arithmetic.h"
 #include "runtime/builtins.h"
 #include "runtime/compare.h"
@@ -34,18 +35,6 @@ PyResult cross_deviations(const PyValue& x, const PyValue& y, const PyValue& mea
     products.push_back(std::move(product));
   }
   return math_fsum(list_from_vec(std::move(products)));
-}
-
-bool is_normal(const PyValue& v) { return v.is_float() && std::isnormal(v.as_float()); }
-bool is_finite(const PyValue& v) { return v.is_float() && std::isfinite(v.as_float()); }
-
-// Whether every item equals the first.
-Result<bool> all_equal(const PyValue& xs) {
-  TN_TRY(ValueIter it, value_iter(xs));
-  const std::optional<PyValue> first = value_iter_next(it);
-  while (std::optional<PyValue> item = value_iter_next(it))
-    if (!values_equal(*item, *first)) return false;
-  return true;
 }
 
 // The float list xs times the power of two that brings its largest magnitude into [0.5, 1).
@@ -75,7 +64,7 @@ struct CorrelationSums {
   // Whether r can be formed from them at full precision: Sxx, Syy and their product are normal
   // floats and Sxy is finite.
   bool well_scaled() const {
-    if (!is_normal(sxx) || !is_normal(syy) || !is_finite(sxy)) return false;
+    if (!is_normal_float(sxx) || !is_normal_float(syy) || !is_finite_float(sxy)) return false;
     return std::isnormal(sxx.as_float() * syy.as_float());
   }
 };
@@ -149,14 +138,14 @@ PyResult linear_fit(const PyValue& x_in, const PyValue& y_in) {
   const auto beyond_range = [] {
     return value_error("the values are too large or too small to fit a line");
   };
-  if (!sxx || !is_normal(*sxx)) return beyond_range();
+  if (!sxx || !is_normal_float(*sxx)) return beyond_range();
   PyResult sxy = cross_deviations(x, y, mean_x, mean_y);
   if (!sxy && sxy.error().kind != ErrorKind::Overflow) return sxy;
-  if (!sxy || !(is_normal(*sxy) || values_equal(*sxy, int_value(0)))) return beyond_range();
+  if (!sxy || !(is_normal_float(*sxy) || values_equal(*sxy, int_value(0)))) return beyond_range();
   TN_TRY(PyValue slope, value_truediv(*sxy, *sxx));
   TN_TRY(const PyValue rise, value_mul(slope, mean_x));
   TN_TRY(PyValue intercept, value_sub(mean_y, rise));
-  if (!is_finite(slope) || !is_finite(intercept)) return beyond_range();
+  if (!is_finite_float(slope) || !is_finite_float(intercept)) return beyond_range();
   return tuple_from_vec({std::move(x), std::move(y), std::move(mean_x), std::move(mean_y),
                          std::move(*sxx), std::move(slope), std::move(intercept)});
 }

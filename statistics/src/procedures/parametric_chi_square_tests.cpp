@@ -7,9 +7,11 @@
 
 #include "numeric/chi_square_distribution.h"
 #include "numeric/tables.h"
+#include "procedure_helpers.h"
 #include "procedures/descriptive_common.h"
 #include "procedures/parametric_common.h"
 #include "procedures/parametric_tests.h"
+#include "refusals.h"
 #include "runtime/arithmetic.h"
 #include "runtime/builtins.h"
 #include "runtime/compare.h"
@@ -39,7 +41,7 @@ PyResult pearson_term(const PyValue& o, const PyValue& e) {
 Result<void> require_nonzero_expected(const PyValue& expected) {
   TN_TRY(const bool zero,
          any_item(expected, [](const PyValue& e) -> Result<bool> { return is_zero(e); }));
-  if (zero) return value_error(std::string(kExpectedCountTooSmall));
+  if (zero) return value_error(refusal_text(Refusal::ExpectedCountTooSmall));
   return {};
 }
 
@@ -107,7 +109,7 @@ PyResult chi_square_independence_core(const PyValue& table) {
   TN_TRY(const bool zero, any_item(expected, [](const PyValue& row) -> Result<bool> {
            return any_item(row, [](const PyValue& e) -> Result<bool> { return is_zero(e); });
          }));
-  if (zero) return value_error(std::string(kExpectedCountTooSmall));
+  if (zero) return value_error(refusal_text(Refusal::ExpectedCountTooSmall));
   // Row by row, each cell in column order.
   std::vector<PyValue> terms;
   TN_TRY(const std::vector<PyValue> expected_rows, value_to_vec(expected));

@@ -36,16 +36,6 @@ PyResult correlation_p_value(const PyValue& r, const PyValue& n) {
   return t_two_sided_p(t, df);
 }
 
-Result<bool> all_equal(const PyValue& xs) {
-  TN_TRY(const PyValue lowest, descriptive::min_of(xs));
-  TN_TRY(const PyValue highest, descriptive::max_of(xs));
-  return values_equal(lowest, highest);
-}
-
-PyResult within_float_range(PyResult result) {
-  return descriptive::within_float_range(std::move(result), kOutOfFloatRange);
-}
-
 }  // namespace regression
 
 const std::vector<CoreBinding>& regression_cores() {
