@@ -1,6 +1,5 @@
 #include "procedure_helpers.h"
 
-#include <optional>
 #include <string>
 
 #include "runtime/math_module.h"
@@ -10,14 +9,6 @@ namespace tn::stats {
 Result<bool> is_finite(const PyValue& v) {
   TN_TRY(const PyValue finite, math_call("isfinite", v));
   return finite.as_bool();
-}
-
-Result<bool> all_equal(const PyValue& xs) {
-  TN_TRY(ValueIter it, value_iter(xs));
-  const std::optional<PyValue> first = value_iter_next(it);
-  while (std::optional<PyValue> item = value_iter_next(it))
-    if (!values_equal(*item, *first)) return false;
-  return true;
 }
 
 namespace {

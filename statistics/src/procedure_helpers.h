@@ -1,7 +1,8 @@
 // Small steps the procedures of every family share, each computed on the value runtime as the
 // procedures' own steps are: min() and max(), math.isfinite, the tests for a finite or full-
-// precision float, whether all items are equal, and the guard that keeps a result beyond the
-// float range from being shown.
+// precision float, and the guard that keeps a result beyond the float range from being shown.
+// (Whether all items are equal is all_values_equal, beside the constant-data means in
+// sample_statistics.h.)
 #pragma once
 
 #include <cmath>
@@ -42,11 +43,6 @@ inline bool is_finite_float(const PyValue& v) {
 inline bool is_normal_float(const PyValue& v) {
   return v.is_float() && std::isnormal(v.as_float());
 }
-
-// Whether every item of an iterable == its first item (true when it has none). Tested on the
-// values, not on a sum of squared deviations, which is not 0 when the mean rounds off the values
-// (three times 0.1) and is 0 when tiny deviations underflow.
-Result<bool> all_equal(const PyValue& xs);
 
 // A core's result as the user may see it. Finite data can still leave the range of floats on
 // the way (a sum, a square, a difference of extremes): the runtime's Overflow error, or an

@@ -19,8 +19,64 @@
 
 namespace tn::stats {
 
+Result<std::optional<PyValue>> common_value(const PyValue& xs) {
+  // A list of floats, the usual data, is compared as plain doubles: == of two floats is the
+  // runtime's. The first difference ends the search, so data that vary cost a step or two.
+  if (xs.is_list()) {
+    const ReadBorrow<ListObject> items(list_object(xs));
+    if (items.size() == 0) return std::nullopt;
+    if (items[0].is_float()) {
+      const double first = items[0].as_float();
+      std::size_t k = 1;
+      for (; k < items.size() && items[k].is_float(); ++k)
+        if (!(items[k].as_float() == first)) return std::nullopt;
+      if (k == items.size()) return std::optional<PyValue>(items[0]);
+    }
+  }
+  TN_TRY(ValueIter it, value_iter(xs));
+  std::optional<PyValue> first = value_iter_next(it);
+  if (!first) return std::nullopt;
+  while (std::optional<PyValue> item = value_iter_next(it))
+    if (!values_equal(*item, *first)) return std::nullopt;
+  return first;
+}
+
+Result<bool> all_values_equal(const PyValue& xs) {
+  TN_TRY(const std::optional<PyValue> shared, common_value(xs));
+  if (shared) return true;
+  TN_TRY(const PyValue n, builtin_len(xs));
+  return values_equal(n, int_value(0));
+}
+
+PyResult items_of_nonzero_weight(const PyValue& xs, const PyValue& ws) {
+  std::vector<PyValue> weighted;
+  TN_TRY(ValueIter x_it, value_iter(xs));
+  TN_TRY(ValueIter w_it, value_iter(ws));
+  for (;;) {
+    std::optional<PyValue> x = value_iter_next(x_it);
+    std::optional<PyValue> w = value_iter_next(w_it);
+    if (!x || !w) break;
+    if (!values_equal(*w, int_value(0))) weighted.push_back(std::move(*x));
+  }
+  return list_from_vec(std::move(weighted));
+}
+
+Result<std::optional<PyValue>> mean_of_equal_values(const PyValue& xs) {
+  TN_TRY(std::optional<PyValue> shared, common_value(xs));
+  if (!shared || !shared->is_float() || shared->as_float() == 0.0) return std::nullopt;
+  // The step of the division that the value stands for.
+  TN_CHECK(work_tick());
+  return shared;
+}
+
 PyResult mean_of(const PyValue& xs) {
   TN_TRY(const PyValue total, math_fsum(xs));
+  return mean_from_sum(xs, total);
+}
+
+PyResult mean_from_sum(const PyValue& xs, const PyValue& total) {
+  TN_TRY(std::optional<PyValue> shared, mean_of_equal_values(xs));
+  if (shared) return std::move(*shared);
   TN_TRY(const PyValue n, builtin_len(xs));
   return value_truediv(total, n);
 }

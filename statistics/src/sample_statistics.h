@@ -11,14 +11,44 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "runtime/value.h"
 
 namespace tn::stats {
 
-// fsum(xs) / len(xs): the arithmetic mean, independent of the items' order.
+// Constant data. Values that are all equal have that value as their mean and a spread of exactly
+// zero. fsum(xs) / len(xs) can round off the value (three times 0.1 sum to 0.30000000000000004,
+// a third of which is 0.10000000000000002), and the deviations from such a mean would leave a
+// spread of a rounding residue (a standard deviation of 1.7e-17) that a test would divide by.
+// The means here take the shared value itself, so every deviation, sum of squares, cross product
+// and residual formed about them is exactly zero; procedures that judge constant data without a
+// mean use common_value directly.
+
+// The value that every item of xs shares, compared as values (Python ==, so 0.0 and -0.0 are one
+// value): the first item when no two items differ, nothing when two do or xs is empty.
+Result<std::optional<PyValue>> common_value(const PyValue& xs);
+
+// Whether no two items of xs differ, compared as common_value compares them (true for fewer than
+// two items).
+Result<bool> all_values_equal(const PyValue& xs);
+
+// [x for x, w in zip(xs, ws) if w != 0]: the values that a list of weights beside them
+// (frequencies, probabilities) lets count.
+PyResult items_of_nonzero_weight(const PyValue& xs, const PyValue& ws);
+
+// The mean of floats that share one value other than zero: that float. Nothing for other items,
+// whose mean the sum gives (zeros keep the 0.0 of their sum).
+Result<std::optional<PyValue>> mean_of_equal_values(const PyValue& xs);
+
+// fsum(xs) / len(xs): the arithmetic mean, independent of the items' order; the shared value of
+// equal floats. The sum is made first, so that values too large to add up are its Overflow error
+// whether or not they are equal.
 PyResult mean_of(const PyValue& xs);
+
+// mean_of(xs) for a caller that has made total = fsum(xs) already (to show the sum as well).
+PyResult mean_from_sum(const PyValue& xs, const PyValue& total);
 
 // fsum of (x - mean) ** 2 over the items in order.
 PyResult sum_squared_deviations(const PyValue& xs);

@@ -132,7 +132,7 @@ TEST(ProbabilitySolve, BinomialProbabilities) {
       // (1 - p)^n and p^n, up to rounding.
       {"solve('binomial_exactly', n=10, k=0, p=0.4)", "probability=0.0060466176"},
       {"solve('binomial_at_least', n=10, k=10, p=0.4)", "probability=0.00010485760000000014"},
-      // All n + 1 terms: clamped to 1.0, never above.
+      // All n + 1 counts: the whole support.
       {"solve('binomial_at_most', n=10, k=10, p=0.4)", "probability=1.0"},
       {"solve('binomial_at_least', n=10, k=0, p=0.4)", "probability=1.0"},
       {"solve('binomial_exactly', n=10.0, k=3, p=0.4)", "probability=0.21499084799999993"},
@@ -181,6 +181,26 @@ TEST(ProbabilitySolve, WaitingTimesAndSamplingWithoutReplacement) {
       {"solve('hypergeometric_probability', N=10, K=8, n=5, k=1)",
        "probability=0.0 cumulative=0.0"},
       {"solve('hypergeometric_probability', N=7, K=7, n=7, k=7)", "probability=1.0 cumulative=1.0"},
+  });
+}
+
+// A probability over a distribution's whole support is certain: exactly 1.0, although the
+// rounded terms of the support need not sum to it (at n = 100000, p = 0.5 they sum to
+// 0.9999999999976803).
+TEST(ProbabilitySolve, TheWholeSupportIsCertain) {
+  check_cases({
+      {"solve('binomial_at_least', n=100000, k=0, p=0.5)", "probability=1.0"},
+      {"solve('binomial_at_most', n=100000, k=100000, p=0.5)", "probability=1.0"},
+      {"solve('binomial_at_least', n=100000, k=0, p=0.00001)", "probability=1.0"},
+      {"solve('binomial_at_most', n=5000, k=5000, p=0.999)", "probability=1.0"},
+      {"solve('binomial_at_most', n=1, k=1, p=0.3)", "probability=1.0"},
+      {"solve('poisson_at_least', lam=1000, k=0)", "probability=1.0"},
+      // Every count from max(0, n - (N - K)) to min(n, K), summed exactly.
+      {"solve('hypergeometric_probability', N=500, K=200, n=300, k=200)",
+       "probability=8.226098352512036e-64 cumulative=1.0"},
+      // The tails short of the whole support are still summed.
+      {"solve('binomial_at_least', n=10, k=1, p=0.4)", "probability=0.9939533824000001"},
+      {"solve('binomial_at_most', n=10, k=9, p=0.4)", "probability=0.9998951424"},
   });
 }
 

@@ -33,10 +33,10 @@ TEST(LeastSquares, PearsonR) {
   });
 }
 
-// Equal values whose mean rounds off them, and data whose sums of squares leave the float range:
-// the plain formula gives r = 0.0, a division by zero or a slope near 1e16 there.
+// Equal values whose plain mean fsum / n rounds off them, and data whose sums of squares leave
+// the float range: the plain formula gives r = 0.0, a division by zero or a slope near 1e16 there.
 TEST(LeastSquares, PearsonRAtTheEdgesOfTheFloatRange) {
-  // The mean of three 0.1 is 0.10000000000000002, so Sxx is about 6e-34, not 0.
+  // fsum / n of three 0.1 is 0.10000000000000002, which would leave an Sxx of about 6e-34.
   EXPECT_EQ(shown(pearson_r(floats({0.1, 0.1, 0.1}), floats({1, 2, 3}))),
             "refused: a variable is constant: the correlation is undefined");
   EXPECT_EQ(shown(pearson_r(floats({1, 2, 3}), floats({0.7, 0.7, 0.7}))),
@@ -82,7 +82,8 @@ TEST(LeastSquares, LinearFit) {
        "refused: x and y must have the same number of values (paired data)"},
       {"NaN", fit(floats({1, kNaN, 3}), floats({1, 2, 3})),
        "refused: x must contain finite numbers only"},
-      // Equal x whose mean rounds off them: Sxx is about 6e-34, the slope would be near 1e16.
+      // Equal x whose plain mean rounds off them: an Sxx of about 6e-34 would give a slope near
+      // 1e16.
       {"equal x, rounded mean", fit(floats({0.1, 0.1, 0.1}), floats({1, 2, 4})),
        "refused: all x values are equal: the slope is undefined"},
       // Sxx beyond the float range, subnormal, or lost below it.

@@ -110,9 +110,9 @@ TEST(ParametricSolve, TTests) {
        "t=0.0 df=1 p_value=0.5 mean=5.0 standard_deviation=1.4142135623730951"},
       {"solve('t_test_one_sample', x='4, 6', mu0=5, alternative='less')",
        "t=0.0 df=1 p_value=0.5 mean=5.0 standard_deviation=1.4142135623730951"},
+      // Equal values whose plain mean rounds off them (0.10000000000000002) are still equal.
       {"solve('t_test_one_sample', x='0.1, 0.1, 0.1', mu0=0)",
-       "t=1.0190482676041238e+16 df=2 p_value=9.629649721936156e-33 mean=0.10000000000000002 "
-       "standard_deviation=1.6996749443881478e-17"},
+       "INVALID_INPUT: One-sample t-test: all values are equal: the t statistic is undefined."},
       {"solve('paired_t_test', x='5.2, 6.1, 5.8, 6.4', y='4.9, 5.7, 5.9, 5.8', "
        "alternative='greater')",
        "t=2.0380986614602685 df=3 p_value=0.06714609691852158 mean_difference=0.2999999999999998"},
@@ -171,7 +171,7 @@ TEST(ParametricSolve, TestsOfVariances) {
        "f=0.10294117647058824 df1=4 df2=5 p_value=0.9765714819046075"},
       {"solve('f_test_variances', x='1, 2, 3', y='4, 5, 6')", "f=1.0 df1=2 df2=2 p_value=1.0"},
       {"solve('f_test_variances', x='0.1, 0.1, 0.1', y='1, 2, 3')",
-       "f=2.8888949165808538e-34 df1=2 df2=2 p_value=5.777789833161708e-34"},
+       "INVALID_INPUT: F-test for equality of two variances: a sample has zero variance."},
       {"solve('bartlett_test', g1='5.1, 6.3, 4.2, 7.0', g2='5.0, 5.2, 4.9, 5.1')",
        "statistic=8.145503254971933 df=1 p_value=0.004316807338806683"},
       {"solve('bartlett_test', g1='1, 2, 3', g2='4, 5, 6')", "statistic=0.0 df=1 p_value=1.0"},
@@ -179,7 +179,7 @@ TEST(ParametricSolve, TestsOfVariances) {
        "30, 24')",
        "statistic=8.618215556185413 df=2 p_value=0.013445540650031874"},
       {"solve('bartlett_test', g1='0.1, 0.1, 0.1', g2='1, 2, 3')",
-       "statistic=121.34515960557731 df=1 p_value=3.2111021624553003e-28"},
+       "INVALID_INPUT: Bartlett's test for equal variances: a group has zero variance."},
       {"solve('levene_test', g1='5.1, 6.3, 4.2, 7.0', g2='5.0, 5.2, 4.9, 5.1', center='mean')",
        "w=14.72727272727274 p_value=0.008582732014852098 df1=1 df2=6"},
       {"solve('levene_test', g1='21, 24, 19', g2='22, 23, 22', center='median')",
@@ -236,7 +236,7 @@ TEST(ParametricSolve, EffectSizePowerAndSampleSizes) {
       {"solve('cohens_d', x='1, 3', y='0, 2, 4')",
        "d=0.0 hedges_g=0.0 pooled_sd=1.8257418583505538"},
       {"solve('cohens_d', x='0.1, 0.1, 0.1', y='0.2, 0.2, 0.2')",
-       "d=-3721038155688930.5 hedges_g=-2976830524551144.5 pooled_sd=2.6874220530932865e-17"},
+       "INVALID_INPUT: Cohen's d and Hedges' g: both samples have zero variance."},
       {"solve('power_one_sample_z', d=0.5, n=30, alpha=0.05, alternative='greater')",
        "power=0.862969690064215"},
       {"solve('power_one_sample_z', d=-0.5, n=30, alpha=0.05, alternative='less')",

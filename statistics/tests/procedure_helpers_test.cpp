@@ -27,29 +27,6 @@ TEST(ProcedureHelpers, MinAndMaxOfAListOrOfValues) {
   });
 }
 
-TEST(ProcedureHelpers, AllEqualComparesTheValuesThemselves) {
-  struct Row {
-    const char* what;
-    PyValue xs;
-    bool equal;
-  };
-  const Row rows[] = {
-      {"no items", L({}), true},
-      {"one item", floats({7}), true},
-      {"three times 0.1", floats({0.1, 0.1, 0.1}), true},
-      {"signed zeros", floats({0.0, -0.0}), true},
-      {"an int and its float", L({I(1), F(1.0)}), true},
-      {"one ulp apart", floats({1.0, 1.0000000000000002}), false},
-      {"tiny and apart", floats({5e-324, 1e-323}), false},
-  };
-  for (const Row& r : rows) {
-    const Result<bool> equal = all_equal(r.xs);
-    ASSERT_TRUE(equal.has_value()) << r.what;
-    EXPECT_EQ(*equal, r.equal) << r.what;
-  }
-  EXPECT_FALSE(all_equal(I(3)).has_value());  // not iterable: the runtime's Type error
-}
-
 TEST(ProcedureHelpers, FiniteAndFullPrecisionFloats) {
   EXPECT_TRUE(is_finite_float(F(1e308)));
   EXPECT_FALSE(is_finite_float(F(kInf)));

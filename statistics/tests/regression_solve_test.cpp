@@ -232,8 +232,8 @@ TEST(RegressionSolve, RefusalsNameTheProcedure) {
 }
 
 // A constant y leaves nothing for a line to explain. Its slope of exactly 0 is not reported as
-// significant with r_squared 1.0; both regressions refuse it, also when its mean rounds off the
-// values (three times 0.1), where a test of the sum of squares alone would not see it.
+// significant with r_squared 1.0; both regressions refuse it, also when its plain mean would
+// round off the values (three times 0.1).
 TEST(RegressionSolve, BothRegressionsRefuseAConstantY) {
   const std::string line = "INVALID_INPUT: Simple linear regression (least squares line): ";
   check_cases({

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -51,6 +52,71 @@ TEST(SampleStatistics, MeansAndVariances) {
       {"empty variance", [] { return variance_of(L({}), 0); }, "error: ZeroDivision"},
       {"not a number", [] { return mean_of(L({S("a")})); },
        "error: Type(\"a number is required\")"},
+  });
+}
+
+// Equal values compared as values: their mean is that value and their spread exactly zero,
+// where fsum / n rounds off the value (three times 0.1 average to 0.10000000000000002 by the sum)
+// and the deviations from that would leave a variance of a rounding residue.
+TEST(SampleStatistics, EqualValuesHaveTheirValueAsMeanAndNoSpread) {
+  // The shared value itself, or nothing.
+  const auto common = [](PyValue xs) {
+    return [=]() -> PyResult {
+      TN_TRY(const std::optional<PyValue> shared, common_value(xs));
+      return shared ? *shared : str_value("none");
+    };
+  };
+  const auto all_equal = [](PyValue xs) {
+    return [=]() -> PyResult {
+      TN_TRY(const bool equal, all_values_equal(xs));
+      return bool_value(equal);
+    };
+  };
+  check_results({
+      {"floats", common(floats({0.1, 0.1, 0.1})), "0.1"},
+      {"one differs", common(floats({0.1, 0.1, 0.10000000000000002})), "'none'"},
+      {"empty", common(L({})), "'none'"},
+      {"signed zeros are one value", common(floats({-0.0, 0.0})), "-0.0"},
+      {"compared as values", common(T({I(1), F(1.0), bool_value(true)})), "1"},
+      {"not numbers", common(L({S("a"), S("a")})), "'a'"},
+      {"all equal: empty", all_equal(L({})), "True"},
+      {"all equal: one", all_equal(floats({5})), "True"},
+      {"all equal: two differ", all_equal(floats({5, 6})), "False"},
+      {"weighted items",
+       [] {
+         return items_of_nonzero_weight(floats({1, 2, 3, 4}), floats({0, 1, -0.0, 0.5}));
+       },
+       "[2.0, 4.0]"},
+  });
+
+  // Equal values of several magnitudes: the sum's mean of 0.1 and 0.7 misses them by a unit.
+  for (const double c : {0.1, 0.7, 1e-05, 123.456, 1e300, 5e-324, -0.3}) {
+    for (const std::size_t n : {std::size_t{3}, std::size_t{7}}) {
+      const PyValue xs = floats(std::vector<double>(n, c));
+      SCOPED_TRACE(value_repr(xs));
+      const PyResult m = mean_of(xs);
+      ASSERT_TRUE(m && m->is_float()) << shown(m);
+      EXPECT_EQ(m->as_float(), c);
+      // The same through the general reading of a tuple.
+      const PyResult m_tuple = mean_of(T(std::vector<PyValue>(n, F(c))));
+      EXPECT_EQ(shown(m_tuple), shown(m));
+      EXPECT_EQ(shown(sum_squared_deviations(xs)), "0.0");
+      EXPECT_EQ(shown(variance_of(xs, 1)), "0.0");
+      EXPECT_EQ(shown(stdev_of(xs, 0)), "0.0");
+    }
+  }
+  check_results({
+      // Without the rule the sum gives the mean: 0.1 + 0.2 + 0.3 vary.
+      {"varying values", [] { return mean_of(floats({0.1, 0.2, 0.3})); }, "0.19999999999999998"},
+      // Zeros keep the sum's zero, not the sign of the first.
+      {"signed zeros", [] { return mean_of(floats({-0.0, 0.0})); }, "0.0"},
+      {"mean from the sum",
+       [] {
+         return mean_from_sum(floats({0.1, 0.1, 0.1}), F(0.30000000000000004));
+       },
+       "0.1"},
+      // Values too large to add up are the sum's error, equal or not.
+      {"sum overflows", [] { return mean_of(floats({1e308, 1e308})); }, "error: Overflow"},
   });
 }
 

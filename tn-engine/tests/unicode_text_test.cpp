@@ -74,6 +74,11 @@ TEST(AsciiDigits, OnlyZeroToNine) {
   EXPECT_FALSE(all_ascii_digits("\u0663"));  // ARABIC-INDIC DIGIT THREE
   EXPECT_FALSE(all_ascii_digits("\uFF11"));  // FULLWIDTH DIGIT ONE
   EXPECT_FALSE(all_ascii_digits("-1"));
+  // The same test of a code point.
+  EXPECT_TRUE(is_ascii_digit(U'7'));
+  EXPECT_FALSE(is_ascii_digit(U'\u0663'));
+  EXPECT_FALSE(is_ascii_digit(U'\uFF17'));  // FULLWIDTH DIGIT SEVEN
+  EXPECT_FALSE(is_ascii_digit(static_cast<char32_t>(U'7' + 0x100)));
 }
 
 }  // namespace

@@ -98,11 +98,10 @@ PyResult entry(const PyValue& M, std::int64_t row, std::int64_t col) {
 
 PyResult pearson_r(const PyValue& x, const PyValue& y) {
   TN_TRY(std::optional<CorrelationSums> sums, correlation_sums(x, y));
-  // A variable is constant when its values are all equal. Sxx == 0 alone misses equal values
-  // whose mean rounds off them (three times 0.1, whose Sxx is about 6e-34 and whose r would come
-  // out as 0.0), and wrongly catches distinct values whose squared deviations underflow.
-  TN_TRY(const bool constant_x, all_equal(x));
-  TN_TRY(const bool constant_y, constant_x ? Result<bool>(true) : all_equal(y));
+  // A variable is constant when its values are all equal (its Sxx is then exactly 0). Sxx == 0
+  // alone would also catch distinct values whose squared deviations underflow.
+  TN_TRY(const bool constant_x, all_values_equal(x));
+  TN_TRY(const bool constant_y, constant_x ? Result<bool>(true) : all_values_equal(y));
   if (constant_y) return value_error("a variable is constant: the correlation is undefined");
   // Sums beyond the float range or below its normal numbers (data near 1e150 or 1e-150 in
   // magnitude) would give r = 0.0 or a division by zero; r does not change when x and y are
@@ -130,9 +129,9 @@ PyResult linear_fit(const PyValue& x_in, const PyValue& y_in) {
   TN_TRY(PyValue mean_y, mean_of(y));
   PyResult sxx = sum_squared_deviations(x);
   if (!sxx && sxx.error().kind != ErrorKind::Overflow) return sxx;
-  // All x equal, tested on the values: with Sxx == 0 alone, three x of 0.1 (whose mean rounds
-  // off them) would give a slope near 1e16.
-  TN_TRY(const bool constant_x, all_equal(x));
+  // All x equal, tested on the values: Sxx is 0 also for distinct x whose squared deviations
+  // underflow, which the range test below refuses.
+  TN_TRY(const bool constant_x, all_values_equal(x));
   if (constant_x) return value_error("all x values are equal: the slope is undefined");
   // The line's quantities (Sxx above all) must be floats of full precision.
   const auto beyond_range = [] {

@@ -17,6 +17,7 @@
 #include "runtime/conversions.h"
 #include "runtime/math_module.h"
 #include "sample_statistics.h"
+#include "validators.h"
 
 namespace tn::stats {
 
@@ -116,6 +117,16 @@ PyResult randomized_block_anova_core(const PyValue& data) {
     }
   }
   TN_TRY(PyValue ss_error, math_fsum(list_from_vec(std::move(residual_squares))));
+  // Equal values down every column (each treatment alike in all blocks) or along every row (each
+  // block alike under all treatments) leave no residual at all: the residuals above are then only
+  // the rounding of the row, column and grand means.
+  const auto varies = [](const PyValue& line) -> Result<bool> {
+    TN_TRY(const bool equal, all_values_equal(line));
+    return !equal;
+  };
+  TN_TRY(const bool a_column_varies, any_item(columns, varies));
+  TN_TRY(const bool a_row_varies, a_column_varies ? any_item(y, varies) : Result<bool>(false));
+  if (!a_column_varies || !a_row_varies) ss_error = float_value(0.0);
   TN_TRY(const PyValue treatment_spread, squared_deviations_from(column_means, grand_mean));
   TN_TRY(PyValue ss_treatment, value_mul(b, treatment_spread));
   TN_TRY(const PyValue block_spread, squared_deviations_from(row_means, grand_mean));

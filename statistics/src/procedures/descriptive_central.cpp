@@ -24,10 +24,9 @@ namespace {
 
 PyResult mean_core(PyValue x) {
   TN_TRY(const PyValue xs, sample_of(std::move(x), 1));
-  // mean_of(xs) spelled out, so that its fsum is also the sum: fsum of one list is one float.
+  // The mean from the sum that is shown too: fsum of one list is one float.
   TN_TRY(PyValue sum, math_fsum(xs));
-  TN_TRY(const PyValue count, builtin_len(xs));
-  TN_TRY(PyValue m, value_truediv(sum, count));
+  TN_TRY(PyValue m, mean_from_sum(xs, sum));
   TN_TRY(PyValue n, builtin_len(xs));
   return output_dict({{"mean", std::move(m)}, {"n", std::move(n)}, {"sum", std::move(sum)}});
 }

@@ -2,6 +2,7 @@
 // standard error of the mean, the coefficient of variation, mean and median absolute
 // deviations, and the mean and standard deviations of a frequency table.
 #include <algorithm>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -133,14 +134,27 @@ PyResult frequency_table_statistics_core(PyValue x, PyValue f) {
   // The divisor is the total frequency, not the number of rows.
   TN_TRY(const PyValue products, zip_comprehension(xs, fs, value_mul));
   TN_TRY(const PyValue weighted_sum, math_fsum(products));
-  TN_TRY(PyValue m, value_truediv(weighted_sum, n));
-  TN_TRY(const PyValue squares,
-         zip_comprehension(xs, fs, [&m](const PyValue& xi, const PyValue& fi) -> PyResult {
-           TN_TRY(const PyValue d, value_sub(xi, m));
-           TN_TRY(const PyValue d2, value_pow(d, int_value(2)));
-           return value_mul(fi, d2);
-         }));
-  TN_TRY(const PyValue ss, math_fsum(squares));
+  // The values that occur, when they are all equal, have that value as their mean (as the list
+  // with each value repeated by its frequency would) and no spread about it.
+  TN_TRY(const PyValue occurring, items_of_nonzero_weight(xs, fs));
+  TN_TRY(const std::optional<PyValue> only_value, common_value(occurring));
+  TN_TRY(std::optional<PyValue> shared, mean_of_equal_values(occurring));
+  PyValue m;
+  if (shared) {
+    m = std::move(*shared);
+  } else {
+    TN_TRY(m, value_truediv(weighted_sum, n));
+  }
+  PyValue ss = float_value(0.0);
+  if (!only_value) {
+    TN_TRY(const PyValue squares,
+           zip_comprehension(xs, fs, [&m](const PyValue& xi, const PyValue& fi) -> PyResult {
+             TN_TRY(const PyValue d, value_sub(xi, m));
+             TN_TRY(const PyValue d2, value_pow(d, int_value(2)));
+             return value_mul(fi, d2);
+           }));
+    TN_TRY(ss, math_fsum(squares));
+  }
   TN_TRY(const PyValue n_less_one, value_sub(n, int_value(1)));
   TN_TRY(const PyValue sample_var, value_truediv(ss, n_less_one));
   TN_TRY(PyValue sample_sd, math_call("sqrt", sample_var));

@@ -8,6 +8,7 @@
 // instead of making each from scratch.
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "runtime/conversions.h"
 #include "runtime/fraction.h"
 #include "runtime/math_module.h"
+#include "sample_statistics.h"
 #include "validators.h"
 
 namespace tn::stats {
@@ -46,8 +48,8 @@ PyResult clamped_sum(const PyValue& terms) {
   return builtin_min_max(pair, false);
 }
 
-// The binomial probability of the counts lo .. hi (clamped sum of their terms) for the validated
-// bundle (n, k, p); `range` picks lo and hi from n and k.
+// The binomial probability of the counts lo .. hi (clamped sum of their terms, 1.0 for all the
+// counts 0 .. n) for the validated bundle (n, k, p); `range` picks lo and hi from n and k.
 template <class Range>
 PyResult binomial_tail(const PyValue& n_in, const PyValue& k_in, const PyValue& p_in, Range range) {
   TN_TRY(const PyValue bundle, binomial_inputs(n_in, k_in, p_in));
@@ -55,6 +57,8 @@ PyResult binomial_tail(const PyValue& n_in, const PyValue& k_in, const PyValue& 
   TN_TRY(const std::int64_t n, value_to_i64(nkp[0]));
   TN_TRY(const std::int64_t k, value_to_i64(nkp[1]));
   const auto [lo, hi] = range(n, k);
+  // The whole support has probability 1 exactly, which the rounded terms need not sum to.
+  if (lo == 0 && hi == n) return output_dict({{"probability", float_value(1.0)}});
   // Each term is exp((log(C(n, i)) + i log(p)) + (n - i) log1p(-p)), as binomial_pmf makes it,
   // with the exact coefficients walked from one count to the next.
   TN_TRY(const PyValue terms, binomial_pmf_range(lo, hi, nkp[0], nkp[2]));
@@ -233,14 +237,21 @@ PyResult discrete_random_variable(PyValue x, PyValue p) {
            descriptive::zip_comprehension(
                xs, ps, [](const PyValue& v, const PyValue& q) { return value_mul(v, q); }));
     TN_TRY(PyValue expected, math_fsum(products));
-    TN_TRY(const PyValue spreads,
-           descriptive::zip_comprehension(
-               xs, ps, [&expected](const PyValue& v, const PyValue& q) -> PyResult {
-                 TN_TRY(const PyValue d, value_sub(v, expected));
-                 TN_TRY(const PyValue square, value_pow(d, int_value(2)));
-                 return value_mul(q, square);
-               }));
-    TN_TRY(PyValue variance, math_fsum(spreads));
+    // A variable with one possible value has no spread, though the expected value (a sum of
+    // rounded products) can miss that value by a unit.
+    TN_TRY(const PyValue possible, items_of_nonzero_weight(xs, ps));
+    TN_TRY(const std::optional<PyValue> only_value, common_value(possible));
+    PyValue variance = float_value(0.0);
+    if (!only_value) {
+      TN_TRY(const PyValue spreads,
+             descriptive::zip_comprehension(
+                 xs, ps, [&expected](const PyValue& v, const PyValue& q) -> PyResult {
+                   TN_TRY(const PyValue d, value_sub(v, expected));
+                   TN_TRY(const PyValue square, value_pow(d, int_value(2)));
+                   return value_mul(q, square);
+                 }));
+      TN_TRY(variance, math_fsum(spreads));
+    }
     TN_TRY(PyValue sd, math_call("sqrt", variance));
     return output_dict({{"expected_value", std::move(expected)},
                         {"variance", std::move(variance)},

@@ -9,6 +9,7 @@
 #include "numeric/tables.h"
 #include "procedure_helpers.h"
 #include "procedures/descriptive_common.h"
+#include "procedures/nonparametric_common.h"
 #include "procedures/parametric_common.h"
 #include "procedures/parametric_tests.h"
 #include "refusals.h"
@@ -17,6 +18,7 @@
 #include "runtime/compare.h"
 #include "runtime/conversions.h"
 #include "runtime/math_module.h"
+#include "sample_statistics.h"
 #include "validators.h"
 
 namespace tn::stats {
@@ -76,6 +78,13 @@ PyResult chi_square_goodness_of_fit_core(const PyValue& observed, const PyValue&
            return value_truediv(share, total);
          }));
   TN_CHECK(require_nonzero_expected(expected));
+  // Equal counts under equal proportions are exactly the expected counts; n w / total, with
+  // weights that do not add up to a round total, can miss them by a unit.
+  TN_TRY(const bool equal_counts, all_values_equal(obs));
+  TN_TRY(const bool equal_weights, all_values_equal(w));
+  if (equal_counts && equal_weights) {
+    TN_TRY(expected, list_comprehension(obs, [](const PyValue& o) -> PyResult { return o; }));
+  }
   TN_TRY(const PyValue terms, zip_comprehension(obs, expected, pearson_term));
   TN_TRY(PyValue chi_square, math_fsum(terms));
   TN_TRY(PyValue df, value_sub(k, int_value(1)));
@@ -110,6 +119,15 @@ PyResult chi_square_independence_core(const PyValue& table) {
            return any_item(row, [](const PyValue& e) -> Result<bool> { return is_zero(e); });
          }));
   if (zero) return value_error(refusal_text(Refusal::ExpectedCountTooSmall));
+  // A table of equal counts is its own table of expected counts; row total x column total / n
+  // can miss the count by a unit (0.2 x 0.2 / 0.4 is 0.10000000000000002).
+  TN_TRY(const PyValue cells, nonparametric::concatenated(t));
+  TN_TRY(const bool equal_cells, all_values_equal(cells));
+  if (equal_cells) {
+    TN_TRY(expected, list_comprehension(t, [](const PyValue& row) {
+             return list_comprehension(row, [](const PyValue& cell) -> PyResult { return cell; });
+           }));
+  }
   // Row by row, each cell in column order.
   std::vector<PyValue> terms;
   TN_TRY(const std::vector<PyValue> expected_rows, value_to_vec(expected));

@@ -31,7 +31,7 @@ PyResult t_test_one_sample_core(const PyValue& x, const PyValue& mu0, const PyVa
   TN_TRY(const PyValue xs, to_float_list(x, "data"));
   TN_CHECK(require_min_count(xs, 2, "the sample"));
   TN_TRY(PyValue s, stdev_of(xs, 1));
-  // Exactly zero: constant data whose mean rounds gives a tiny s and a huge t instead.
+  // Exactly zero: equal values have their value as mean, and no deviation from it.
   if (is_zero(s)) return value_error("all values are equal: the t statistic is undefined");
   TN_TRY(const PyValue n, builtin_len(xs));
   TN_TRY(const PyValue m, mean_of(xs));

@@ -13,6 +13,7 @@
 #include "runtime/builtins.h"
 #include "runtime/compare.h"
 #include "runtime/math_module.h"
+#include "sample_statistics.h"
 
 namespace tn::stats {
 

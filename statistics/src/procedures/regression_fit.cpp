@@ -54,7 +54,7 @@ PyResult simple_linear_regression_core(const PyValue& x_in, const PyValue& y_in)
   TN_TRY(const LineFit fit, fit_line(x_in, y_in));
   // A constant y has a slope of exactly 0 and nothing to explain: r_squared and the slope test
   // would be meaningless, so it is refused as the multiple regression refuses it.
-  TN_TRY(const bool constant_y, all_equal(fit.y));
+  TN_TRY(const bool constant_y, all_values_equal(fit.y));
   if (constant_y) return value_error("y is constant");
   TN_TRY(const PyValue n, builtin_len(fit.x));
 
@@ -125,7 +125,7 @@ PyResult durbin_watson_core(const PyValue& residuals) {
   TN_TRY(const PyValue ss, math_fsum(squares));
   // Judged on the values: tiny residuals (near 1e-170) have squares that vanish, and are not
   // zero.
-  TN_TRY(const bool equal, all_equal(e));
+  TN_TRY(const bool equal, all_values_equal(e));
   if (equal) {
     TN_TRY(const PyValue first, value_getitem(e, int_value(0)));
     if (values_equal(first, int_value(0))) return value_error("all residuals are zero");
@@ -203,7 +203,7 @@ PyResult fit_on_predictors(const std::vector<std::vector<PyValue>>& columns,
     TN_TRY(const PyValue diagonal,
            value_getitem(s_rows.back(), int_value(static_cast<std::int64_t>(a))));
     if (!is_normal_float(diagonal)) {
-      TN_TRY(const bool constant, all_equal(list_from_vec(columns[a])));
+      TN_TRY(const bool constant, all_values_equal(list_from_vec(columns[a])));
       if (!constant) return value_error(refusal_text(Refusal::ValuesTooLargeOrSmall));
     }
   }
@@ -225,9 +225,8 @@ PyResult fit_on_predictors(const std::vector<std::vector<PyValue>>& columns,
   TN_TRY(const PyValue sse, fsum_of_products(e, e));
   TN_TRY(const PyValue sst, fsum_of_products(d, d));
   // Judged on the values, after the fit (collinear predictors are reported first): a sum of
-  // squares alone misses a constant y whose mean rounds off its values (three times 0.1), which
-  // would come out with r_squared 0.0 and an F of 0.0.
-  TN_TRY(const bool constant_y, all_equal(list_from_vec(y)));
+  // squares is 0 also for distinct y whose squared deviations underflow.
+  TN_TRY(const bool constant_y, all_values_equal(list_from_vec(y)));
   if (constant_y) return value_error("y is constant");
   if (!is_normal_float(sst)) return value_error(refusal_text(Refusal::ValuesTooLargeOrSmall));
   // Residuals of data near 1e-146 have squares below the normal floats: a positive SSE of a few

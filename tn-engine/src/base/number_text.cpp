@@ -25,8 +25,11 @@ bool equals_ignoring_ascii_case(std::string_view text, std::string_view lower) {
                     [](char a, char b) { return ascii_lower(a) == b; });
 }
 
-// Underscores may only join two digits ("1_000"); they are then dropped.
-std::optional<std::string> without_digit_separators(std::string_view text) {
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+}  // namespace
+
+std::optional<std::string> without_digit_separators(std::string_view text, bool (*joins)(char)) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -34,16 +37,11 @@ std::optional<std::string> without_digit_separators(std::string_view text) {
       out += text[i];
       continue;
     }
-    if (i == 0 || i + 1 == text.size() || !is_ascii_digit(text[i - 1]) ||
-        !is_ascii_digit(text[i + 1]))
+    if (i == 0 || i + 1 == text.size() || !joins(text[i - 1]) || !joins(text[i + 1]))
       return std::nullopt;
   }
   return out;
 }
-
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
-
-}  // namespace
 
 std::optional<std::int64_t> parse_int64(std::string_view text) {
   if (text.starts_with('+')) {
@@ -402,7 +400,7 @@ std::optional<double> parse_float_text(std::string_view text) {
   const bool negative = take_sign(t);
   if (t.empty()) return std::nullopt;
   if (const auto special = special_float_word(t, negative)) return special;
-  const std::optional<std::string> plain = without_digit_separators(t);
+  const std::optional<std::string> plain = without_digit_separators(t, is_ascii_digit);
   if (!plain || scan_decimal_literal(*plain) != plain->size()) return std::nullopt;
   return decimal_literal_value(*plain, negative);
 }
@@ -415,8 +413,8 @@ std::string format_significant(double x, unsigned n) {
   // printf's %e gives the n digits rounded exactly from the binary value (ties to even) and
   // the decimal exponent after rounding; the layout below is %g's, free of the locale's point.
   std::string buf(n + 32, '\0');
-  const int len = std::snprintf(buf.data(), buf.size(), "%.*e", static_cast<int>(n - 1),
-                                std::fabs(x));
+  const int len =
+      std::snprintf(buf.data(), buf.size(), "%.*e", static_cast<int>(n - 1), std::fabs(x));
   buf.resize(static_cast<std::size_t>(std::max(len, 0)));
   const std::size_t e_pos = buf.find('e');
   std::string digits;

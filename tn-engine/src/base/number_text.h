@@ -20,6 +20,10 @@ std::optional<std::int64_t> parse_int64(std::string_view text);
 // finite number check for it. Any other text gives no number.
 std::optional<double> parse_float_text(std::string_view text);
 
+// The text without its digit separators: an underscore may only stand between two characters that
+// `joins` accepts ("1_000"); nothing when one stands anywhere else.
+std::optional<std::string> without_digit_separators(std::string_view text, bool (*joins)(char));
+
 // A decimal floating-point literal with one optional sign ("-2.5e3", ".5", "5."), or the words
 // inf, infinity and nan in any case; nothing else: no white space, no digit separators. Huge
 // values give an infinity.

@@ -1,6 +1,7 @@
 // Small UTF-8 helpers: decoding, character classes, trimming, counting and case mapping.
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -24,8 +25,13 @@ Utf8Char decode_utf8(std::string_view text, std::size_t pos);
 // U+2000 to U+200A, U+2028, U+2029, U+202F, U+205F, U+3000.
 bool is_white_space(char32_t c);
 
-// "0" to "9" only: the readers of number text take no other decimal digits.
-constexpr bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+// "0" to "9" only: the readers of number text take no other decimal digits. One test for a byte
+// (char or unsigned char) and for a code point.
+template <class C>
+  requires std::same_as<C, char> || std::same_as<C, unsigned char> || std::same_as<C, char32_t>
+constexpr bool is_ascii_digit(C c) {
+  return c >= C('0') && c <= C('9');
+}
 // Every byte an ASCII digit; true for the empty text.
 constexpr bool all_ascii_digits(std::string_view text) {
   for (char c : text)

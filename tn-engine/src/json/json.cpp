@@ -235,7 +235,7 @@ class Reader {
       if (at_end()) return fail("unexpected end of input");
       const unsigned char c = peek();
       int d;
-      if (is_ascii_digit(static_cast<char>(c)))
+      if (is_ascii_digit(c))
         d = c - '0';
       else if (c >= 'a' && c <= 'f')
         d = c - 'a' + 10;

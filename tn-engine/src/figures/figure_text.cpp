@@ -1,0 +1,246 @@
+#include "figures/figure_text.h"
+
+#include <unicode/uchar.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/number_text.h"
+#include "base/text_edit.h"
+#include "base/unicode_text.h"
+#include "json/float_text.h"
+
+namespace tn::figures {
+
+namespace {
+
+// The byte length of the first n characters of the text (all of it when shorter).
+std::size_t prefix_bytes(std::string_view text, std::size_t n) {
+  std::size_t pos = 0;
+  for (std::size_t i = 0; i < n && pos < text.size(); ++i) pos += decode_utf8(text, pos).size;
+  return pos;
+}
+
+bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+}  // namespace
+
+std::string number_text(double x) { return format_significant(x, 4); }
+
+bool shows_unit(std::string_view unit) { return !unit.empty() && unit != "1"; }
+
+std::string truncate_chars(std::string_view text, std::size_t n) {
+  if (count_chars(text) <= n) return std::string(text);
+  if (n < 3) return std::string(n, '.');
+  std::string out(trim_trailing_white_space(text.substr(0, prefix_bytes(text, n - 3))));
+  out += "...";
+  return out;
+}
+
+std::optional<std::string> value_label_text(const json::Value& value) {
+  if (value.is_bool()) return value.as_bool() ? "yes" : "no";
+  if (value.is_string()) {
+    const std::size_t n = count_chars(value.text());
+    if (n >= 1 && n <= 48) return value.text();
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> input_value_text(const InputValue& value) {
+  switch (value.kind()) {
+    case InputValue::Kind::Text:
+      return value.as_text();
+    case InputValue::Kind::Int:
+      return std::to_string(value.as_int());
+    case InputValue::Kind::Float:
+      return float_repr(value.as_float());
+    case InputValue::Kind::Json: {
+      const json::Value& v = value.as_json();
+      if (v.is_bool()) return v.as_bool() ? "true" : "false";
+      if (v.is_string()) return v.text();
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::vector<double>> json_number_list(const json::Array& values) {
+  std::vector<double> out;
+  out.reserve(values.size());
+  for (const json::Value& v : values) {
+    const std::optional<double> x = finite_json_number(v);
+    if (!x) return std::nullopt;
+    out.push_back(*x);
+  }
+  return out;
+}
+
+std::optional<std::pair<double, double>> complex_parts(const json::Value& value) {
+  if (const std::optional<double> x = finite_json_number(value)) return std::pair{*x, 0.0};
+  if (!value.is_object()) return std::nullopt;
+  const json::Value* re = value.find("re");
+  const json::Value* im = value.find("im");
+  if (re == nullptr || im == nullptr) return std::nullopt;
+  const std::optional<double> a = finite_json_number(*re);
+  const std::optional<double> b = finite_json_number(*im);
+  if (!a || !b) return std::nullopt;
+  return std::pair{*a, *b};
+}
+
+std::string complex_text(double re, double im) {
+  if (im == 0.0) return number_text(re);
+  return number_text(re) + (im < 0.0 ? " - " : " + ") + number_text(std::fabs(im)) + "i";
+}
+
+std::optional<std::string> input_assignment_text(const ValueRow& row) {
+  const std::string unit = shows_unit(row.unit) ? " " + row.unit : std::string();
+  const std::string head = row.name + " = ";
+  if (const std::optional<double> x = finite_json_number(row.value))
+    return head + number_text(*x) + unit;
+  if (const auto parts = complex_parts(row.value))
+    return head + complex_text(parts->first, parts->second);
+  if (row.value.is_array() && !row.value.array().empty() && row.value.array().size() <= 400) {
+    if (const auto numbers = json_number_list(row.value.array())) {
+      std::vector<std::string> shown;
+      for (std::size_t i = 0; i < numbers->size() && i < 4; ++i)
+        shown.push_back(number_text((*numbers)[i]));
+      return head + "[" + join(shown, ", ") + (numbers->size() >= 5 ? ", ..." : "") + "]" +
+             unit;
+    }
+  }
+  if (const auto label = value_label_text(row.value)) return head + *label;
+  return std::nullopt;
+}
+
+std::optional<std::vector<NameEntry>> name_list(std::string_view text) {
+  if (text.empty() || text.size() > 400) return std::nullopt;
+  const auto is_separator = [](char c) {
+    return c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == ',' || c == ';';
+  };
+  const auto is_blank = [](char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; };
+  std::vector<NameEntry> entries;
+  std::size_t pos = 0;
+  while (true) {
+    while (pos < text.size() && is_separator(text[pos])) ++pos;
+    if (pos == text.size()) {
+      if (entries.empty()) return std::nullopt;
+      return entries;
+    }
+    if (!is_ascii_letter(text[pos]) && text[pos] != '_') return std::nullopt;
+    const std::size_t name_start = pos;
+    while (pos < text.size() &&
+           (is_ascii_letter(text[pos]) || is_ascii_digit(text[pos]) || text[pos] == '_'))
+      ++pos;
+    std::string name(text.substr(name_start, pos - name_start));
+    while (pos < text.size() && is_blank(text[pos])) ++pos;
+    if (pos == text.size() || (text[pos] != '=' && text[pos] != ':')) return std::nullopt;
+    ++pos;
+    while (pos < text.size() && is_blank(text[pos])) ++pos;
+    const std::size_t start = pos;
+    while (pos < text.size() && (is_ascii_letter(text[pos]) || is_ascii_digit(text[pos]))) ++pos;
+    if (pos == start) return std::nullopt;
+    std::string token(text.substr(start, pos - start));
+    std::transform(token.begin(), token.end(), token.begin(), [](char c) {
+      return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+    if (token != "true" && token != "false" && token != "t" && token != "f" && token != "1" &&
+        token != "0")
+      return std::nullopt;
+    const bool repeated = std::any_of(entries.begin(), entries.end(),
+                                      [&](const NameEntry& e) { return e.name == name; });
+    if (repeated || entries.size() == 6) return std::nullopt;
+    entries.push_back(NameEntry{std::move(name), start, pos});
+  }
+}
+
+std::optional<std::pair<double, std::string>> split_leading_number(std::string_view raw) {
+  std::string text(trim_white_space(raw));
+  for (std::size_t at = text.find("\u2212"); at != std::string::npos; at = text.find("\u2212", at))
+    text.replace(at, 3, "-");
+  std::size_t pos = 0;
+  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
+  const std::size_t run_start = pos;
+  bool digit = false;
+  while (pos < text.size() && (is_ascii_digit(text[pos]) || text[pos] == '.')) {
+    digit = digit || is_ascii_digit(text[pos]);
+    ++pos;
+  }
+  if (pos == run_start || !digit) return std::nullopt;
+  if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
+    std::size_t e = pos + 1;
+    if (e < text.size() && (text[e] == '+' || text[e] == '-')) ++e;
+    if (e < text.size() && is_ascii_digit(text[e])) {
+      while (e < text.size() && is_ascii_digit(text[e])) ++e;
+      pos = e;
+    }
+  }
+  const std::optional<double> x = parse_decimal_float(std::string_view(text).substr(0, pos));
+  if (!x || !std::isfinite(*x)) return std::nullopt;
+  std::string rest(trim_white_space(std::string_view(text).substr(pos)));
+  if (!rest.empty() && std::string_view("(*+-/^").find(rest.front()) != std::string_view::npos)
+    return std::nullopt;
+  return std::pair{*x, std::move(rest)};
+}
+
+std::string capitalize_first(std::string_view text) {
+  if (text.empty()) return {};
+  const Utf8Char first = decode_utf8(text, 0);
+  if (first.malformed()) return std::string(text);
+  return upper_case(text.substr(0, first.size)) + std::string(text.substr(first.size));
+}
+
+std::string strip_parenthetical(std::string_view text) {
+  if (!text.ends_with(')')) return std::string(text);
+  const std::size_t at = text.rfind(" (");
+  if (at == std::string_view::npos) return std::string(text);
+  return std::string(text.substr(0, at));
+}
+
+std::string lowercase_first(std::string_view text) {
+  std::size_t pos = text.size() - trim_leading_white_space(text).size();
+  if (pos == text.size()) return std::string(text);
+  const std::size_t word_start = pos;
+  const Utf8Char first = decode_utf8(text, pos);
+  if (first.malformed() || !u_hasBinaryProperty(static_cast<UChar32>(first.code_point), UCHAR_UPPERCASE))
+    return std::string(text);
+  pos += first.size;
+  std::size_t later = 0;
+  while (pos < text.size()) {
+    const Utf8Char c = decode_utf8(text, pos);
+    if (is_white_space(c.code_point)) break;
+    if (c.malformed() || !u_hasBinaryProperty(static_cast<UChar32>(c.code_point), UCHAR_LOWERCASE))
+      return std::string(text);
+    ++later;
+    pos += c.size;
+  }
+  if (later == 0) return std::string(text);
+  std::string out(text.substr(0, word_start));
+  out += lower_case(text.substr(word_start, first.size));
+  out += text.substr(word_start + first.size);
+  return out;
+}
+
+std::string series_label(const std::vector<ValueRow>& rows, const SeriesKey& key) {
+  const std::string entry = key.index ? ", entry " + std::to_string(*key.index + 1) : std::string();
+  const ValueRow* row = find_row(rows, key.row);
+  std::string base = key.row;
+  std::string unit;
+  if (row != nullptr) {
+    base = row->meaning.empty() ? row->name : row->meaning;
+    if (shows_unit(row->unit)) unit = " (" + row->unit + ")";
+  }
+  return truncate_chars(capitalize_first(base), 48) + entry + unit;
+}
+
+std::vector<std::string> entry_value_texts(const std::vector<std::string>& labels,
+                                           const std::vector<std::optional<double>>& values) {
+  std::vector<std::string> out;
+  out.reserve(labels.size());
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    const bool present = i < values.size() && values[i].has_value();
+    out.push_back(labels[i] + ": " + (present ? number_text(*values[i]) : "no answer"));
+  }
+  return out;
+}
+
+}  // namespace tn::figures

@@ -1,0 +1,227 @@
+#include "figures/plot_frame.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "base/number_text.h"
+#include "base/unicode_text.h"
+#include "figures/figure_text.h"
+#include "figures/svg_document.h"
+
+namespace tn::figures {
+
+double Axis::pixel(double v) const {
+  const double t = log ? (std::log10(v) - std::log10(min)) / (std::log10(max) - std::log10(min))
+                       : (v - min) / (max - min);
+  return px_from + t * (px_to - px_from);
+}
+
+namespace {
+
+// A double converted to a 32-bit integer, saturating; NaN gives 0.
+std::int64_t saturate_int32(double x) {
+  if (std::isnan(x)) return 0;
+  if (x >= 2147483647.0) return 2147483647;
+  if (x <= -2147483648.0) return -2147483648LL;
+  return static_cast<std::int64_t>(x);
+}
+
+}  // namespace
+
+std::vector<double> axis_ticks(const Axis& axis) {
+  std::vector<double> ticks;
+  if (axis.log) {
+    const std::int64_t k0 = saturate_int32(std::ceil(std::log10(axis.min)));
+    const std::int64_t k1 = saturate_int32(std::floor(std::log10(axis.max)));
+    // In 64 bits: the difference of two saturated 32-bit exponents does not fit 32.
+    const std::int64_t span = k1 - k0 + 1;
+    const std::int64_t count = span >= 2 ? span : 1;
+    const std::int64_t stride = std::max<std::int64_t>((count + 5) / 6, 1);
+    for (std::int64_t k = k0; k <= k1; k += stride)
+      ticks.push_back(std::pow(10.0, static_cast<double>(k)));
+    if (ticks.empty()) ticks.push_back(std::sqrt(axis.max / axis.min) * axis.min);
+    return ticks;
+  }
+  const double span = axis.max - axis.min;
+  if (!std::isfinite(span) || !(span > 0.0)) return {axis.min};
+  const double raw = span / 5.0;
+  const double mag = std::pow(10.0, std::floor(std::log10(raw)));
+  const double m = raw / mag;
+  const double factor = m < 1.5 ? 1.0 : m < 3.0 ? 2.0 : m < 7.0 ? 5.0 : 10.0;
+  const double step = factor * mag;
+  const double first = std::ceil(axis.min / step) * step;
+  const double eps = 1e-9 * step;
+  const double limit = axis.max + eps;
+  for (double v = first; v <= limit && ticks.size() < 12; v += step)
+    ticks.push_back(std::fabs(v) < eps ? 0.0 : v);
+  return ticks;
+}
+
+void draw_readout(std::string& out, std::string_view text) {
+  if (text.empty()) return;
+  out += R"(<text class="tnp-mt" x="96" y="20">)";
+  out += xml_escape(text);
+  out += "</text>";
+}
+
+void draw_axes(std::string& out, const std::optional<Axis>& x, const std::optional<Axis>& y,
+               std::string_view x_title, std::string_view y_title, std::string_view readout) {
+  if (x) {
+    for (double v : axis_ticks(*x)) {
+      const double px = x->pixel(v);
+      if (!all_finite({px})) continue;
+      const std::string p = svg_number(px);
+      out += R"(<line class="tnp-g" x1=")" + p + R"(" y1="44" x2=")" + p +
+             R"(" y2="278"/><text class="tnp-t" x=")" + p +
+             R"(" y="298" text-anchor="middle">)" + xml_escape(number_text(v)) + "</text>";
+    }
+  }
+  if (y) {
+    for (double v : axis_ticks(*y)) {
+      const double py = y->pixel(v);
+      if (!all_finite({py})) continue;
+      out += R"(<line class="tnp-g" x1="96" y1=")" + svg_number(py) + R"(" x2="504" y2=")" +
+             svg_number(py) + R"("/><text class="tnp-t" x="90" y=")" + svg_number(py + 5.0) +
+             R"(" text-anchor="end">)" + xml_escape(number_text(v)) + "</text>";
+    }
+  }
+  out += R"(<rect class="tnp-f" x="96" y="44" width="408" height="234"/>)";
+  if (!x_title.empty())
+    out += R"(<text class="tnp-l" x="300.0" y="326" text-anchor="middle">)" +
+           xml_escape(truncate_chars(x_title, 62)) + "</text>";
+  if (!y_title.empty())
+    out += R"~(<text class="tnp-l" transform="translate(16,161.0) rotate(-90)" text-anchor="middle">)~" +
+           xml_escape(truncate_chars(y_title, 34)) + "</text>";
+  draw_readout(out, readout);
+}
+
+std::string polyline_path(const std::vector<PathPoint>& points, const Axis& x, const Axis& y) {
+  std::string d;
+  bool pen_down = false;
+  bool have_previous = false;
+  double previous_y = 0.0;
+  double previous_py = 0.0;
+  for (const PathPoint& point : points) {
+    if (!point) {
+      pen_down = false;
+      continue;
+    }
+    const auto [vx, vy] = *point;
+    // NaN fails both tests and so is not drawn either.
+    if ((y.log && !(vy > 0.0)) || (x.log && !(vx > 0.0))) {
+      pen_down = false;
+      continue;
+    }
+    const double px = x.pixel(vx);
+    const double py = y.pixel(vy);
+    if (!all_finite({px, py})) {
+      pen_down = false;
+      continue;
+    }
+    bool line = pen_down;
+    // A jump across zero by more than 60% of the plot height starts a new subpath.
+    if (pen_down && have_previous && previous_y * vy < 0.0 && std::fabs(py - previous_py) > 140.4)
+      line = false;
+    d += line ? 'L' : 'M';
+    d += svg_number(px);
+    d += ',';
+    d += svg_number(py);
+    d += ' ';
+    pen_down = true;
+    have_previous = true;
+    previous_y = vy;
+    previous_py = py;
+  }
+  if (!d.empty()) d.pop_back();
+  return d;
+}
+
+void draw_legend(std::string& out, const std::vector<LegendEntry>& entries) {
+  double x = kPlotRight;
+  int handled = 0;
+  for (auto it = entries.rbegin(); it != entries.rend() && handled < 4; ++it) {
+    if (it->label.empty()) continue;
+    ++handled;
+    const std::string label = truncate_chars(it->label, 22);
+    x -= 7.0 * static_cast<double>(count_chars(label)) + 22.0;
+    out += R"(<rect class=")" + it->css_class + R"(" x=")" + svg_number(x) +
+           R"(" y="28" width="12" height="10"/><text class="tnp-lt" x=")" +
+           svg_number(x + 16.0) + R"(" y="37">)" + xml_escape(label) + "</text>";
+  }
+}
+
+std::string keep_last_chars(std::string_view text, std::size_t n) {
+  const std::size_t count = count_chars(text);
+  if (count <= n) return std::string(text);
+  if (n < 2) return std::string(n, '.');
+  std::size_t pos = 0;
+  for (std::size_t i = 0; i < count - (n - 2); ++i) pos += decode_utf8(text, pos).size;
+  return ".." + std::string(text.substr(pos));
+}
+
+std::vector<double> spread_values(const std::vector<double>& values, std::size_t n) {
+  const std::size_t length = values.size();
+  if (n >= length) return values;
+  if (n == 0) return {};
+  if (n == 1) return {values.front()};
+  std::vector<double> out;
+  out.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) out.push_back(values[i * (length - 1) / (n - 1)]);
+  return out;
+}
+
+std::string swept_input_title(const SweepInput& input) {
+  std::string title = truncate_chars(capitalize_first(input.label), 52);
+  if (shows_unit(input.axis_unit)) title += " (" + input.axis_unit + ")";
+  return title;
+}
+
+std::string entry_reference_text(const SweepInput& input) {
+  if (input.text) return "the number in " + input.name;
+  if (!input.entry) return input.name;
+  const std::uint64_t k = *input.entry;
+  if (input.columns) {
+    const std::uint64_t c = std::max<std::uint64_t>(*input.columns, 1);
+    return input.name + "[" + std::to_string(k / c + 1) + "," + std::to_string(k % c + 1) + "]";
+  }
+  return input.name + "[" + std::to_string(k + 1) + "]";
+}
+
+std::string row_display_name(const std::vector<ValueRow>& rows, std::string_view name) {
+  const ValueRow* row = find_row(rows, name);
+  if (row == nullptr) return std::string(name);
+  return row->meaning.empty() ? row->name : row->meaning;
+}
+
+std::optional<std::string> row_value_label(const std::vector<ValueRow>& rows,
+                                           const std::optional<std::string>& name) {
+  if (!name) return std::nullopt;
+  const ValueRow* row = find_row(rows, *name);
+  if (row == nullptr) return std::nullopt;
+  return value_label_text(row->value);
+}
+
+std::pair<double, double> widened_range(double lo, double hi, Tenth tenth) {
+  if (lo < hi && std::isfinite(hi - lo)) return {lo, hi};
+  const double pad = lo == 0.0 ? 1.0
+                     : tenth == Tenth::Times ? 0.1 * std::fabs(lo)
+                                             : std::fabs(lo) / 10.0;
+  return {lo - pad, hi + pad};
+}
+
+Axis padded_axis(double lo, double hi, double px_from, double px_to, Tenth tenth) {
+  const auto [a, b] = widened_range(lo, hi, tenth);
+  const double span = b - a;
+  return Axis{a - 0.06 * span, b + 0.06 * span, px_from, px_to, false};
+}
+
+std::string series_class(std::string_view family, std::size_t i) {
+  const std::size_t k = i % 4;
+  std::string name(family);
+  if (k > 0) name += std::to_string(k + 1);
+  return name;
+}
+
+}  // namespace tn::figures

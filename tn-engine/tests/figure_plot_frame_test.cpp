@@ -1,0 +1,184 @@
+#include "figures/plot_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "base/number_text.h"
+#include "figure_test_model.h"
+
+namespace tn::figures {
+namespace {
+
+using testing::count_of;
+using testing::fragment_parses_as_xml;
+
+Axis linear(double min, double max) { return Axis{min, max, 96, 504, false}; }
+Axis logarithmic(double min, double max) { return Axis{min, max, 96, 504, true}; }
+
+std::vector<std::string> tick_texts(const Axis& axis) {
+  std::vector<std::string> out;
+  for (double v : axis_ticks(axis)) out.push_back(format_significant(v, 4));
+  return out;
+}
+
+TEST(PlotFrameTest, LinearTicksFallOnRoundSteps) {
+  using T = std::vector<std::string>;
+  EXPECT_EQ(tick_texts(linear(0, 10)), (T{"0", "2", "4", "6", "8", "10"}));
+  EXPECT_EQ(tick_texts(linear(-1, 1)), (T{"-1", "-0.5", "0", "0.5", "1"}));
+  EXPECT_EQ(tick_texts(linear(0, 1.49)), (T{"0", "0.2", "0.4", "0.6", "0.8", "1", "1.2", "1.4"}));
+  EXPECT_EQ(tick_texts(linear(0.5, 100)), (T{"20", "40", "60", "80", "100"}));
+  EXPECT_EQ(tick_texts(linear(-0.06, 1.06)), (T{"0", "0.2", "0.4", "0.6", "0.8", "1"}));
+  // The tick near zero is zero itself, never -0 or a rounding remainder.
+  const std::vector<double> ticks = axis_ticks(linear(-0.06, 1.06));
+  EXPECT_EQ(ticks.front(), 0.0);
+  EXPECT_FALSE(std::signbit(ticks.front()));
+}
+
+TEST(PlotFrameTest, DegenerateAxesStillGiveOneTickAndNeverLoopForever) {
+  EXPECT_EQ(axis_ticks(linear(3, 3)), std::vector<double>{3});
+  EXPECT_EQ(axis_ticks(linear(5, 3)), std::vector<double>{5});
+  EXPECT_EQ(axis_ticks(linear(std::nan(""), 3)).size(), 1u);
+  EXPECT_EQ(axis_ticks(linear(0, std::numeric_limits<double>::infinity())).size(), 1u);
+  // A step too small to move the sum ends at the cap.
+  const std::vector<double> stuck = axis_ticks(linear(1e16, 1e16 + 2));
+  EXPECT_EQ(stuck.size(), 12u);
+  EXPECT_EQ(stuck.front(), stuck.back());
+}
+
+TEST(PlotFrameTest, LogarithmicTicksArePowersOfTen) {
+  using T = std::vector<std::string>;
+  EXPECT_EQ(tick_texts(logarithmic(1, 1000)), (T{"1", "10", "100", "1000"}));
+  EXPECT_EQ(tick_texts(logarithmic(0.001, 1000)), (T{"0.001", "0.1", "10", "1000"}));
+  EXPECT_EQ(tick_texts(logarithmic(0.001, 1e9)), (T{"0.001", "1", "1000", "1e+06", "1e+09"}));
+  EXPECT_EQ(tick_texts(logarithmic(2, 5)), (T{"3.162"}));
+  // A lower end of 0 saturates its exponent at the bottom of the 32-bit range; the count of
+  // powers is taken in 64 bits, so it stays a handful of ticks.
+  EXPECT_EQ(axis_ticks(logarithmic(0, 1e300)).size(), 6u);
+  std::string out;
+  draw_axes(out, logarithmic(0, 1e300), std::nullopt, "", "", "");
+  EXPECT_EQ(out.find("nan"), std::string::npos);
+  EXPECT_EQ(out.find("inf"), std::string::npos);
+  EXPECT_EQ(axis_ticks(logarithmic(0, 0)).size(), 1u);
+}
+
+TEST(PlotFrameTest, DrawAxesWritesGridLabelsFrameAndTitles) {
+  std::string out;
+  draw_axes(out, std::nullopt, std::nullopt, "", "", "");
+  EXPECT_EQ(out, R"(<rect class="tnp-f" x="96" y="44" width="408" height="234"/>)");
+
+  out.clear();
+  draw_axes(out, linear(0, 10), Axis{0, 1, 278, 44, false}, "Sample size", "Power",
+            "p = 0.5 & <1>");
+  for (const char* x : {"96.0", "177.6", "259.2", "340.8", "422.4", "504.0"})
+    EXPECT_NE(out.find(std::string(R"(<line class="tnp-g" x1=")") + x + R"(" y1="44" x2=")" + x +
+                       R"(" y2="278"/>)"),
+              std::string::npos)
+        << x;
+  EXPECT_NE(out.find(R"(<text class="tnp-t" x="177.6" y="298" text-anchor="middle">2</text>)"),
+            std::string::npos);
+  EXPECT_NE(out.find(R"(<line class="tnp-g" x1="96" y1="231.2" x2="504" y2="231.2"/>)"
+                     R"(<text class="tnp-t" x="90" y="236.2" text-anchor="end">0.2</text>)"),
+            std::string::npos);
+  for (const char* y : {"283.0", "236.2", "189.4", "142.6", "95.8", "49.0"})
+    EXPECT_NE(out.find(std::string("y=\"") + y + "\" text-anchor=\"end\""), std::string::npos) << y;
+  EXPECT_NE(out.find(R"(<rect class="tnp-f" x="96" y="44" width="408" height="234"/>)"
+                     R"(<text class="tnp-l" x="300.0" y="326" text-anchor="middle">Sample size</text>)"
+                     R"~(<text class="tnp-l" transform="translate(16,161.0) rotate(-90)" )~"
+                     R"(text-anchor="middle">Power</text>)"
+                     R"(<text class="tnp-mt" x="96" y="20">p = 0.5 &amp; &lt;1&gt;</text>)"),
+            std::string::npos);
+  EXPECT_TRUE(fragment_parses_as_xml(out));
+
+  out.clear();
+  const std::string long_title(70, 'x');
+  draw_axes(out, std::nullopt, std::nullopt, long_title, std::string(40, 'y'), "");
+  EXPECT_NE(out.find(">" + std::string(59, 'x') + "...</text>"), std::string::npos);
+  EXPECT_NE(out.find(">" + std::string(31, 'y') + "...</text>"), std::string::npos);
+}
+
+TEST(PlotFrameTest, PolylinePathBreaksAtGapsAndSteepSignChanges) {
+  const Axis x = linear(0, 2);
+  const Axis y{0, 10, 278, 44, false};
+  EXPECT_EQ(polyline_path({std::pair{0.0, 1.0}, std::nullopt, std::pair{2.0, 3.0}}, x, y),
+            "M96.0,254.6 M504.0,207.8");
+  EXPECT_EQ(polyline_path({std::pair{0.0, 1.0}, std::pair{1.0, 2.0}}, x, y),
+            "M96.0,254.6 L300.0,231.2");
+  EXPECT_EQ(polyline_path({}, x, y), "");
+  // A jump across zero: 200 px apart starts anew, 100 px apart is drawn.
+  const Axis wide{-5, 5, 278 - 17, 278 - 17 - 200, false};
+  const std::string jump = polyline_path({std::pair{0.0, 5.0}, std::pair{1.0, -5.0}}, x, wide);
+  EXPECT_EQ(count_of(jump, "M"), 2u);
+  const Axis narrow{-5, 5, 200, 100, false};
+  const std::string step = polyline_path({std::pair{0.0, 5.0}, std::pair{1.0, -5.0}}, x, narrow);
+  EXPECT_EQ(step, "M96.0,100.0 L300.0,200.0");
+  // Points that cannot be placed break the line like gaps.
+  const Axis log_y{1, 100, 278, 44, true};
+  EXPECT_EQ(count_of(polyline_path({std::pair{0.0, 10.0}, std::pair{1.0, 0.0}, std::pair{2.0, 10.0}},
+                                   x, log_y),
+                     "M"),
+            2u);
+  const double inf = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(polyline_path({std::pair{0.0, inf}, std::pair{1.0, std::nan("")}}, x, y), "");
+}
+
+TEST(PlotFrameTest, LegendIsRightAlignedAndKeepsTheLastFour) {
+  std::string out;
+  draw_legend(out, {{"a", "tnp-b"}, {"bb", "tnp-b2"}});
+  EXPECT_EQ(out,
+            R"(<rect class="tnp-b2" x="468.0" y="28" width="12" height="10"/>)"
+            R"(<text class="tnp-lt" x="484.0" y="37">bb</text>)"
+            R"(<rect class="tnp-b" x="439.0" y="28" width="12" height="10"/>)"
+            R"(<text class="tnp-lt" x="455.0" y="37">a</text>)");
+  out.clear();
+  draw_legend(out, {{"1", "c"}, {"2", "c"}, {"", "c"}, {"3", "c"}, {"4", "c"}, {"5", "c"}, {"6", "c"}});
+  EXPECT_EQ(count_of(out, "<rect"), 4u);
+  EXPECT_EQ(out.find(">1<"), std::string::npos);
+  EXPECT_EQ(out.find(">2<"), std::string::npos);
+  EXPECT_NE(out.find(">3<"), std::string::npos);
+}
+
+TEST(PlotFrameTest, SmallTextAndListHelpers) {
+  EXPECT_EQ(keep_last_chars("abcdefghij", 6), "..ghij");
+  EXPECT_EQ(keep_last_chars("abcdef", 6), "abcdef");
+  std::vector<double> values(21);
+  for (int i = 0; i < 21; ++i) values[i] = i;
+  const std::vector<double> spread = spread_values(values, 11);
+  ASSERT_EQ(spread.size(), 11u);
+  for (int i = 0; i < 11; ++i) EXPECT_EQ(spread[i], 2 * i);
+  EXPECT_EQ(spread_values(values, 30), values);
+  EXPECT_EQ(spread_values(values, 1), std::vector<double>{0});
+  EXPECT_EQ(spread_values(values, 0), std::vector<double>{});
+
+  SweepInput s;
+  s.name = "m";
+  s.label = "mass";
+  s.axis_unit = "kg";
+  EXPECT_EQ(swept_input_title(s), "Mass (kg)");
+  s.axis_unit = "1";
+  EXPECT_EQ(swept_input_title(s), "Mass");
+  EXPECT_EQ(entry_reference_text(s), "m");
+  s.entry = 4;
+  EXPECT_EQ(entry_reference_text(s), "m[5]");
+  s.columns = 3;
+  EXPECT_EQ(entry_reference_text(s), "m[2,2]");
+  s.columns = 0;
+  EXPECT_EQ(entry_reference_text(s), "m[5,1]");
+  s.text = "item 12";
+  EXPECT_EQ(entry_reference_text(s), "the number in m");
+
+  const std::vector<ValueRow> rows{{"p", "", "p-value", json::Value::number(0.5)},
+                                   {"d", "", "", json::Value(true)}};
+  EXPECT_EQ(row_display_name(rows, "p"), "p-value");
+  EXPECT_EQ(row_display_name(rows, "d"), "d");
+  EXPECT_EQ(row_display_name(rows, "zz"), "zz");
+  EXPECT_EQ(row_value_label(rows, std::string("d")), "yes");
+  EXPECT_EQ(row_value_label(rows, std::string("p")), std::nullopt);
+  EXPECT_EQ(row_value_label(rows, std::nullopt), std::nullopt);
+}
+
+}  // namespace
+}  // namespace tn::figures
