@@ -11,6 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libgmp-dev libmpfr-dev libpcre2-dev libicu-dev
   libxml2-dev
+  libimgui-dev libstb-dev fonts-dejavu-core fonts-dejavu-extra
 )
 
 install_missing_packages() {
