@@ -299,17 +299,6 @@ bool is_exact_word(const QuestionToken& token) {
   return chars < 3 || inner_capital;
 }
 
-std::string without_whitespace(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t pos = 0; pos < text.size();) {
-    const Utf8Char c = decode_utf8(text, pos);
-    if (!is_white_space(c.code_point)) out.append(text.substr(pos, c.size));
-    pos += c.size;
-  }
-  return out;
-}
-
 bool dimensions_equal(const Dimension& a, const Dimension& b) { return a == b; }
 
 bool dimension_is_zero(const Dimension& d) {

@@ -71,6 +71,17 @@ std::string_view trim_white_space(std::string_view text) {
   return trim_trailing_white_space(trim_leading_white_space(text));
 }
 
+std::string without_whitespace(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) {
+    const Utf8Char c = decode_utf8(text, pos);
+    if (!is_white_space(c.code_point)) out.append(text.substr(pos, c.size));
+    pos += c.size;
+  }
+  return out;
+}
+
 std::size_t count_chars(std::string_view text) {
   std::size_t n = 0;
   for (std::size_t pos = 0; pos < text.size(); pos += decode_utf8(text, pos).size) ++n;

@@ -43,6 +43,9 @@ std::string_view trim_leading_white_space(std::string_view text);
 std::string_view trim_trailing_white_space(std::string_view text);
 std::string_view trim_white_space(std::string_view text);
 
+// The text without any of its White_Space characters ("1 2 . 5" gives "12.5").
+std::string without_whitespace(std::string_view text);
+
 // The number of characters (code points; each malformed byte counts as one).
 std::size_t count_chars(std::string_view text);
 

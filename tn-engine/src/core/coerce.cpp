@@ -363,13 +363,7 @@ CoerceResult coerce_edges(const ProcedureInput& input, const InputValue& value) 
 // decimal numbers. Words other than an exponent's "e" are not numbers ("inf", "nan"), except
 // around a "/".
 std::optional<double> read_number_text(std::string_view text) {
-  std::string compact;
-  compact.reserve(text.size());
-  for (std::size_t pos = 0; pos < text.size();) {
-    const Utf8Char c = decode_utf8(text, pos);
-    if (!is_white_space(c.code_point)) compact.append(text.substr(pos, c.size));
-    pos += c.size;
-  }
+  const std::string compact = without_whitespace(text);
   if (const std::size_t slash = compact.find('/'); slash != std::string::npos) {
     const std::optional<double> left =
         parse_decimal_float(std::string_view(compact).substr(0, slash));
