@@ -18,15 +18,6 @@
 namespace tn::desktop {
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 // A double as the answer text writes it: the shortest digits, plain with a fraction part from
 // 1e-5 to below 1e16, else with an exponent that has no "+" (1e-7, 1.5e21); null when not finite.
 json::Value answer_number(double x) {
@@ -41,21 +32,21 @@ json::Value answer_number(double x) {
 // "1e" and "1-2" stay texts.
 json::Value structured_value(std::string_view type, std::string_view value) {
   if (type == "boolean") {
-    const std::string lower = ascii_lower(value);
+    const std::string lower = lower_case(value);
     if (lower == "true" || lower == "false") return json::Value(lower == "true");
   }
   const bool signed_ = !value.empty() && (value[0] == '+' || value[0] == '-');
   const std::string_view digits = value.substr(signed_ ? 1 : 0);
-  if (!digits.empty() && std::ranges::all_of(digits, is_digit)) {
+  if (!digits.empty() && all_ascii_digits(digits)) {
     const std::size_t first = digits.find_first_not_of('0');
     std::string text = value[0] == '-' ? "-" : "";
     text += first == std::string_view::npos ? std::string_view("0") : digits.substr(first);
     return json::Value::number_text(std::move(text));
   }
   const bool numeric_chars = std::ranges::all_of(digits, [](char c) {
-    return is_digit(c) || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
+    return is_ascii_digit(c) || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
   });
-  if (!digits.empty() && numeric_chars && (is_digit(digits[0]) || digits[0] == '.')) {
+  if (!digits.empty() && numeric_chars && (is_ascii_digit(digits[0]) || digits[0] == '.')) {
     const std::optional<double> x = parse_decimal_float(value);
     if (x && std::isfinite(*x)) return answer_number(*x);
   }

@@ -71,7 +71,7 @@ constexpr std::u32string_view kPrimes = U"′″‴";
 
 bool reaches_cap_height(char32_t c) {
   return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_UPPERCASE) ||
-         (c >= U'0' && c <= U'9') || kTallChars.find(c) != std::u32string_view::npos;
+         is_ascii_digit(c) || kTallChars.find(c) != std::u32string_view::npos;
 }
 
 // A word set upright and spaced off its neighbours: "ln", "Var", "rank".

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "ask/question_tokens.h"
+#include "base/text_edit.h"
 #include "base/unicode_text.h"
 #include "json/json.h"
 
@@ -253,8 +254,7 @@ std::string search_capabilities(const QuestionIndex& index, std::string_view que
       best = std::max(best, match.score);
     }
   const std::string typed = lower_case(trim_white_space(q.text));
-  std::string typed_key = typed;
-  std::replace(typed_key.begin(), typed_key.end(), ' ', '_');
+  const std::string typed_key = replace_all(typed, " ", "_");
   const bool names_part = count_chars(typed) >= 3;
   for (CapabilityScore& c : candidates) {
     const NameWords& name = index.name_words[c.entry];

@@ -4,6 +4,8 @@
 #include <array>
 #include <string_view>
 
+#include "base/unicode_text.h"
+
 namespace tn {
 
 namespace {

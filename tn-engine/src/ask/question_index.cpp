@@ -8,17 +8,12 @@
 
 #include "ask/documented_forms.h"
 #include "ask/question_tokens.h"
+#include "base/text_edit.h"
 #include "base/unicode_text.h"
 
 namespace tn {
 
 namespace {
-
-std::string blanks_for_underscores(std::string_view text) {
-  std::string out(text);
-  std::replace(out.begin(), out.end(), '_', ' ');
-  return out;
-}
 
 void add_field(std::vector<WeightedField>& fields, float weight, std::string text) {
   const std::string texts[] = {std::move(text)};
@@ -29,13 +24,13 @@ SearchEntry relation_entry(const Relation& relation) {
   SearchEntry entry;
   entry.key = relation.key;
   entry.name = relation.name;
-  entry.topic = relation.family.empty() ? "formulas" : blanks_for_underscores(relation.family);
+  entry.topic = relation.family.empty() ? "formulas" : replace_all(relation.family, "_", " ");
   add_field(entry.fields, field_weight::kName, relation.name);
-  add_field(entry.fields, field_weight::kKey, blanks_for_underscores(relation.key));
-  add_field(entry.fields, field_weight::kTopic, blanks_for_underscores(relation.family));
+  add_field(entry.fields, field_weight::kKey, replace_all(relation.key, "_", " "));
+  add_field(entry.fields, field_weight::kTopic, replace_all(relation.family, "_", " "));
   std::vector<std::string> symbols;
   for (const RelationSymbol& s : relation.symbols)
-    symbols.push_back(s.desc + " " + blanks_for_underscores(s.kind));
+    symbols.push_back(s.desc + " " + replace_all(s.kind, "_", " "));
   add_weighted_field(entry.fields, field_weight::kMeanings, symbols);
   add_weighted_field(entry.fields, field_weight::kQuestions, relation.examples);
   add_weighted_field(entry.fields, field_weight::kMethod, relation.assumptions);
@@ -50,11 +45,11 @@ SearchEntry procedure_entry(const Procedure& procedure) {
   SearchEntry entry;
   entry.key = procedure.key;
   entry.name = procedure.name;
-  entry.topic = procedure.topic.empty() ? "other" : blanks_for_underscores(procedure.topic);
+  entry.topic = procedure.topic.empty() ? "other" : replace_all(procedure.topic, "_", " ");
   add_field(entry.fields, field_weight::kName, procedure.name);
-  add_field(entry.fields, field_weight::kKey, blanks_for_underscores(procedure.key));
+  add_field(entry.fields, field_weight::kKey, replace_all(procedure.key, "_", " "));
   add_weighted_field(entry.fields, field_weight::kKeywords, procedure.keywords);
-  add_field(entry.fields, field_weight::kTopic, blanks_for_underscores(procedure.topic));
+  add_field(entry.fields, field_weight::kTopic, replace_all(procedure.topic, "_", " "));
   std::vector<std::string> meanings;
   for (const ProcedureInput& input : procedure.inputs) meanings.push_back(input.meaning);
   for (const ProcedureOutput& output : procedure.outputs) meanings.push_back(output.meaning);

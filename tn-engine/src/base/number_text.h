@@ -2,11 +2,16 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace tn {
+
+// A signed 64-bit decimal integer: one optional "+" or "-", then ASCII digits alone, within the
+// range; nothing else (no white space, no separators, no second sign).
+std::optional<std::int64_t> parse_int64(std::string_view text);
 
 // Reads a number text the way Python's float() reads a str: white space trimmed, one optional
 // sign, "inf", "infinity" and "nan" in any case, underscores only between digits, then a

@@ -1,4 +1,5 @@
 // The expression grammar, loosest level first, and the number literals.
+#include "base/unicode_text.h"
 #include "sym/expr_parser.h"
 
 #include <algorithm>
@@ -58,7 +59,7 @@ bool all_digits(std::string_view s, int radix) {
 // The part of a float literal before its exponent: digits with at most one point, not just ".".
 bool is_mantissa(std::string_view s) {
   if (s.empty() || s == "." || std::count(s.begin(), s.end(), '.') > 1) return false;
-  return std::all_of(s.begin(), s.end(), [](char c) { return c == '.' || (c >= '0' && c <= '9'); });
+  return std::all_of(s.begin(), s.end(), [](char c) { return c == '.' || is_ascii_digit(c); });
 }
 
 bool is_exponent(std::string_view s) {

@@ -26,8 +26,6 @@ void replace_all(std::string& text, std::string_view from, std::string_view to) 
 
 bool is_ascii_letter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-bool is_ascii_digit(char32_t c) { return c >= '0' && c <= '9'; }
-
 bool is_function_name(std::string_view run) {
   for (const ExpressionFunction& f : kExpressionFunctions)
     if (run == f.name) return true;
