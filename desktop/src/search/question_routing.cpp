@@ -28,7 +28,6 @@ const json::Value* object_member(const json::Value& object, std::string_view nam
   return v != nullptr && v->is_object() ? v : nullptr;
 }
 
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
 // The number at the start of a read text: an optional sign, digits and points, and an exponent
 // when one with digits follows; its length.
@@ -52,7 +51,7 @@ std::pair<std::string, std::string> split_value_unit(std::string_view text) {
   const std::string_view s = trim_white_space(text);
   const std::size_t n = number_prefix(s);
   const std::string_view number = s.substr(0, n);
-  const bool has_digit = std::any_of(number.begin(), number.end(), is_ascii_digit);
+  const bool has_digit = std::any_of(number.begin(), number.end(), [](char c) { return is_ascii_digit(c); });
   if (has_digit && n < s.size() && is_white_space(decode_utf8(s, n).code_point)) {
     const std::string_view rest = trim_white_space(s.substr(n));
     if (!rest.empty()) return {std::string(number), std::string(rest)};

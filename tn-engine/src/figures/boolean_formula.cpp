@@ -13,7 +13,6 @@ namespace {
 constexpr std::size_t kMaxFormulaBytes = 400;
 constexpr std::size_t kMaxVariables = 6;
 
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_word_char(char c) { return is_ascii_letter(c) || is_ascii_digit(c) || c == '_'; }
 
 bool is_operator_char(char32_t c) {

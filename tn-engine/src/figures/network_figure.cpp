@@ -6,6 +6,7 @@
 #include <numbers>
 #include <utility>
 
+#include "base/text_edit.h"
 #include "base/number_text.h"
 #include "base/unicode_text.h"
 #include "core/coerce.h"
@@ -283,8 +284,8 @@ std::optional<FigureDraft> network_figure(const FigureContext& context) {
   draft.caption = "The " + std::to_string(edge_count) + " edges as given" +
                   (weights ? " (weights written on them)" : "") + ", drawn " +
                   (data ? "at the given coordinates" : "with the nodes on a circle") + ".";
-  if (!filled.empty()) draft.caption += " Filled: nodes named by the answer (" + join_texts(filled, ", ") + ").";
-  if (!ringed.empty()) draft.caption += " Ringed: nodes named in the inputs (" + join_texts(ringed, ", ") + ").";
+  if (!filled.empty()) draft.caption += " Filled: nodes named by the answer (" + join(filled, ", ") + ").";
+  if (!ringed.empty()) draft.caption += " Ringed: nodes named in the inputs (" + join(ringed, ", ") + ").";
   if (per_node) draft.caption += " Under each node: its " + per_node->row + ".";
   return draft;
 }

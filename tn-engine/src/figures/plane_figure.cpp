@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "base/text_edit.h"
 #include "base/number_text.h"
 #include "core/coerce.h"
 #include "figures/figure_text.h"
@@ -243,9 +244,9 @@ std::optional<FigureDraft> vectors_figure(const FigureContext& context,
   FigureDraft draft;
   draft.title = "The vectors in the plane";
   draft.body = std::move(body);
-  draft.caption = "Each vector drawn from the origin: " + join_texts(listed, ", ") +
+  draft.caption = "Each vector drawn from the origin: " + join(listed, ", ") +
                   " (answers drawn bold).";
-  if (!zeros.empty()) draft.caption += " Zero (not drawn): " + join_texts(zeros, ", ") + ".";
+  if (!zeros.empty()) draft.caption += " Zero (not drawn): " + join(zeros, ", ") + ".";
   return draft;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/number_text.h"
+#include "base/text_edit.h"
 #include "figures/changed_inputs.h"
 #include "figures/figure_text.h"
 #include "figures/plane_figure.h"
@@ -133,7 +134,7 @@ std::optional<FigureDraft> roots_figure(FigureBudget& budget, const FigureContex
   draft.body = std::move(body);
   draft.title = sweep ? "The roots in the complex plane as " + entry_reference_text(*sweep) + " varies"
                       : "The roots in the complex plane";
-  draft.caption = "Your inputs give " + join_texts(listed, ", ") + ".";
+  draft.caption = "Your inputs give " + join(listed, ", ") + ".";
   if (sweep) {
     const auto [low, high] = sweep_range(*sweep);
     draft.caption += " The lines trace each root as " + entry_reference_text(*sweep) + " runs from " +

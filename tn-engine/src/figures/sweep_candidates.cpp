@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "base/unicode_text.h"
 #include "core/coerce.h"
 #include "figures/boolean_formula.h"
 #include "figures/changed_inputs.h"
@@ -26,7 +27,6 @@ std::string view_label(const InputView& view) {
   return view.meaning.empty() ? view.symbol : view.meaning;
 }
 
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
 // The first two runs of 1 to 6 digits in a text that are not part of a decimal number.
 std::vector<std::pair<std::size_t, std::size_t>> whole_number_runs(std::string_view text) {

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "base/text_edit.h"
 #include "base/number_text.h"
 #include "figures/figure_text.h"
 #include "figures/plot_frame.h"
@@ -123,9 +124,9 @@ std::string draw_karnaugh_map(const std::vector<std::string>& variables,
   const std::vector<std::string> column_names(
       variables.begin() + static_cast<std::ptrdiff_t>(row_vars), variables.end());
   out += R"(<text class="tnp-l" x=")" + svg_number(u + static_cast<double>(columns) * o / 2.0) +
-         R"(" y="48" text-anchor="middle">)" + xml_escape(join_texts(column_names, " ")) +
+         R"(" y="48" text-anchor="middle">)" + xml_escape(join(column_names, " ")) +
          R"(</text><text class="tnp-l" x=")" + svg_number(u - 40.0) + R"(" y=")" +
-         svg_number(68.0) + R"(" text-anchor="end">)" + xml_escape(join_texts(row_names, " ")) +
+         svg_number(68.0) + R"(" text-anchor="end">)" + xml_escape(join(row_names, " ")) +
          "</text>";
   for (std::uint64_t j = 0; j < columns; ++j)
     out += R"(<text class="tnp-lt" x=")" + svg_number(u + (static_cast<double>(j) + 0.5) * o) +

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text_edit.h"
 #include "base/number_text.h"
 #include "figures/boolean_formula.h"
 #include "figures/changed_inputs.h"
@@ -149,7 +150,7 @@ std::optional<FigureDraft> assignment_table(FigureBudget& budget, const FigureCo
 
   const bool map = n > kLargestTable;
   const std::string count = std::to_string(rows);
-  const std::string names = join_texts(variables, ", ");
+  const std::string names = join(variables, ", ");
   FigureDraft draft;
   draft.body = drawing(variables, {column}, true, user_row, context.readout);
   draft.title = "Truth table: " + followed.name + " for every value of " + truncate_chars(names, 40);
@@ -291,8 +292,8 @@ std::optional<FigureDraft> formula_table(FigureBudget& budget, const FigureConte
   const bool map = n > kLargestTable;
   std::vector<std::string> formula_names;
   for (const FormulaInput& f : formulas) formula_names.push_back(f.name);
-  const std::string names = join_texts(variables, ", ");
-  const std::string inputs_named = join_texts(formula_names, " and ");
+  const std::string names = join(variables, ", ");
+  const std::string inputs_named = join(formula_names, " and ");
   const std::string count = std::to_string(rows);
   const std::string trues = std::to_string(true_rows(columns.back()));
 
@@ -312,7 +313,7 @@ std::optional<FigureDraft> formula_table(FigureBudget& budget, const FigureConte
                count + " rows make it true.";
   } else {
     if (!map && !labels.empty())
-      caption += "Columns " + join_texts(labels, ", ") + ": each formula's value in that row; ";
+      caption += "Columns " + join(labels, ", ") + ": each formula's value in that row; ";
     caption += "column " + answer_name + " (" +
                lowercase_first(row_display_name(context.rows, answer_name)) +
                "): the answer for that row's values alone; " + trues + " of " + count +
@@ -322,7 +323,7 @@ std::optional<FigureDraft> formula_table(FigureBudget& budget, const FigureConte
     std::vector<std::string> bits;
     const std::vector<int> ring_bits = assignment_bits(n, ring->number);
     for (std::size_t i = 0; i < n; ++i) bits.push_back(variables[i] + " = " + std::to_string(ring_bits[i]));
-    caption += " Ringed: " + ring->row + " (" + join_texts(bits, ", ") + ").";
+    caption += " Ringed: " + ring->row + " (" + join(bits, ", ") + ").";
   }
   draft.caption = std::move(caption);
   return draft;
