@@ -333,10 +333,14 @@ std::optional<double> special_float_word(std::string_view t, bool negative) {
 
 }  // namespace
 
-std::optional<ShortDecimal> read_short_decimal(std::string_view text) {
-  const char* const begin = text.data();
-  const char* const end = begin + text.size();
-  const char* p = begin;
+namespace {
+
+// The literal of read_short_decimal that starts at p, read as far as it goes: p is left on the
+// first byte after it (the caller says whether that may follow), and the literal's value is
+// given. Nothing for a literal that read_short_decimal leaves to the general readers.
+[[gnu::always_inline]] inline std::optional<ShortDecimal> short_decimal_at(const char*& p,
+                                                                        const char* begin,
+                                                                        const char* end) {
   const bool negative = p != end && *p == '-';
   p += negative ? 1 : 0;
   // All digits go into one integer; more than 19 (leading zeros too) are left to the others,
@@ -364,7 +368,6 @@ std::optional<ShortDecimal> read_short_decimal(std::string_view text) {
     if (p == start) return std::nullopt;
     exponent += down ? -e : e;
   }
-  if (p != end) return std::nullopt;
 
   double value = 0.0;
   if (digits == 0) {
@@ -385,6 +388,26 @@ std::optional<ShortDecimal> read_short_decimal(std::string_view text) {
                 : rounded_binary(product, exponent);
   }
   return ShortDecimal{negative ? -value : value, integer};
+}
+
+}  // namespace
+
+std::optional<ShortDecimal> read_short_decimal(std::string_view text) {
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const char* p = begin;
+  const std::optional<ShortDecimal> read = short_decimal_at(p, begin, end);
+  if (!read || p != end) return std::nullopt;
+  return read;
+}
+
+std::optional<ShortDecimalPrefix> read_short_decimal_prefix(std::string_view text) {
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const char* p = begin;
+  const std::optional<ShortDecimal> read = short_decimal_at(p, begin, end);
+  if (!read) return std::nullopt;
+  return ShortDecimalPrefix{read->value, static_cast<std::size_t>(p - begin)};
 }
 
 std::optional<double> parse_decimal_float(std::string_view text) {

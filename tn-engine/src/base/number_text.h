@@ -50,6 +50,16 @@ struct ShortDecimal {
 };
 std::optional<ShortDecimal> read_short_decimal(std::string_view text);
 
+// The literal of read_short_decimal at the start of `text`, read up to the first byte that cannot
+// continue it, with its length in bytes: "12.5, 3" gives 12.5 and 4. A caller that reads pieces
+// of a longer text judges the byte after it. Nothing where the literal's beginning is none that
+// read_short_decimal takes ("+1", ".5", "5.", "1e", 20 digits, "1e30"), whatever follows.
+struct ShortDecimalPrefix {
+  double value = 0.0;
+  std::size_t size = 0;
+};
+std::optional<ShortDecimalPrefix> read_short_decimal_prefix(std::string_view text);
+
 // x with n significant digits, the same text as C's printf("%.*g", n, x), except that a NaN
 // is always "nan" (never "-nan"). Counts outside 1..65536 are a caller's defect; they are
 // clamped into that range (0 behaves as 1, as it does for printf).

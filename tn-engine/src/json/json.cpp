@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "base/number_text.h"
 #include "base/unicode_text.h"
@@ -258,6 +259,28 @@ class Reader {
     return true;
   }
 
+  // A byte that stands for itself inside a string: ASCII, neither a control character, a quote
+  // nor a backslash.
+  static bool is_plain_string_byte(unsigned char c) {
+    return c >= 0x20 && c < 0x80 && c != '"' && c != '\\';
+  }
+
+  // Whether the eight bytes at p are all plain string bytes, tested at once: no byte below 0x20
+  // or from 0x80 on, none equal to '"' or '\\'.
+  static bool plain_string_word(const char* p) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, p, sizeof w);
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHighs = 0x8080808080808080;
+    // A byte b has its high bit set in (b - 1) & ~b only when b is zero, for bytes below 0x80
+    // (the high bytes are refused before).
+    const auto has_zero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+    if (w & kHighs) return false;
+    // Below 0x20: b - 0x20 borrows into the high bit.
+    if ((w - kOnes * 0x20) & kHighs) return false;
+    return has_zero(w ^ (kOnes * '"')) == 0 && has_zero(w ^ (kOnes * '\\')) == 0;
+  }
+
   bool parse_string(std::string& s) {
     ++pos_;  // opening quote
     while (true) {
@@ -273,8 +296,12 @@ class Reader {
         continue;
       }
       if (c != '\\') {
-        s += static_cast<char>(c);
+        // A run of plain ASCII characters is copied at once: data lists arrive as long strings.
+        const std::size_t start = pos_;
         ++pos_;
+        while (text_.size() - pos_ >= 8 && plain_string_word(text_.data() + pos_)) pos_ += 8;
+        while (!at_end() && is_plain_string_byte(peek())) ++pos_;
+        s.append(text_.data() + start, pos_ - start);
         continue;
       }
       const std::size_t escape_start = pos_;
