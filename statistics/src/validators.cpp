@@ -92,6 +92,17 @@ std::vector<double> floats_of(const PyValue& float_list) {
   return out;
 }
 
+std::optional<std::vector<double>> floats_if_float_list(const PyValue& values) {
+  if (!values.is_list()) return std::nullopt;
+  const ReadBorrow<ListObject> items(list_object(values));
+  std::vector<double> out(items.size());
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (!items[i].is_float()) return std::nullopt;
+    out[i] = items[i].as_float();
+  }
+  return out;
+}
+
 Result<void> require_min_count(const PyValue& xs, std::int64_t k, std::string_view name) {
   TN_TRY(const PyValue n, builtin_len(xs));
   TN_TRY(const bool short_of, value_lt(n, int_value(k)));

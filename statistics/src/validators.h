@@ -40,6 +40,9 @@ PyResult to_float_list(PyValue&& values, std::string_view name);
 // The floats of a list that to_float_list gave (or one joined from such lists), for counts that
 // native code makes over them.
 std::vector<double> floats_of(const PyValue& float_list);
+// The floats of a list whose items are all floats (NaN and infinities too), for a native path that
+// does on doubles what the runtime does on float values; nothing for any other value.
+std::optional<std::vector<double>> floats_if_float_list(const PyValue& values);
 
 // Nothing when len(xs) >= k. Refuses: name + " needs at least " + k + " values".
 Result<void> require_min_count(const PyValue& xs, std::int64_t k, std::string_view name);

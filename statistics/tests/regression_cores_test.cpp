@@ -174,8 +174,9 @@ TEST(RegressionCores, KendallCountsAreThoseOfEveryPair) {
   };
 
   std::mt19937_64 rng(7);
-  for (int trial = 0; trial < 400; ++trial) {
-    const std::size_t n = 3 + rng() % (trial < 300 ? 12 : 300);
+  // The last trials are long enough (512 and more) for the points to be ordered by their keys.
+  for (int trial = 0; trial < 406; ++trial) {
+    const std::size_t n = trial < 400 ? 3 + rng() % (trial < 300 ? 12 : 300) : 512 + rng() % 1000;
     std::vector<double> x(n);
     std::vector<double> y(n);
     for (std::size_t i = 0; i < n; ++i) {

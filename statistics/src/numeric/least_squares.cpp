@@ -14,6 +14,7 @@
 #include "runtime/compare.h"
 #include "runtime/conversions.h"
 #include "runtime/math_module.h"
+#include "runtime/work_budget.h"
 #include "sample_statistics.h"
 #include "validators.h"
 
@@ -24,6 +25,21 @@ namespace {
 // fsum of (x_i - mean x) (y_i - mean y) over zip(x, y), the x deviation formed first.
 PyResult cross_deviations(const PyValue& x, const PyValue& y, const PyValue& mean_x,
                           const PyValue& mean_y) {
+  // Floats only, the usual data: the same two differences and product of each pair on doubles,
+  // their three steps charged at once (float arithmetic fails on nothing else).
+  if (mean_x.is_float() && mean_y.is_float()) {
+    std::optional<std::vector<double>> xs = floats_if_float_list(x);
+    const std::optional<std::vector<double>> ys = xs ? floats_if_float_list(y) : std::nullopt;
+    if (ys) {
+      const std::size_t count = std::min(xs->size(), ys->size());
+      TN_CHECK(work_ticks(3 * count));
+      const double mx = mean_x.as_float();
+      const double my = mean_y.as_float();
+      xs->resize(count);
+      for (std::size_t i = 0; i < count; ++i) (*xs)[i] = ((*xs)[i] - mx) * ((*ys)[i] - my);
+      return fsum_floats(*xs);
+    }
+  }
   TN_TRY(const PyValue pairs, builtin_zip(std::vector<PyValue>{x, y}));
   std::vector<PyValue> products;
   TN_TRY(ValueIter it, value_iter(pairs));

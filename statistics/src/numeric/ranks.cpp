@@ -1,9 +1,14 @@
 #include "numeric/ranks.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <numeric>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -13,15 +18,103 @@
 #include "runtime/builtins.h"
 #include "runtime/compare.h"
 #include "runtime/conversions.h"
+#include "runtime/procedure_io.h"
+#include "runtime/work_budget.h"
 #include "sample_statistics.h"
+#include "validators.h"
 
 namespace tn::stats {
+
+namespace {
+
+// The key of a double under which unsigned order is the doubles' order, with 0.0 and -0.0 one
+// key (NaN is never given).
+std::uint64_t order_key(double x) {
+  const auto bits = std::bit_cast<std::uint64_t>(x + 0.0);  // -0.0 + 0.0 is 0.0
+  return bits >> 63 ? ~bits : bits | (std::uint64_t{1} << 63);
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> stable_float_order(std::span<const double> xs) {
+  const std::size_t n = xs.size();
+  std::vector<std::uint32_t> order(n);
+  std::iota(order.begin(), order.end(), 0u);
+  // Short lists by comparison; long ones by their keys, eleven bits a pass from the lowest
+  // (each pass stable), skipping the passes in which every key has the same digit.
+  if (n < 512) {
+    std::stable_sort(order.begin(), order.end(),
+                     [&xs](std::uint32_t a, std::uint32_t b) { return xs[a] < xs[b]; });
+    return order;
+  }
+  constexpr int kBits = 11;
+  constexpr int kPasses = 6;  // 66 bits
+  constexpr std::size_t kBuckets = std::size_t{1} << kBits;
+  std::vector<std::uint64_t> keys(n);
+  std::vector<std::array<std::uint32_t, kBuckets>> counts(kPasses);
+  for (auto& c : counts) c.fill(0);
+  for (std::size_t i = 0; i < n; ++i) {
+    keys[i] = order_key(xs[i]);
+    for (int pass = 0; pass < kPasses; ++pass)
+      ++counts[pass][(keys[i] >> (pass * kBits)) & (kBuckets - 1)];
+  }
+  std::vector<std::uint64_t> next_keys(n);
+  std::vector<std::uint32_t> next_order(n);
+  for (int pass = 0; pass < kPasses; ++pass) {
+    std::array<std::uint32_t, kBuckets>& count = counts[pass];
+    const int shift = pass * kBits;
+    if (count[(keys[0] >> shift) & (kBuckets - 1)] == n) continue;
+    std::uint32_t start = 0;
+    for (std::uint32_t& c : count) start += std::exchange(c, start);
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::uint32_t to = count[(keys[i] >> shift) & (kBuckets - 1)]++;
+      next_keys[to] = keys[i];
+      next_order[to] = order[i];
+    }
+    keys.swap(next_keys);
+    order.swap(next_order);
+  }
+  return order;
+}
 
 PyValue rank_key_closure(PyValue xs) {
   return make_callable([xs = std::move(xs)](const PyValue& i) { return value_getitem(xs, i); });
 }
 
+namespace {
+
+// The ranks of floats none of which is a NaN, as average_ranks makes them on the runtime: the
+// same stable order (the runtime's sort compares 0.0 and -0.0 as equal and charges nothing), the
+// same runs of equal values, each rank as (i + j) / 2.0 + 1.0, and the three steps of each run
+// charged at once.
+PyResult float_average_ranks(const std::vector<double>& xs) {
+  const std::vector<std::uint32_t> order = stable_float_order(xs);
+  const std::size_t n = xs.size();
+  std::vector<double> ranks(n);
+  std::uint64_t runs = 0;
+  for (std::size_t i = 0; i < n;) {
+    const double value = xs[order[i]];
+    std::size_t j = i;
+    while (j + 1 < n && xs[order[j + 1]] == value) ++j;
+    const double rank = static_cast<double>(i + j) / 2.0 + 1.0;
+    for (std::size_t k = i; k <= j; ++k) ranks[order[k]] = rank;
+    ++runs;
+    i = j + 1;
+  }
+  TN_CHECK(work_ticks(3 * runs));
+  return list_of_floats(ranks);
+}
+
+// Whether the floats hold no NaN, which the runtime's sort refuses.
+bool sortable(const std::vector<double>& xs) {
+  return std::none_of(xs.begin(), xs.end(), [](double x) { return std::isnan(x); });
+}
+
+}  // namespace
+
 PyResult average_ranks(const PyValue& xs) {
+  if (const auto floats = floats_if_float_list(xs); floats && sortable(*floats))
+    return float_average_ranks(*floats);
   TN_TRY(const PyValue length, builtin_len(xs));
   TN_TRY(const std::int64_t n, value_to_i64(length));
   std::vector<PyValue> indices;
@@ -97,7 +190,36 @@ std::optional<std::size_t> EqualValueCounter::first_equal(
   return std::nullopt;
 }
 
+namespace {
+
+// The tie groups of floats none of which is a NaN, as EqualValueCounter finds them: the runs of
+// equal values in the stable sorted order, each first seen at its run's first index, with the
+// step of each item's count and of each group's test against 1 charged at once.
+PyResult float_tie_group_sizes(const std::vector<double>& xs) {
+  const std::vector<std::uint32_t> order = stable_float_order(xs);
+  const std::size_t n = xs.size();
+  std::vector<std::pair<std::uint32_t, std::int64_t>> repeated;  // first index, size
+  std::uint64_t groups = 0;
+  for (std::size_t i = 0; i < n;) {
+    std::size_t j = i;
+    while (j + 1 < n && xs[order[j + 1]] == xs[order[i]]) ++j;
+    if (j > i) repeated.emplace_back(order[i], static_cast<std::int64_t>(j - i + 1));
+    ++groups;
+    i = j + 1;
+  }
+  TN_CHECK(work_ticks(n + groups));
+  std::ranges::sort(repeated);
+  std::vector<PyValue> out;
+  out.reserve(repeated.size());
+  for (const auto& group : repeated) out.push_back(int_value(group.second));
+  return list_from_vec(std::move(out));
+}
+
+}  // namespace
+
 PyResult tie_group_sizes(const PyValue& xs) {
+  if (const auto floats = floats_if_float_list(xs); floats && sortable(*floats))
+    return float_tie_group_sizes(*floats);
   EqualValueCounter counter;
   TN_TRY(ValueIter it, value_iter(xs));
   while (std::optional<PyValue> v = value_iter_next(it)) TN_CHECK(counter.count(*v));

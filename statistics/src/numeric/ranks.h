@@ -8,7 +8,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -51,6 +53,10 @@ class EqualValueCounter {
   std::unordered_map<double, std::vector<std::size_t>> by_double_;
   std::vector<std::size_t> without_double_;
 };
+
+// The stable sorting permutation of doubles none of which is a NaN, ascending, with 0.0 and -0.0
+// equal: the order in which the runtime's stable sort puts them.
+std::vector<std::uint32_t> stable_float_order(std::span<const double> xs);
 
 // The sort key of average_ranks: a callable that gives xs[i] for the index i.
 PyValue rank_key_closure(PyValue xs);

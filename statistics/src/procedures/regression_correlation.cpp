@@ -121,25 +121,40 @@ struct PairCounts {
   std::int64_t discordant = 0;
 };
 
-// The pairs i < j with v[i] > v[j], counted by a merge sort that leaves v sorted.
+// The pairs i < j with v[i] > v[j], counted by a merge sort that leaves v sorted: short runs by
+// insertion (each step of a larger value past a smaller one is one such pair), then merges in
+// which a later value strictly below an earlier one is below all the earlier ones left. The
+// merges take their side without a branch, since on unsorted data it is as good as random.
 std::uint64_t count_inversions(std::vector<double>& v) {
-  std::vector<double> merged(v.size());
+  constexpr std::size_t kRun = 32;
+  const std::size_t n = v.size();
   std::uint64_t count = 0;
-  for (std::size_t width = 1; width < v.size(); width *= 2) {
-    for (std::size_t low = 0; low < v.size(); low += 2 * width) {
-      const std::size_t middle = std::min(low + width, v.size());
-      const std::size_t high = std::min(low + 2 * width, v.size());
+  for (std::size_t low = 0; low < n; low += kRun) {
+    const std::size_t high = std::min(low + kRun, n);
+    for (std::size_t i = low + 1; i < high; ++i) {
+      const double x = v[i];
+      std::size_t j = i;
+      for (; j > low && x < v[j - 1]; --j) v[j] = v[j - 1];
+      count += i - j;
+      v[j] = x;
+    }
+  }
+  std::vector<double> merged(n);
+  for (std::size_t width = kRun; width < n; width *= 2) {
+    for (std::size_t low = 0; low < n; low += 2 * width) {
+      const std::size_t middle = std::min(low + width, n);
+      const std::size_t high = std::min(low + 2 * width, n);
       std::size_t i = low;
       std::size_t j = middle;
       std::size_t k = low;
       while (i < middle && j < high) {
-        // A later value strictly below an earlier one is below all the earlier ones left.
-        if (v[j] < v[i]) {
-          count += middle - i;
-          merged[k++] = v[j++];
-        } else {
-          merged[k++] = v[i++];
-        }
+        const double a = v[i];
+        const double b = v[j];
+        const bool right = b < a;
+        merged[k++] = right ? b : a;
+        count += right ? middle - i : 0;
+        j += right ? 1 : 0;
+        i += right ? 0 : 1;
       }
       while (i < middle) merged[k++] = v[i++];
       while (j < high) merged[k++] = v[j++];
@@ -182,11 +197,18 @@ Result<PairCounts> count_pairs(const PyValue& x, const PyValue& y) {
   const std::uint64_t y_falls = count_inversions(y_order);
   TN_CHECK(work_ticks(6 * pairs - x_falls - y_falls));
 
+  // The points ordered by x and then y: stably by y, then stably by x.
+  const std::vector<std::uint32_t> by_y = stable_float_order(ys);
+  std::vector<double> x_by_y(n);
+  for (std::size_t i = 0; i < n; ++i) x_by_y[i] = xs[by_y[i]];
+  const std::vector<std::uint32_t> by_x_then_y = stable_float_order(x_by_y);
   std::vector<std::pair<double, double>> points(n);
-  for (std::size_t i = 0; i < n; ++i) points[i] = {xs[i], ys[i]};
-  std::ranges::sort(points);
   std::vector<double> y_by_x(n);
-  for (std::size_t i = 0; i < n; ++i) y_by_x[i] = points[i].second;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint32_t k = by_y[by_x_then_y[i]];
+    points[i] = {xs[k], ys[k]};
+    y_by_x[i] = ys[k];
+  }
   const std::uint64_t discordant = count_inversions(y_by_x);
   const std::uint64_t tied = tied_pairs_in(x_order) + tied_pairs_in(y_order);
   const std::uint64_t tied_in_both = tied_pairs_in(points);

@@ -304,6 +304,19 @@ PyResult builtin_min_max(std::span<const PyValue> arguments, bool is_max) {
   }
   if (items.empty()) return value_error("min() arg is an empty sequence");
   std::size_t best = 0;
+  // Floats only, the usual data: each < is the doubles' own, and its step is charged all at once.
+  if (std::all_of(items.begin(), items.end(), [](const PyValue& v) { return v.is_float(); })) {
+    TN_CHECK(work_ticks(items.size() - 1));
+    double extreme = items[0].as_float();
+    for (std::size_t c = 1; c < items.size(); ++c) {
+      const double x = items[c].as_float();
+      if (is_max ? extreme < x : x < extreme) {
+        best = c;
+        extreme = x;
+      }
+    }
+    return std::move(items[best]);
+  }
   for (std::size_t c = 1; c < items.size(); ++c) {
     TN_TRY(const bool better,
            is_max ? value_lt(items[best], items[c]) : value_lt(items[c], items[best]));
