@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <numeric>
 #include <optional>
 #include <span>
@@ -40,34 +41,31 @@ std::vector<std::uint32_t> stable_float_order(std::span<const double> xs) {
   const std::size_t n = xs.size();
   std::vector<std::uint32_t> order(n);
   std::iota(order.begin(), order.end(), 0u);
-  // Short lists by comparison; long ones by their keys, eleven bits a pass from the lowest
-  // (each pass stable), skipping the passes in which every key has the same digit.
+  // Short lists by comparison; long ones by their keys, a byte a pass from the lowest (each pass
+  // stable), skipping the passes in which every key has the same byte.
   if (n < 512) {
     std::stable_sort(order.begin(), order.end(),
                      [&xs](std::uint32_t a, std::uint32_t b) { return xs[a] < xs[b]; });
     return order;
   }
-  constexpr int kBits = 11;
-  constexpr int kPasses = 6;  // 66 bits
-  constexpr std::size_t kBuckets = std::size_t{1} << kBits;
+  constexpr int kPasses = 8;
   std::vector<std::uint64_t> keys(n);
-  std::vector<std::array<std::uint32_t, kBuckets>> counts(kPasses);
+  std::vector<std::array<std::uint32_t, 256>> counts(kPasses);
   for (auto& c : counts) c.fill(0);
   for (std::size_t i = 0; i < n; ++i) {
     keys[i] = order_key(xs[i]);
-    for (int pass = 0; pass < kPasses; ++pass)
-      ++counts[pass][(keys[i] >> (pass * kBits)) & (kBuckets - 1)];
+    for (int pass = 0; pass < kPasses; ++pass) ++counts[pass][(keys[i] >> (8 * pass)) & 0xFF];
   }
   std::vector<std::uint64_t> next_keys(n);
   std::vector<std::uint32_t> next_order(n);
   for (int pass = 0; pass < kPasses; ++pass) {
-    std::array<std::uint32_t, kBuckets>& count = counts[pass];
-    const int shift = pass * kBits;
-    if (count[(keys[0] >> shift) & (kBuckets - 1)] == n) continue;
+    std::array<std::uint32_t, 256>& count = counts[pass];
+    const int shift = 8 * pass;
+    if (count[(keys[0] >> shift) & 0xFF] == n) continue;
     std::uint32_t start = 0;
     for (std::uint32_t& c : count) start += std::exchange(c, start);
     for (std::size_t i = 0; i < n; ++i) {
-      const std::uint32_t to = count[(keys[i] >> shift) & (kBuckets - 1)]++;
+      const std::uint32_t to = count[(keys[i] >> shift) & 0xFF]++;
       next_keys[to] = keys[i];
       next_order[to] = order[i];
     }
@@ -75,6 +73,57 @@ std::vector<std::uint32_t> stable_float_order(std::span<const double> xs) {
     order.swap(next_order);
   }
   return order;
+}
+
+FloatRanking rank_floats(std::span<const double> xs) {
+  FloatRanking ranking;
+  ranking.order = stable_float_order(xs);
+  ranking.rank.resize(xs.size());
+  for (std::size_t i = 0; i < xs.size(); ++i) {
+    const std::uint32_t k = ranking.order[i];
+    if (i > 0 && !(xs[k] == xs[ranking.order[i - 1]])) ++ranking.distinct;
+    ranking.rank[k] = ranking.distinct;
+  }
+  if (!xs.empty()) ++ranking.distinct;
+  return ranking;
+}
+
+PyResult tie_group_sizes_of(const FloatRanking& ranking) {
+  const std::vector<std::uint32_t>& order = ranking.order;
+  const std::size_t n = order.size();
+  // The runs of the stable order, each first seen at its run's first index.
+  std::vector<std::pair<std::uint32_t, std::int64_t>> repeated;  // first index, size
+  for (std::size_t i = 0; i < n;) {
+    std::size_t j = i;
+    while (j + 1 < n && ranking.rank[order[j + 1]] == ranking.rank[order[i]]) ++j;
+    if (j > i) repeated.emplace_back(order[i], static_cast<std::int64_t>(j - i + 1));
+    i = j + 1;
+  }
+  TN_CHECK(work_ticks(n + ranking.distinct));
+  std::ranges::sort(repeated);
+  std::vector<PyValue> out;
+  out.reserve(repeated.size());
+  for (const auto& group : repeated) out.push_back(int_value(group.second));
+  return list_from_vec(std::move(out));
+}
+
+std::uint64_t strict_inversions(std::span<const std::uint32_t> ranks, std::uint32_t distinct) {
+  // A Fenwick tree of the ranks seen so far: each item counts those at or below its own rank,
+  // and the items before it less those are above it.
+  std::vector<std::uint32_t> tree(static_cast<std::size_t>(distinct) + 1, 0);
+  std::uint64_t count = 0;
+  for (std::size_t i = 0; i < ranks.size(); ++i) {
+    std::uint64_t at_or_below = 0;
+    for (std::uint32_t k = ranks[i] + 1; k > 0; k &= k - 1) at_or_below += tree[k];
+    count += i - at_or_below;
+    for (std::uint32_t k = ranks[i] + 1; k <= distinct; k += k & (0u - k)) ++tree[k];
+  }
+  return count;
+}
+
+bool rankable(std::span<const double> xs) {
+  return xs.size() < std::numeric_limits<std::uint32_t>::max() &&
+         std::none_of(xs.begin(), xs.end(), [](double x) { return std::isnan(x); });
 }
 
 PyValue rank_key_closure(PyValue xs) {
@@ -105,15 +154,10 @@ PyResult float_average_ranks(const std::vector<double>& xs) {
   return list_of_floats(ranks);
 }
 
-// Whether the floats hold no NaN, which the runtime's sort refuses.
-bool sortable(const std::vector<double>& xs) {
-  return std::none_of(xs.begin(), xs.end(), [](double x) { return std::isnan(x); });
-}
-
 }  // namespace
 
 PyResult average_ranks(const PyValue& xs) {
-  if (const auto floats = floats_if_float_list(xs); floats && sortable(*floats))
+  if (const auto floats = floats_if_float_list(xs); floats && rankable(*floats))
     return float_average_ranks(*floats);
   TN_TRY(const PyValue length, builtin_len(xs));
   TN_TRY(const std::int64_t n, value_to_i64(length));
@@ -190,36 +234,12 @@ std::optional<std::size_t> EqualValueCounter::first_equal(
   return std::nullopt;
 }
 
-namespace {
-
-// The tie groups of floats none of which is a NaN, as EqualValueCounter finds them: the runs of
-// equal values in the stable sorted order, each first seen at its run's first index, with the
-// step of each item's count and of each group's test against 1 charged at once.
-PyResult float_tie_group_sizes(const std::vector<double>& xs) {
-  const std::vector<std::uint32_t> order = stable_float_order(xs);
-  const std::size_t n = xs.size();
-  std::vector<std::pair<std::uint32_t, std::int64_t>> repeated;  // first index, size
-  std::uint64_t groups = 0;
-  for (std::size_t i = 0; i < n;) {
-    std::size_t j = i;
-    while (j + 1 < n && xs[order[j + 1]] == xs[order[i]]) ++j;
-    if (j > i) repeated.emplace_back(order[i], static_cast<std::int64_t>(j - i + 1));
-    ++groups;
-    i = j + 1;
-  }
-  TN_CHECK(work_ticks(n + groups));
-  std::ranges::sort(repeated);
-  std::vector<PyValue> out;
-  out.reserve(repeated.size());
-  for (const auto& group : repeated) out.push_back(int_value(group.second));
-  return list_from_vec(std::move(out));
-}
-
-}  // namespace
-
 PyResult tie_group_sizes(const PyValue& xs) {
-  if (const auto floats = floats_if_float_list(xs); floats && sortable(*floats))
-    return float_tie_group_sizes(*floats);
+  // Floats, the usual data: the groups of equal values are the runs of their stable sorted
+  // order, each first seen at its run's first index; the step of each item's count and of each
+  // group's test against 1 are charged at once.
+  if (const auto floats = floats_if_float_list(xs); floats && rankable(*floats))
+    return tie_group_sizes_of(rank_floats(*floats));
   EqualValueCounter counter;
   TN_TRY(ValueIter it, value_iter(xs));
   while (std::optional<PyValue> v = value_iter_next(it)) TN_CHECK(counter.count(*v));

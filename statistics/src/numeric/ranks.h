@@ -54,9 +54,29 @@ class EqualValueCounter {
   std::vector<std::size_t> without_double_;
 };
 
-// The stable sorting permutation of doubles none of which is a NaN, ascending, with 0.0 and -0.0
-// equal: the order in which the runtime's stable sort puts them.
+// Native paths on doubles. Each takes doubles none of which is a NaN (rankable) and works as the
+// runtime's stable sort and == work on the floats: ascending, 0.0 and -0.0 equal.
+
+// Whether xs can be ranked natively: no NaN, and fewer items than 32-bit indices count.
+bool rankable(std::span<const double> xs);
+
+// The stable sorting permutation of xs.
 std::vector<std::uint32_t> stable_float_order(std::span<const double> xs);
+
+// xs ranked once: the stable sorting permutation, and the rank of each item counted in distinct
+// values (0 for the smallest, one rank for equal values).
+struct FloatRanking {
+  std::vector<std::uint32_t> order;
+  std::vector<std::uint32_t> rank;
+  std::uint32_t distinct = 0;
+};
+FloatRanking rank_floats(std::span<const double> xs);
+
+// tie_group_sizes of the ranked floats, with the steps it charges (one an item, one a group).
+PyResult tie_group_sizes_of(const FloatRanking& ranking);
+
+// The pairs i < j with ranks[i] > ranks[j], for ranks below `distinct`.
+std::uint64_t strict_inversions(std::span<const std::uint32_t> ranks, std::uint32_t distinct);
 
 // The sort key of average_ranks: a callable that gives xs[i] for the index i.
 PyValue rank_key_closure(PyValue xs);

@@ -2,6 +2,7 @@
 // of a stated r and the Fisher interval, and the rank correlations of Spearman and Kendall.
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -116,72 +117,35 @@ PyResult spearman_correlation_core(const PyValue& x_in, const PyValue& y_in) {
   return output_dict({{"rho", std::move(rho)}, {"p_value", std::move(p)}, {"n", std::move(n)}});
 }
 
+// The concordant and discordant pairs, and the ranking of each variable, whose tie groups the
+// rest of the test reads.
 struct PairCounts {
   std::int64_t concordant = 0;
   std::int64_t discordant = 0;
+  FloatRanking x;
+  FloatRanking y;
 };
 
-// The pairs i < j with v[i] > v[j], counted by a merge sort that leaves v sorted: short runs by
-// insertion (each step of a larger value past a smaller one is one such pair), then merges in
-// which a later value strictly below an earlier one is below all the earlier ones left. The
-// merges take their side without a branch, since on unsorted data it is as good as random.
-std::uint64_t count_inversions(std::vector<double>& v) {
-  constexpr std::size_t kRun = 32;
-  const std::size_t n = v.size();
-  std::uint64_t count = 0;
-  for (std::size_t low = 0; low < n; low += kRun) {
-    const std::size_t high = std::min(low + kRun, n);
-    for (std::size_t i = low + 1; i < high; ++i) {
-      const double x = v[i];
-      std::size_t j = i;
-      for (; j > low && x < v[j - 1]; --j) v[j] = v[j - 1];
-      count += i - j;
-      v[j] = x;
-    }
-  }
-  std::vector<double> merged(n);
-  for (std::size_t width = kRun; width < n; width *= 2) {
-    for (std::size_t low = 0; low < n; low += 2 * width) {
-      const std::size_t middle = std::min(low + width, n);
-      const std::size_t high = std::min(low + 2 * width, n);
-      std::size_t i = low;
-      std::size_t j = middle;
-      std::size_t k = low;
-      while (i < middle && j < high) {
-        const double a = v[i];
-        const double b = v[j];
-        const bool right = b < a;
-        merged[k++] = right ? b : a;
-        count += right ? middle - i : 0;
-        j += right ? 1 : 0;
-        i += right ? 0 : 1;
-      }
-      while (i < middle) merged[k++] = v[i++];
-      while (j < high) merged[k++] = v[j++];
-    }
-    v.swap(merged);
-  }
-  return count;
+// The pairs within groups of equal values, sum of g (g - 1) / 2, from the groups' sizes.
+std::uint64_t pairs_within(std::span<const std::uint32_t> sizes) {
+  std::uint64_t pairs = 0;
+  for (const std::uint64_t g : sizes) pairs += g * (g - 1) / 2;
+  return pairs;
 }
 
-// The pairs within the runs of equal neighbours of a sorted sequence: sum of g (g - 1) / 2.
-template <class T>
-std::uint64_t tied_pairs_in(const std::vector<T>& sorted) {
-  std::uint64_t pairs = 0;
-  std::uint64_t run = 0;
-  for (std::size_t i = 1; i < sorted.size(); ++i) {
-    run = sorted[i] == sorted[i - 1] ? run + 1 : 0;
-    pairs += run;
-  }
-  return pairs;
+// The number of items of each rank.
+std::vector<std::uint32_t> rank_counts(const FloatRanking& ranking) {
+  std::vector<std::uint32_t> counts(ranking.distinct, 0);
+  for (const std::uint32_t r : ranking.rank) ++counts[r];
+  return counts;
 }
 
 // The concordant and discordant pairs among all n (n - 1) / 2 pairs, by the signs of x[i] - x[j]
 // and y[i] - y[j]; a pair tied in x or in y counts in neither. The signs are those of the two
 // differences, not of their product: the product of two tiny differences (data near 1e-170)
 // underflows to 0 and would count a clear pair as tied. A difference of two floats is 0 only
-// for equal values and keeps the sign of their order, so the counts follow from sorting:
-// ordered by x and then y, the discordant pairs are the strict inversions of y, and the
+// for equal values and keeps the sign of their order, so the counts follow from the ranks of the
+// values: ordered by x and then y, the discordant pairs are the strict inversions of y, and the
 // concordant ones are the rest of the pairs not tied in x or y. The steps are charged as the
 // pairwise comparison charges them: two subtractions a pair, and for each difference one
 // comparison with 0 when it is positive, two otherwise.
@@ -191,29 +155,36 @@ Result<PairCounts> count_pairs(const PyValue& x, const PyValue& y) {
   const std::uint64_t n = xs.size();
   const std::uint64_t pairs = n * (n - 1) / 2;
 
-  std::vector<double> x_order = xs;
-  std::vector<double> y_order = ys;
-  const std::uint64_t x_falls = count_inversions(x_order);  // pairs with x[i] - x[j] > 0
-  const std::uint64_t y_falls = count_inversions(y_order);
+  PairCounts counts{0, 0, rank_floats(xs), rank_floats(ys)};
+  const FloatRanking& rx = counts.x;
+  const FloatRanking& ry = counts.y;
+  const std::uint64_t x_falls = strict_inversions(rx.rank, rx.distinct);  // x[i] - x[j] > 0
+  const std::uint64_t y_falls = strict_inversions(ry.rank, ry.distinct);
   TN_CHECK(work_ticks(6 * pairs - x_falls - y_falls));
 
-  // The points ordered by x and then y: stably by y, then stably by x.
-  const std::vector<std::uint32_t> by_y = stable_float_order(ys);
-  std::vector<double> x_by_y(n);
-  for (std::size_t i = 0; i < n; ++i) x_by_y[i] = xs[by_y[i]];
-  const std::vector<std::uint32_t> by_x_then_y = stable_float_order(x_by_y);
-  std::vector<std::pair<double, double>> points(n);
-  std::vector<double> y_by_x(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::uint32_t k = by_y[by_x_then_y[i]];
-    points[i] = {xs[k], ys[k]};
-    y_by_x[i] = ys[k];
+  // The points ordered by x and then y: the order of y, stably by the rank of x.
+  const std::vector<std::uint32_t> x_sizes = rank_counts(rx);
+  std::vector<std::uint32_t> next(rx.distinct, 0);
+  for (std::uint32_t r = 1; r < rx.distinct; ++r) next[r] = next[r - 1] + x_sizes[r - 1];
+  std::vector<std::uint32_t> by_x_then_y(n);
+  for (const std::uint32_t k : ry.order) by_x_then_y[next[rx.rank[k]]++] = k;
+  std::vector<std::uint32_t> y_ranks(n);
+  for (std::size_t i = 0; i < n; ++i) y_ranks[i] = ry.rank[by_x_then_y[i]];
+  const std::uint64_t discordant = strict_inversions(y_ranks, ry.distinct);
+
+  // Tied in both: the runs of equal points in that order.
+  std::uint64_t tied_in_both = 0;
+  std::uint64_t run = 0;
+  for (std::size_t i = 1; i < n; ++i) {
+    const std::uint32_t a = by_x_then_y[i - 1];
+    const std::uint32_t b = by_x_then_y[i];
+    run = rx.rank[a] == rx.rank[b] && ry.rank[a] == ry.rank[b] ? run + 1 : 0;
+    tied_in_both += run;
   }
-  const std::uint64_t discordant = count_inversions(y_by_x);
-  const std::uint64_t tied = tied_pairs_in(x_order) + tied_pairs_in(y_order);
-  const std::uint64_t tied_in_both = tied_pairs_in(points);
-  return PairCounts{static_cast<std::int64_t>(pairs - tied + tied_in_both - discordant),
-                    static_cast<std::int64_t>(discordant)};
+  const std::uint64_t tied = pairs_within(x_sizes) + pairs_within(rank_counts(ry));
+  counts.concordant = static_cast<std::int64_t>(pairs - tied + tied_in_both - discordant);
+  counts.discordant = static_cast<std::int64_t>(discordant);
+  return counts;
 }
 
 // sum(f(t) for t in sizes) of the tie group sizes.
@@ -285,8 +256,9 @@ PyResult kendall_tau_core(const PyValue& x_in, const PyValue& y_in) {
   PyValue concordant = int_value(counts.concordant);
   PyValue discordant = int_value(counts.discordant);
 
-  TN_TRY(const PyValue ties_x, tie_group_sizes(x));
-  TN_TRY(const PyValue ties_y, tie_group_sizes(y));
+  // tie_group_sizes(x) and (y), from the rankings the counts were made with.
+  TN_TRY(const PyValue ties_x, tie_group_sizes_of(counts.x));
+  TN_TRY(const PyValue ties_y, tie_group_sizes_of(counts.y));
   TN_TRY(const PyValue n_less_one, value_sub(n, int_value(1)));
   TN_TRY(const PyValue all_pairs, value_mul(n, n_less_one));
   TN_TRY(const PyValue n0, value_truediv(all_pairs, int_value(2)));
