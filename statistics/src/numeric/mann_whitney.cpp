@@ -16,6 +16,13 @@
 namespace tn::stats {
 
 PyResult mann_whitney_u_of(const PyValue& x_in, const PyValue& y_in) {
+  std::optional<FloatRanking> pooled_ranking;
+  return mann_whitney_u_of(x_in, y_in, pooled_ranking);
+}
+
+PyResult mann_whitney_u_of(const PyValue& x_in, const PyValue& y_in,
+                           std::optional<FloatRanking>& pooled_ranking) {
+  pooled_ranking.reset();
   TN_TRY(PyValue x, to_float_list(x_in, "x"));
   TN_TRY(PyValue y, to_float_list(y_in, "y"));
   TN_CHECK(require_min_count(x, 1, "the first sample"));
@@ -24,7 +31,7 @@ PyResult mann_whitney_u_of(const PyValue& x_in, const PyValue& y_in) {
   TN_TRY(PyValue n2, builtin_len(y));
 
   TN_TRY(const PyValue pooled, value_add(x, y));
-  TN_TRY(const PyValue ranks, average_ranks(pooled));
+  TN_TRY(const PyValue ranks, average_ranks_with_ranking(pooled, pooled_ranking));
   TN_TRY(const std::int64_t first_count, value_to_i64(n1));
   TN_TRY(const PyValue first_ranks, value_slice(ranks, 0, first_count));
   TN_TRY(const PyValue r1, math_fsum(first_ranks));

@@ -37,41 +37,73 @@ std::uint64_t order_key(double x) {
 
 }  // namespace
 
+namespace {
+
+constexpr int kDigitBits = 11;
+constexpr std::size_t kBuckets = std::size_t{1} << kDigitBits;
+
+// Sorts the keys by their bits from `low` to `high`, kDigitBits a pass from the lowest (each pass
+// stable), moving the items of `order` with them when it is not empty.
+void radix_passes(std::vector<std::uint64_t>& keys, std::vector<std::uint32_t>& order, int low,
+                  int high) {
+  const std::size_t n = keys.size();
+  std::vector<std::uint64_t> next_keys(n);
+  std::vector<std::uint32_t> next_order(order.size());
+  std::vector<std::uint32_t> count(kBuckets);
+  for (int shift = low; shift < high; shift += kDigitBits) {
+    std::ranges::fill(count, 0u);
+    for (const std::uint64_t key : keys) ++count[(key >> shift) & (kBuckets - 1)];
+    // A pass in which every key has the same digit changes nothing.
+    if (count[(keys[0] >> shift) & (kBuckets - 1)] == n) continue;
+    std::uint32_t start = 0;
+    for (std::uint32_t& c : count) start += std::exchange(c, start);
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::uint32_t to = count[(keys[i] >> shift) & (kBuckets - 1)]++;
+      next_keys[to] = keys[i];
+      if (!order.empty()) next_order[to] = order[i];
+    }
+    keys.swap(next_keys);
+    order.swap(next_order);
+  }
+}
+
+}  // namespace
+
 std::vector<std::uint32_t> stable_float_order(std::span<const double> xs) {
   const std::size_t n = xs.size();
   std::vector<std::uint32_t> order(n);
   std::iota(order.begin(), order.end(), 0u);
-  // Short lists by comparison; long ones by their keys, a byte a pass from the lowest (each pass
-  // stable), skipping the passes in which every key has the same byte.
+  // Short lists by comparison, long ones by the bits of their keys.
   if (n < 512) {
     std::stable_sort(order.begin(), order.end(),
                      [&xs](std::uint32_t a, std::uint32_t b) { return xs[a] < xs[b]; });
     return order;
   }
-  constexpr int kPasses = 8;
   std::vector<std::uint64_t> keys(n);
-  std::vector<std::array<std::uint32_t, 256>> counts(kPasses);
-  for (auto& c : counts) c.fill(0);
+  std::uint64_t any = 0;
+  std::uint64_t every = ~std::uint64_t{0};
   for (std::size_t i = 0; i < n; ++i) {
     keys[i] = order_key(xs[i]);
-    for (int pass = 0; pass < kPasses; ++pass) ++counts[pass][(keys[i] >> (8 * pass)) & 0xFF];
+    any |= keys[i];
+    every &= keys[i];
   }
-  std::vector<std::uint64_t> next_keys(n);
-  std::vector<std::uint32_t> next_order(n);
-  for (int pass = 0; pass < kPasses; ++pass) {
-    std::array<std::uint32_t, 256>& count = counts[pass];
-    const int shift = 8 * pass;
-    if (count[(keys[0] >> shift) & 0xFF] == n) continue;
-    std::uint32_t start = 0;
-    for (std::uint32_t& c : count) start += std::exchange(c, start);
-    for (std::size_t i = 0; i < n; ++i) {
-      const std::uint32_t to = count[(keys[i] >> shift) & 0xFF]++;
-      next_keys[to] = keys[i];
-      next_order[to] = order[i];
-    }
-    keys.swap(next_keys);
-    order.swap(next_order);
+  // Only the bits in which the keys differ order them. When those and the index fit 64 bits
+  // (whole numbers, values of a few digits), each key carries its index below them: one key
+  // a item, whose order is the stable one.
+  const std::uint64_t differ = any ^ every;
+  if (differ == 0) return order;
+  const int low = std::countr_zero(differ);
+  const int width = std::bit_width(differ) - low;
+  const int index_bits = std::bit_width(n);
+  if (width + index_bits <= 64) {
+    for (std::size_t i = 0; i < n; ++i) keys[i] = (keys[i] >> low) << index_bits | i;
+    std::vector<std::uint32_t> none;
+    radix_passes(keys, none, index_bits, index_bits + width);
+    const std::uint64_t index_mask = (std::uint64_t{1} << index_bits) - 1;
+    for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint32_t>(keys[i] & index_mask);
+    return order;
   }
+  radix_passes(keys, order, low, low + width);
   return order;
 }
 
@@ -107,18 +139,40 @@ PyResult tie_group_sizes_of(const FloatRanking& ranking) {
   return list_from_vec(std::move(out));
 }
 
-std::uint64_t strict_inversions(std::span<const std::uint32_t> ranks, std::uint32_t distinct) {
-  // A Fenwick tree of the ranks seen so far: each item counts those at or below its own rank,
-  // and the items before it less those are above it.
-  std::vector<std::uint32_t> tree(static_cast<std::size_t>(distinct) + 1, 0);
+namespace {
+
+// permutation_inversions, compiled once for the baseline instruction set and once with the
+// processor's population count (the same counts; the library's count is several times slower).
+template <int>
+[[gnu::always_inline]] inline std::uint64_t inversions(std::span<const std::uint32_t> permutation) {
+  // The values seen so far, a bit each, and a Fenwick tree of how many were seen in each block
+  // of 64: the values below one are those of the blocks before its own and the bits below it.
+  const std::size_t blocks = (permutation.size() + 63) / 64;
+  std::vector<std::uint64_t> seen(blocks, 0);
+  std::vector<std::uint32_t> tree(blocks + 1, 0);
   std::uint64_t count = 0;
-  for (std::size_t i = 0; i < ranks.size(); ++i) {
-    std::uint64_t at_or_below = 0;
-    for (std::uint32_t k = ranks[i] + 1; k > 0; k &= k - 1) at_or_below += tree[k];
-    count += i - at_or_below;
-    for (std::uint32_t k = ranks[i] + 1; k <= distinct; k += k & (0u - k)) ++tree[k];
+  for (std::size_t i = 0; i < permutation.size(); ++i) {
+    const std::uint32_t block = permutation[i] / 64;
+    const std::uint64_t bit = std::uint64_t{1} << (permutation[i] % 64);
+    std::uint64_t below = static_cast<std::uint64_t>(std::popcount(seen[block] & (bit - 1)));
+    for (std::uint32_t k = block; k > 0; k &= k - 1) below += tree[k];
+    count += i - below;
+    seen[block] |= bit;
+    for (std::size_t k = block + 1; k <= blocks; k += k & (0 - k)) ++tree[k];
   }
   return count;
+}
+
+[[gnu::target("popcnt")]] std::uint64_t inversions_with_popcnt(
+    std::span<const std::uint32_t> permutation) {
+  return inversions<1>(permutation);
+}
+
+}  // namespace
+
+std::uint64_t permutation_inversions(std::span<const std::uint32_t> permutation) {
+  static const bool popcnt = __builtin_cpu_supports("popcnt");
+  return popcnt ? inversions_with_popcnt(permutation) : inversions<0>(permutation);
 }
 
 bool rankable(std::span<const double> xs) {
@@ -136,29 +190,34 @@ namespace {
 // same stable order (the runtime's sort compares 0.0 and -0.0 as equal and charges nothing), the
 // same runs of equal values, each rank as (i + j) / 2.0 + 1.0, and the three steps of each run
 // charged at once.
-PyResult float_average_ranks(const std::vector<double>& xs) {
-  const std::vector<std::uint32_t> order = stable_float_order(xs);
-  const std::size_t n = xs.size();
+PyResult float_average_ranks(const FloatRanking& ranking) {
+  const std::vector<std::uint32_t>& order = ranking.order;
+  const std::size_t n = order.size();
   std::vector<double> ranks(n);
-  std::uint64_t runs = 0;
   for (std::size_t i = 0; i < n;) {
-    const double value = xs[order[i]];
     std::size_t j = i;
-    while (j + 1 < n && xs[order[j + 1]] == value) ++j;
+    while (j + 1 < n && ranking.rank[order[j + 1]] == ranking.rank[order[i]]) ++j;
     const double rank = static_cast<double>(i + j) / 2.0 + 1.0;
     for (std::size_t k = i; k <= j; ++k) ranks[order[k]] = rank;
-    ++runs;
     i = j + 1;
   }
-  TN_CHECK(work_ticks(3 * runs));
+  TN_CHECK(work_ticks(std::uint64_t{3} * ranking.distinct));
   return list_of_floats(ranks);
 }
 
 }  // namespace
 
 PyResult average_ranks(const PyValue& xs) {
-  if (const auto floats = floats_if_float_list(xs); floats && rankable(*floats))
-    return float_average_ranks(*floats);
+  std::optional<FloatRanking> ranking;
+  return average_ranks_with_ranking(xs, ranking);
+}
+
+PyResult average_ranks_with_ranking(const PyValue& xs, std::optional<FloatRanking>& ranking) {
+  ranking.reset();
+  if (const auto floats = floats_if_float_list(xs); floats && rankable(*floats)) {
+    ranking = rank_floats(*floats);
+    return float_average_ranks(*ranking);
+  }
   TN_TRY(const PyValue length, builtin_len(xs));
   TN_TRY(const std::int64_t n, value_to_i64(length));
   std::vector<PyValue> indices;

@@ -24,6 +24,11 @@ namespace tn::stats {
 // value, so ties are found between neighbours. An empty list gives an empty list.
 PyResult average_ranks(const PyValue& xs);
 
+struct FloatRanking;
+// The same, leaving in `ranking` the ranking of floats that were ranked natively (nothing
+// otherwise), for a caller that needs their tie groups too.
+PyResult average_ranks_with_ranking(const PyValue& xs, std::optional<FloatRanking>& ranking);
+
 // The sizes (ints > 1) of the groups of values equal under ==, in the order in which each group's
 // value first occurs; groups of one are left out, so a list without repeats gives an empty list.
 // The same counts as a dict counting each value with get(v, 0) + 1, found in one pass over the
@@ -75,8 +80,10 @@ FloatRanking rank_floats(std::span<const double> xs);
 // tie_group_sizes of the ranked floats, with the steps it charges (one an item, one a group).
 PyResult tie_group_sizes_of(const FloatRanking& ranking);
 
-// The pairs i < j with ranks[i] > ranks[j], for ranks below `distinct`.
-std::uint64_t strict_inversions(std::span<const std::uint32_t> ranks, std::uint32_t distinct);
+// The pairs i < j with permutation[i] > permutation[j], for a permutation of 0 .. n - 1. The
+// stable sorting permutation of a list has as many as the list has pairs i < j with
+// xs[i] > xs[j]: equal values keep their order.
+std::uint64_t permutation_inversions(std::span<const std::uint32_t> permutation);
 
 // The sort key of average_ranks: a callable that gives xs[i] for the index i.
 PyValue rank_key_closure(PyValue xs);

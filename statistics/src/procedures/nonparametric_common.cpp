@@ -70,6 +70,10 @@ PyResult upper_f_tail(const PyValue& f, const PyValue& df1, const PyValue& df2) 
 
 PyResult tie_sum(const PyValue& xs) {
   TN_TRY(const PyValue sizes, tie_group_sizes(xs));
+  return tie_sum_of_sizes(sizes);
+}
+
+PyResult tie_sum_of_sizes(const PyValue& sizes) {
   std::vector<PyValue> terms;
   TN_TRY(ValueIter it, value_iter(sizes));
   while (std::optional<PyValue> t = value_iter_next(it)) {

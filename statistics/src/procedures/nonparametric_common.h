@@ -36,6 +36,8 @@ PyResult upper_f_tail(const PyValue& f, const PyValue& df1, const PyValue& df2);
 
 // sum(t ** 3 - t for t in tie_group_sizes(xs)): an int, 0 without ties.
 PyResult tie_sum(const PyValue& xs);
+// The same sum of the tie group sizes that tie_group_sizes gave.
+PyResult tie_sum_of_sizes(const PyValue& sizes);
 
 // The value an alternative selects, as a dict {"greater": ..., "less": ...} looked up with a
 // default does: `greater` for "greater", `less` for "less", `two_sided` for anything else.

@@ -37,12 +37,22 @@ struct MannWhitneySetup {
   PyValue u1;
   PyValue u;
   PyValue factor;
+  // The ranking of x + y when it was ranked natively: the tie groups of the pooled list, which
+  // the tests read from it rather than from a second sort of the same values.
+  std::optional<FloatRanking> pooled_ranking;
 };
+
+// tie_group_sizes(pooled), pooled being s.x + s.y.
+PyResult pooled_tie_groups(const MannWhitneySetup& s, const PyValue& pooled) {
+  if (s.pooled_ranking) return tie_group_sizes_of(*s.pooled_ranking);
+  return tie_group_sizes(pooled);
+}
 
 Result<MannWhitneySetup> mann_whitney_setup(const PyValue& x, const PyValue& y,
                                             const PyValue& alternative) {
   TN_CHECK(check_alternative(alternative));
-  TN_TRY(const PyValue u_of, mann_whitney_u_of(x, y));
+  std::optional<FloatRanking> pooled_ranking;
+  TN_TRY(const PyValue u_of, mann_whitney_u_of(x, y, pooled_ranking));
   TN_TRY(std::vector<PyValue> parts, value_to_vec(u_of));
   MannWhitneySetup s{std::move(parts[0]),
                      std::move(parts[1]),
@@ -50,7 +60,8 @@ Result<MannWhitneySetup> mann_whitney_setup(const PyValue& x, const PyValue& y,
                      std::move(parts[3]),
                      std::move(parts[4]),
                      {},
-                     {}};
+                     {},
+                     std::move(pooled_ranking)};
   const PyValue& u2 = parts[5];
   TN_TRY(PyValue larger, max2(s.u1, u2));
   PyValue choice = by_alternative(alternative, tuple_from_vec({s.u1, int_value(1)}),
@@ -71,7 +82,8 @@ PyResult mann_whitney_u(PyValue x, PyValue y, PyValue alternative) {
   TN_TRY(const MannWhitneySetup s, mann_whitney_setup(x, y, alternative));
   TN_TRY(const PyValue n, value_add(s.n1, s.n2));
   TN_TRY(const PyValue pooled, value_add(s.x, s.y));
-  TN_TRY(const PyValue t, tie_sum(pooled));
+  TN_TRY(const PyValue sizes, pooled_tie_groups(s, pooled));
+  TN_TRY(const PyValue t, tie_sum_of_sizes(sizes));
   // n1 n2 / 12.0 * ((N + 1) - T / (N (N - 1))), in this grouping.
   TN_TRY(const PyValue pairs, value_mul(s.n1, s.n2));
   TN_TRY(const PyValue base, value_truediv(pairs, float_value(12.0)));
@@ -97,7 +109,7 @@ PyResult mann_whitney_u(PyValue x, PyValue y, PyValue alternative) {
 PyResult mann_whitney_exact(PyValue x, PyValue y, PyValue alternative) {
   TN_TRY(const MannWhitneySetup s, mann_whitney_setup(x, y, alternative));
   TN_TRY(const PyValue pooled, value_add(s.x, s.y));
-  TN_TRY(const PyValue ties, tie_group_sizes(pooled));
+  TN_TRY(const PyValue ties, pooled_tie_groups(s, pooled));
   if (value_truthy(ties))
     return value_error(
         "the exact test needs data without ties; use the large-sample Mann-Whitney test");

@@ -140,12 +140,24 @@ std::vector<std::uint32_t> rank_counts(const FloatRanking& ranking) {
   return counts;
 }
 
+// The items of `order` stably sorted by their rank in `by` (a counting sort), whose sizes of
+// ranks are `sizes`.
+std::vector<std::uint32_t> stably_by_rank(const std::vector<std::uint32_t>& order,
+                                          const FloatRanking& by,
+                                          const std::vector<std::uint32_t>& sizes) {
+  std::vector<std::uint32_t> next(by.distinct, 0);
+  for (std::uint32_t r = 1; r < by.distinct; ++r) next[r] = next[r - 1] + sizes[r - 1];
+  std::vector<std::uint32_t> sorted(order.size());
+  for (const std::uint32_t k : order) sorted[next[by.rank[k]]++] = k;
+  return sorted;
+}
+
 // The concordant and discordant pairs among all n (n - 1) / 2 pairs, by the signs of x[i] - x[j]
 // and y[i] - y[j]; a pair tied in x or in y counts in neither. The signs are those of the two
 // differences, not of their product: the product of two tiny differences (data near 1e-170)
 // underflows to 0 and would count a clear pair as tied. A difference of two floats is 0 only
-// for equal values and keeps the sign of their order, so the counts follow from the ranks of the
-// values: ordered by x and then y, the discordant pairs are the strict inversions of y, and the
+// for equal values and keeps the sign of their order, so the counts follow from sorting:
+// ordered by x and then y, the discordant pairs are the strict inversions of y, and the
 // concordant ones are the rest of the pairs not tied in x or y. The steps are charged as the
 // pairwise comparison charges them: two subtractions a pair, and for each difference one
 // comparison with 0 when it is positive, two otherwise.
@@ -158,19 +170,22 @@ Result<PairCounts> count_pairs(const PyValue& x, const PyValue& y) {
   PairCounts counts{0, 0, rank_floats(xs), rank_floats(ys)};
   const FloatRanking& rx = counts.x;
   const FloatRanking& ry = counts.y;
-  const std::uint64_t x_falls = strict_inversions(rx.rank, rx.distinct);  // x[i] - x[j] > 0
-  const std::uint64_t y_falls = strict_inversions(ry.rank, ry.distinct);
+  const std::uint64_t x_falls = permutation_inversions(rx.order);  // pairs with x[i] - x[j] > 0
+  const std::uint64_t y_falls = permutation_inversions(ry.order);
   TN_CHECK(work_ticks(6 * pairs - x_falls - y_falls));
 
-  // The points ordered by x and then y: the order of y, stably by the rank of x.
+  // The points ordered by x and then y, and each point's place among them ordered by y and then
+  // x: in the first order, a point that comes later but lies lower in the second is a strict
+  // inversion of y (for equal y the two orders agree).
   const std::vector<std::uint32_t> x_sizes = rank_counts(rx);
-  std::vector<std::uint32_t> next(rx.distinct, 0);
-  for (std::uint32_t r = 1; r < rx.distinct; ++r) next[r] = next[r - 1] + x_sizes[r - 1];
-  std::vector<std::uint32_t> by_x_then_y(n);
-  for (const std::uint32_t k : ry.order) by_x_then_y[next[rx.rank[k]]++] = k;
-  std::vector<std::uint32_t> y_ranks(n);
-  for (std::size_t i = 0; i < n; ++i) y_ranks[i] = ry.rank[by_x_then_y[i]];
-  const std::uint64_t discordant = strict_inversions(y_ranks, ry.distinct);
+  const std::vector<std::uint32_t> y_sizes = rank_counts(ry);
+  const std::vector<std::uint32_t> by_x_then_y = stably_by_rank(ry.order, rx, x_sizes);
+  const std::vector<std::uint32_t> by_y_then_x = stably_by_rank(rx.order, ry, y_sizes);
+  std::vector<std::uint32_t> place(n);
+  for (std::size_t i = 0; i < n; ++i) place[by_y_then_x[i]] = static_cast<std::uint32_t>(i);
+  std::vector<std::uint32_t> places_by_x(n);
+  for (std::size_t i = 0; i < n; ++i) places_by_x[i] = place[by_x_then_y[i]];
+  const std::uint64_t discordant = permutation_inversions(places_by_x);
 
   // Tied in both: the runs of equal points in that order.
   std::uint64_t tied_in_both = 0;
@@ -181,7 +196,7 @@ Result<PairCounts> count_pairs(const PyValue& x, const PyValue& y) {
     run = rx.rank[a] == rx.rank[b] && ry.rank[a] == ry.rank[b] ? run + 1 : 0;
     tied_in_both += run;
   }
-  const std::uint64_t tied = pairs_within(x_sizes) + pairs_within(rank_counts(ry));
+  const std::uint64_t tied = pairs_within(x_sizes) + pairs_within(y_sizes);
   counts.concordant = static_cast<std::int64_t>(pairs - tied + tied_in_both - discordant);
   counts.discordant = static_cast<std::int64_t>(discordant);
   return counts;
