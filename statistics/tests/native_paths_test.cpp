@@ -10,9 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "numeric/chi_square_distribution.h"
+#include "numeric/f_distribution.h"
+#include "numeric/incomplete_beta.h"
+#include "numeric/incomplete_gamma.h"
 #include "numeric/least_squares.h"
 #include "numeric/ranks.h"
+#include "numeric/root_search.h"
+#include "numeric/t_distribution.h"
 #include "procedure_helpers.h"
+#include "runtime/fraction.h"
 #include "runtime/work_budget.h"
 #include "stats_test_util.h"
 
@@ -101,6 +108,121 @@ TEST(NativePaths, AgreeWithTheRuntimeBitForBitAndStepForStep) {
       expect_same_paths(("pearson " + where).c_str(), [&](bool general) {
         return pearson_r(list_of(xs, general), list_of(ys, false));
       });
+    }
+  }
+}
+
+// The distributions' native paths take floats (and degrees of freedom that are floats or small
+// ints); the same numbers given as ints or exact Fractions take the general path.
+PyValue fraction(std::int64_t num, std::int64_t den) {
+  return fraction_value(make_rational(num, den));
+}
+
+TEST(NativePaths, IncompleteGammaAndBetaAgreeWithTheRuntime) {
+  const double xs[] = {0.0, -1.0, 1e-300, 0.25, 0.5, 2.5, 3.0, 9.75, 30.0, 1e3, 1e5};
+  for (const std::int64_t a : {1, 2, 3, 10, 57, 1000, 100000}) {
+    for (const double x : xs) {
+      const std::string where = "a " + std::to_string(a) + " x " + shown(F(x));
+      expect_same_paths(("gamma " + where).c_str(), [&](bool general) {
+        return incomplete_gamma(general ? I(a) : F(static_cast<double>(a)), F(x));
+      });
+    }
+  }
+  // A NaN runs the expansions to their end; poles of lgamma; a negative a.
+  for (const double x : {kNaN, kInf}) {
+    expect_same_paths("gamma at NaN or infinity", [&](bool general) {
+      return incomplete_gamma(general ? I(3) : F(3.0), F(x));
+    });
+  }
+  {
+    // Without the runs under a budget: 300,000 steps of the fraction on the runtime take long.
+    const Outcome native = run([] { return incomplete_beta(F(3.0), F(2.0), F(kNaN), F(kNaN)); });
+    const Outcome general = run([] { return incomplete_beta(I(3), F(2.0), F(kNaN), F(kNaN)); });
+    EXPECT_EQ(native.shown, general.shown);
+    EXPECT_EQ(native.steps, general.steps);
+  }
+  for (const std::int64_t a : {0, -2}) {
+    expect_same_paths("gamma at a pole", [&](bool general) {
+      return incomplete_gamma(general ? I(a) : F(static_cast<double>(a)), F(1.5));
+    });
+  }
+  const double unit[] = {0.0, 1e-200, 0.01, 0.3, 0.5, 0.7, 0.9375, 0.999, 1.0};
+  for (const std::int64_t a : {1, 3, 5, 40, 100000}) {
+    for (const std::int64_t b : {1, 2, 7, 100000}) {
+      for (const double x : unit) {
+        const std::string where = "a " + std::to_string(a) + " b " + std::to_string(b) + " x " +
+                                  shown(F(x));
+        expect_same_paths(("beta " + where).c_str(), [&](bool general) {
+          const auto number = [&](std::int64_t v) {
+            return general ? I(v) : F(static_cast<double>(v));
+          };
+          return incomplete_beta(number(a), number(b), F(x), F(1.0 - x));
+        });
+        expect_same_paths(("fraction " + where).c_str(), [&](bool general) {
+          return beta_continued_fraction(general ? I(a) : F(static_cast<double>(a)),
+                                         F(static_cast<double>(b)), F(x));
+        });
+      }
+    }
+  }
+}
+
+TEST(NativePaths, DistributionsAndQuantilesAgreeWithTheRuntime) {
+  // Tails at a whole-number statistic, given as a float or as the int.
+  for (const std::int64_t v : {0, 1, 2, 7, 40, 300}) {
+    for (const double df : {0.5, 1.0, 3.0, 10.0, 1e4, 1e8, 1.5e8}) {
+      const std::string where = "at " + std::to_string(v) + " df " + shown(F(df));
+      const auto statistic = [v](bool general) {
+        return general ? I(v) : F(static_cast<double>(v));
+      };
+      expect_same_paths(("t " + where).c_str(),
+                        [&](bool general) { return t_two_sided_p(statistic(general), F(df)); });
+      expect_same_paths(("chi2 " + where).c_str(),
+                        [&](bool general) { return chi2_sf(statistic(general), F(df)); });
+      expect_same_paths(("f " + where).c_str(), [&](bool general) {
+        return f_tails(statistic(general), F(df), F(df * 3.0));
+      });
+    }
+  }
+  // The root search itself, on a native function of doubles and on a function value computing
+  // the same floats.
+  for (const double df : {0.001, 1.0, 4.0, 10.0, 250.0}) {
+    for (const double target : {1e-300, 0.0078125, 0.25, 0.5, 0.96875, kNaN}) {
+      const std::string where = "df " + shown(F(df)) + " target " + shown(F(target));
+      expect_same_paths(("upper root " + where).c_str(), [&](bool general) -> PyResult {
+        if (general)
+          return bisection_root_upper(t_half_tail_closure(F(df)), F(target), F(0.0), F(1.0));
+        const auto half_tail = [df](double x) -> Result<double> {
+          TN_TRY(const double two_sided, t_two_sided_p_of_floats(x, df));
+          TN_CHECK(work_tick());
+          return 0.5 * two_sided;
+        };
+        TN_TRY(const double root, bisection_root_upper_of_floats(half_tail, target, 0.0, 1.0));
+        return F(root);
+      });
+      expect_same_paths(("lower root " + where).c_str(), [&](bool general) -> PyResult {
+        if (general)
+          return bisection_root_lower(chi2_cdf_closure(F(df)), F(target), F(0.0), F(1.0));
+        const auto cdf = [df](double x) { return chi2_tail_of_floats(x, df, 0); };
+        TN_TRY(const double root, bisection_root_lower_of_floats(cdf, target, 0.0, 1.0));
+        return F(root);
+      });
+    }
+  }
+  // Quantiles at probabilities that are exact both as floats and as Fractions: the same values.
+  // (An operation between a Fraction and a float is charged twice, so the steps differ.)
+  const std::pair<std::int64_t, std::int64_t> ps[] = {{1, 128}, {1, 4}, {1, 2}, {15, 16},
+                                                      {31, 32}, {1023, 1024}, {0, 1}, {1, 1}};
+  for (const auto& [num, den] : ps) {
+    const PyValue p = F(static_cast<double>(num) / static_cast<double>(den));
+    const PyValue q = fraction(num, den);
+    for (const double df : {0.001, 1.0, 4.0, 10.0, 250.0, 1e8}) {
+      const std::string where =
+          "p " + std::to_string(num) + "/" + std::to_string(den) + " df " + shown(F(df));
+      EXPECT_EQ(shown(t_quantile(p, F(df))), shown(t_quantile(q, F(df)))) << where;
+      EXPECT_EQ(shown(chi2_quantile(p, F(df))), shown(chi2_quantile(q, F(df)))) << where;
+      EXPECT_EQ(shown(f_quantile(p, F(df), F(7.0))), shown(f_quantile(q, F(df), F(7.0))))
+          << where;
     }
   }
 }

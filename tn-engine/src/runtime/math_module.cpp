@@ -230,6 +230,19 @@ PyResult math_call(std::string_view name, const PyValue& x) {
 
 namespace {
 
+Result<double> float_result(MathFn fn, double x) {
+  TN_TRY(const PyValue r, float_function(fn, x));
+  return r.as_float();
+}
+
+}  // namespace
+
+Result<double> float_exp(double x) { return float_result(MathFn::Exp, x); }
+Result<double> float_log(double x) { return float_result(MathFn::Log, x); }
+Result<double> float_sqrt(double x) { return float_result(MathFn::Sqrt, x); }
+
+namespace {
+
 // The product lo * (lo + 1) * ... * hi (1 when lo > hi), halving long ranges so that the
 // multiplications stay balanced.
 mpz_class range_product(std::uint64_t lo, std::uint64_t hi) {

@@ -18,6 +18,12 @@ namespace tn {
 // Unsupported "math." + name for a name not listed.
 PyResult math_call(std::string_view name, const PyValue& x);
 
+// math.exp, math.log and math.sqrt of a float, as math_call gives them (the same floats and
+// errors), for native code that computes on doubles what procedures compute on float values.
+Result<double> float_exp(double x);
+Result<double> float_log(double x);
+Result<double> float_sqrt(double x);
+
 // math.comb(n, k): the exact binomial coefficient of two bools or ints, 0 when k > n.
 PyResult math_comb(const PyValue& n, const PyValue& k);
 
