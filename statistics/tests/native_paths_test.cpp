@@ -146,6 +146,15 @@ TEST(NativePaths, IncompleteGammaAndBetaAgreeWithTheRuntime) {
       return incomplete_gamma(general ? I(a) : F(static_cast<double>(a)), F(1.5));
     });
   }
+  // The fraction divides by zero at a negative whole a: at its even step for an even a, at its
+  // odd step for an odd one.
+  for (const std::int64_t a : {-2, -3, -4, -5}) {
+    for (const double x : {0.25, 0.75}) {
+      expect_same_paths("fraction at a negative a", [&](bool general) {
+        return beta_continued_fraction(general ? I(a) : F(static_cast<double>(a)), F(2.0), F(x));
+      });
+    }
+  }
   const double unit[] = {0.0, 1e-200, 0.01, 0.3, 0.5, 0.7, 0.9375, 0.999, 1.0};
   for (const std::int64_t a : {1, 3, 5, 40, 100000}) {
     for (const std::int64_t b : {1, 2, 7, 100000}) {

@@ -32,12 +32,12 @@ PyResult chi2_tail(const PyValue& x, const PyValue& df, std::size_t tail) {
 
 }  // namespace
 
-Result<double> chi2_tail_of_floats(double x, double df, std::size_t tail) {
+Result<double> chi2_tail_of_floats(double x, double df, std::size_t tail, LgammaMemo* memo) {
   TN_STEP();
   if (as_float(kMaxDegreesOfFreedom) < df)
     return value_error("the degrees of freedom must be at most 100000000");
   TN_CHECK(work_ticks(2));
-  TN_TRY(const auto pair, incomplete_gamma_of_floats(df / 2.0, x / 2.0));
+  TN_TRY(const auto pair, incomplete_gamma_of_floats(df / 2.0, x / 2.0, memo));
   return tail == 0 ? pair.first : pair.second;
 }
 
@@ -50,12 +50,13 @@ Result<double> chi2_quantile_of_floats(double p, double df) {
     return value_error("a probability strictly between 0 and 1 is required");
   }
   TN_STEP();
+  LgammaMemo memo;
   if (p <= 0.5) {
-    const auto cdf = [df](double x) { return chi2_tail_of_floats(x, df, 0); };
+    const auto cdf = [df, &memo](double x) { return chi2_tail_of_floats(x, df, 0, &memo); };
     return bisection_root_lower_of_floats(cdf, p, 0.0, 1.0);
   }
   TN_STEP();
-  const auto sf = [df](double x) { return chi2_tail_of_floats(x, df, 1); };
+  const auto sf = [df, &memo](double x) { return chi2_tail_of_floats(x, df, 1, &memo); };
   return bisection_root_upper_of_floats(sf, 1.0 - p, 0.0, 1.0);
 }
 

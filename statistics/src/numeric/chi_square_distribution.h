@@ -28,7 +28,9 @@ PyResult chi2_quantile(const PyValue& p, const PyValue& df);
 // The lower (tail 0) or upper (tail 1) probability and the quantile on doubles (see
 // float_steps.h): the paths of chi2_cdf, chi2_sf and chi2_quantile for a float x or p and degrees
 // of freedom that are a float or an int below 2^53.
-Result<double> chi2_tail_of_floats(double x, double df, std::size_t tail);
+class LgammaMemo;
+Result<double> chi2_tail_of_floats(double x, double df, std::size_t tail,
+                                   LgammaMemo* memo = nullptr);
 Result<double> chi2_quantile_of_floats(double p, double df);
 
 PyValue chi2_cdf_closure(PyValue df);

@@ -28,7 +28,8 @@ PyValue f_tail_closure(PyValue df1, PyValue df2, std::size_t tail) {
 
 }  // namespace
 
-Result<std::pair<double, double>> f_tails_of_floats(double f, double df1, double df2) {
+Result<std::pair<double, double>> f_tails_of_floats(double f, double df1, double df2,
+                                                    LgammaMemo* memo) {
   TN_STEP();
   if (f <= 0.0) return std::pair{0.0, 1.0};
   for (const double df : {df1, df2}) {
@@ -43,7 +44,7 @@ Result<std::pair<double, double>> f_tails_of_floats(double f, double df1, double
   TN_TRY(const double x, float_quotient(df1 * f, denominator));
   TN_STEP();
   TN_TRY(const double y, float_quotient(df2, denominator));
-  return incomplete_beta_of_floats(a, b, x, y);
+  return incomplete_beta_of_floats(a, b, x, y, memo);
 }
 
 Result<double> f_quantile_of_floats(double p, double df1, double df2) {
@@ -55,16 +56,17 @@ Result<double> f_quantile_of_floats(double p, double df1, double df2) {
     return value_error("a probability strictly between 0 and 1 is required");
   }
   TN_STEP();
+  LgammaMemo memo;
   if (p <= 0.5) {
-    const auto cdf = [df1, df2](double x) -> Result<double> {
-      TN_TRY(const auto tails, f_tails_of_floats(x, df1, df2));
+    const auto cdf = [df1, df2, &memo](double x) -> Result<double> {
+      TN_TRY(const auto tails, f_tails_of_floats(x, df1, df2, &memo));
       return tails.first;
     };
     return bisection_root_lower_of_floats(cdf, p, 0.0, 1.0);
   }
   TN_STEP();
-  const auto sf = [df1, df2](double x) -> Result<double> {
-    TN_TRY(const auto tails, f_tails_of_floats(x, df1, df2));
+  const auto sf = [df1, df2, &memo](double x) -> Result<double> {
+    TN_TRY(const auto tails, f_tails_of_floats(x, df1, df2, &memo));
     return tails.second;
   };
   return bisection_root_upper_of_floats(sf, 1.0 - p, 0.0, 1.0);

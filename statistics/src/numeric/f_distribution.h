@@ -26,7 +26,9 @@ PyResult f_quantile(const PyValue& p, const PyValue& df1, const PyValue& df2);
 // f_tails(x, df1, df2).
 // f_tails and f_quantile on doubles (see float_steps.h), the paths they take for a float f or p
 // and degrees of freedom that are floats or ints below 2^53.
-Result<std::pair<double, double>> f_tails_of_floats(double f, double df1, double df2);
+class LgammaMemo;
+Result<std::pair<double, double>> f_tails_of_floats(double f, double df1, double df2,
+                                                    LgammaMemo* memo = nullptr);
 Result<double> f_quantile_of_floats(double p, double df1, double df2);
 
 PyValue f_cdf_closure(PyValue df1, PyValue df2);

@@ -7,10 +7,13 @@
 // operation among them can fail, which leaves the same count and the same error.
 #pragma once
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
+#include "runtime/gamma.h"
 #include "runtime/value.h"
 #include "runtime/work_budget.h"
 
@@ -38,6 +41,30 @@ inline std::optional<double> exact_float(const PyValue& v) {
     return static_cast<double>(v.as_int());
   return std::nullopt;
 }
+
+// lgamma of doubles, remembering its last few arguments: a root search evaluates a distribution
+// at many x with the same parameters, whose lgamma values it needs at every evaluation. The
+// values are the same floats (lgamma charges no step); errors are not remembered.
+class LgammaMemo {
+ public:
+  Result<double> of(double v) {
+    for (const Entry& e : entries_)
+      if (e.known && e.argument == v) return e.value;
+    TN_TRY(const double value, lgamma_of(v));
+    entries_[next_] = Entry{true, v, value};
+    next_ = (next_ + 1) % entries_.size();
+    return value;
+  }
+
+ private:
+  struct Entry {
+    bool known = false;
+    double argument = 0.0;
+    double value = 0.0;
+  };
+  std::array<Entry, 3> entries_{};
+  std::size_t next_ = 0;
+};
 
 // v, or the floor 1e-300 when |v| < 1e-300 (floor_at_fpmin on doubles), with its comparison's
 // step.

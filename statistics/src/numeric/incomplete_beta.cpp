@@ -41,22 +41,35 @@ PyResult expansion(const PyValue& lnbt, const PyValue& a, const PyValue& b, cons
 
 // ---- the same on doubles ---------------------------------------------------------------------
 
-// lentz_step on doubles: d = 1 / floor(1 + aa d), c = floor(1 + aa / c), d * c; its eight steps
-// charged in runs that end at a division.
-Result<double> lentz_step(double aa, double& c, double& d) {
-  // aa d, 1 + aa d, its floor; then aa / c.
-  TN_CHECK(work_ticks(4));
-  d = 1.0 + aa * d;
-  d = std::fabs(d) < 1e-300 ? 1e-300 : d;
-  TN_TRY(const double aac, float_quotient(aa, c));
-  // 1 + aa / c, its floor; then 1 / d.
-  TN_CHECK(work_ticks(3));
-  c = 1.0 + aac;
-  c = std::fabs(c) < 1e-300 ? 1e-300 : c;
-  TN_TRY(d, float_quotient(1.0, d));
-  TN_STEP();
-  return d * c;
-}
+// The steps of one iteration of the fraction (an even and an odd step) on doubles, computed
+// before any is charged: no operation among them can fail but a division by zero, which is noted
+// with the number of steps up to and including the failing division.
+class FractionIteration {
+ public:
+  // The number of steps before the first division by zero, or 0 when there is none.
+  std::uint64_t failed_at() const { return failed_at_; }
+
+  // a / b, the division being the iteration's step number `step`.
+  double quotient(double a, double b, std::uint64_t step) {
+    if (b == 0.0 && failed_at_ == 0) failed_at_ = step;
+    return a / b;
+  }
+
+  // lentz_step: d = 1 / floor(1 + aa d), c = floor(1 + aa / c), d * c; its eight steps follow
+  // step `before`.
+  double lentz_step(double aa, double& c, double& d, std::uint64_t before) {
+    d = 1.0 + aa * d;
+    d = std::fabs(d) < 1e-300 ? 1e-300 : d;
+    const double aac = quotient(aa, c, before + 4);
+    c = 1.0 + aac;
+    c = std::fabs(c) < 1e-300 ? 1e-300 : c;
+    d = quotient(1.0, d, before + 7);
+    return d * c;
+  }
+
+ private:
+  std::uint64_t failed_at_ = 0;
+};
 
 Result<double> expansion(double lnbt, double a, double b, double x) {
   TN_TRY(const double prefactor, float_exp(lnbt));
@@ -82,44 +95,48 @@ Result<double> beta_continued_fraction_of_floats(double a, double b, double x) {
   TN_STEP();
   TN_TRY(d, float_quotient(1.0, d));
   double h = d;
+  // The 34 steps of each iteration are charged at once, or up to the division that fails.
+  constexpr std::uint64_t kIterationSteps = 34;
   for (std::int64_t m = 1; m <= kMaxFractionSteps; ++m) {
+    FractionIteration steps;
     const double mv = as_float(m);
     const double m2 = as_float(2 * m);
-    // Even step: aa = m (b - m) x / ((qam + 2m)(a + 2m)), its seven steps ending in the division.
-    TN_CHECK(work_ticks(7));
-    const double even_top = mv * (b - mv) * x;
+    // Even step: aa = m (b - m) x / ((qam + 2m)(a + 2m)), the division its seventh step.
     const double a_m2 = a + m2;
-    const double even_bottom = (qam + m2) * a_m2;
-    TN_TRY(const double even_aa, float_quotient(even_top, even_bottom));
-    TN_TRY(const double even_delta, lentz_step(even_aa, c, d));
-    // h times it; odd step: aa = -(a + m)(qab + m) x / ((a + 2m)(qap + 2m)), its seven steps
-    // ending in the division.
-    TN_CHECK(work_ticks(8));
+    const double even_aa = steps.quotient(mv * (b - mv) * x, (qam + m2) * a_m2, 7);
+    const double even_delta = steps.lentz_step(even_aa, c, d, 7);
+    // h times it; odd step: aa = -(a + m)(qab + m) x / ((a + 2m)(qap + 2m)), the division eight
+    // steps on.
     h = h * even_delta;
-    const double odd_top = -(a + mv) * (qab + mv) * x;
-    const double odd_bottom = a_m2 * (qap + m2);
-    TN_TRY(const double odd_aa, float_quotient(odd_top, odd_bottom));
-    TN_TRY(const double delta, lentz_step(odd_aa, c, d));
-    TN_CHECK(work_ticks(3));  // h delta, delta - 1 and its test
+    const double odd_aa = steps.quotient(-(a + mv) * (qab + mv) * x, a_m2 * (qap + m2), 23);
+    const double delta = steps.lentz_step(odd_aa, c, d, 23);
+    // h delta, delta - 1 and its test.
     h = h * delta;
-    if (std::fabs(delta - 1.0) < 4e-16) return h;
+    const bool converged = std::fabs(delta - 1.0) < 4e-16;
+    if (steps.failed_at() != 0) {
+      TN_CHECK(work_ticks(steps.failed_at()));
+      return zero_division_error();
+    }
+    TN_CHECK(work_ticks(kIterationSteps));
+    if (converged) return h;
   }
   return other_error("ArithmeticError");
 }
 
-Result<std::pair<double, double>> incomplete_beta_of_floats(double a, double b, double x,
-                                                            double y) {
+Result<std::pair<double, double>> incomplete_beta_of_floats(double a, double b, double x, double y,
+                                                            LgammaMemo* memo) {
+  const auto lgamma = [memo](double v) { return memo ? memo->of(v) : lgamma_of(v); };
   TN_STEP();
   if (x <= 0.0) return std::pair{0.0, 1.0};
   TN_STEP();
   if (y <= 0.0) return std::pair{1.0, 0.0};
   TN_STEP();
   const double ab = a + b;
-  TN_TRY(const double lg_ab, lgamma_of(ab));
-  TN_TRY(const double lg_a, lgamma_of(a));
+  TN_TRY(const double lg_ab, lgamma(ab));
+  TN_TRY(const double lg_a, lgamma(a));
   TN_STEP();
   const double step1 = lg_ab - lg_a;
-  TN_TRY(const double lg_b, lgamma_of(b));
+  TN_TRY(const double lg_b, lgamma(b));
   TN_STEP();
   const double step2 = step1 - lg_b;
   TN_TRY(const double log_x, float_log(x));

@@ -22,8 +22,10 @@ PyResult incomplete_beta(const PyValue& a, const PyValue& b, const PyValue& x, c
 PyResult beta_continued_fraction(const PyValue& a, const PyValue& b, const PyValue& x);
 
 // The same on doubles (see float_steps.h), the paths the two take for float arguments.
-Result<std::pair<double, double>> incomplete_beta_of_floats(double a, double b, double x,
-                                                            double y);
+// A root search passes a memo of lgamma values, which its evaluations share.
+class LgammaMemo;
+Result<std::pair<double, double>> incomplete_beta_of_floats(double a, double b, double x, double y,
+                                                            LgammaMemo* memo = nullptr);
 Result<double> beta_continued_fraction_of_floats(double a, double b, double x);
 
 }  // namespace tn::stats

@@ -131,24 +131,28 @@ Result<double> upper_by_fraction(double a, double x, double lnpre) {
   TN_TRY(double d, float_quotient(1.0, b));
   double h = d;
   bool converged = false;
+  // The 14 steps of each iteration are charged at once, or up to the division that fails: an / c
+  // is the seventh, 1 / d the tenth.
   for (std::int64_t i = 1; i <= kMaxFractionSteps; ++i) {
-    // i - a, -i * (i - a), b + 2, an * d, + b and d's floor; then an / c.
-    TN_CHECK(work_ticks(7));
     const double an = as_float(-i) * (as_float(i) - a);
     b = b + 2.0;
     d = an * d + b;
     d = std::fabs(d) < 1e-300 ? 1e-300 : d;
-    TN_TRY(const double anc, float_quotient(an, c));
-    // b + an / c and c's floor; then 1 / d.
-    TN_CHECK(work_ticks(3));
-    c = b + anc;
+    if (c == 0.0) {
+      TN_CHECK(work_ticks(7));
+      return zero_division_error();
+    }
+    c = b + an / c;
     c = std::fabs(c) < 1e-300 ? 1e-300 : c;
-    TN_TRY(d, float_quotient(1.0, d));
-    // d * c, h * delta, delta - 1 and its test.
-    TN_CHECK(work_ticks(4));
+    if (d == 0.0) {
+      TN_CHECK(work_ticks(10));
+      return zero_division_error();
+    }
+    d = 1.0 / d;
     const double delta = d * c;
     h = h * delta;
     converged = std::fabs(delta - 1.0) < 4e-16;
+    TN_CHECK(work_ticks(14));
     if (converged) break;
   }
   if (!converged && !std::isnan(h)) return other_error("ArithmeticError");
@@ -159,7 +163,8 @@ Result<double> upper_by_fraction(double a, double x, double lnpre) {
 
 }  // namespace
 
-Result<std::pair<double, double>> incomplete_gamma_of_floats(double a, double x) {
+Result<std::pair<double, double>> incomplete_gamma_of_floats(double a, double x,
+                                                             LgammaMemo* memo) {
   TN_STEP();
   if (x <= 0.0) return std::pair{0.0, 1.0};
   TN_TRY(const double log_x, float_log(x));
@@ -167,7 +172,7 @@ Result<std::pair<double, double>> incomplete_gamma_of_floats(double a, double x)
   const double a_log_x = a * log_x;
   TN_STEP();
   const double without_x = a_log_x - x;
-  TN_TRY(const double log_gamma_a, lgamma_of(a));
+  TN_TRY(const double log_gamma_a, memo ? memo->of(a) : lgamma_of(a));
   TN_STEP();
   const double lnpre = without_x - log_gamma_a;
   TN_STEP();

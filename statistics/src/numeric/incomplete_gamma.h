@@ -27,6 +27,9 @@ PyResult incomplete_gamma(const PyValue& a, const PyValue& x);
 
 // The same pair for a float a and x, on doubles (see float_steps.h): the path incomplete_gamma
 // takes for them.
-Result<std::pair<double, double>> incomplete_gamma_of_floats(double a, double x);
+// A root search passes a memo of lgamma values, which its evaluations share.
+class LgammaMemo;
+Result<std::pair<double, double>> incomplete_gamma_of_floats(double a, double x,
+                                                             LgammaMemo* memo = nullptr);
 
 }  // namespace tn::stats

@@ -39,7 +39,7 @@ PyValue shifted_df_closure(PyValue n, std::int64_t k, Tail tail) {
 
 }  // namespace
 
-Result<double> t_two_sided_p_of_floats(double t, double df) {
+Result<double> t_two_sided_p_of_floats(double t, double df, LgammaMemo* memo) {
   TN_STEP();
   if (as_float(kMaxDegreesOfFreedom) < df)
     return value_error("the degrees of freedom must be at most 100000000");
@@ -49,7 +49,7 @@ Result<double> t_two_sided_p_of_floats(double t, double df) {
   TN_TRY(const double x, float_quotient(df, df + t2));
   TN_CHECK(work_ticks(2));
   TN_TRY(const double y, float_quotient(t2, df + t2));
-  TN_TRY(const auto pair, incomplete_beta_of_floats(a, 0.5, x, y));
+  TN_TRY(const auto pair, incomplete_beta_of_floats(a, 0.5, x, y, memo));
   return pair.first;
 }
 
@@ -70,8 +70,9 @@ Result<double> t_quantile_of_floats(double p, double df) {
   }
   TN_STEP();
   const double target = 1.0 - p;
-  const auto half_tail = [df](double x) -> Result<double> {
-    TN_TRY(const double two_sided, t_two_sided_p_of_floats(x, df));
+  LgammaMemo memo;
+  const auto half_tail = [df, &memo](double x) -> Result<double> {
+    TN_TRY(const double two_sided, t_two_sided_p_of_floats(x, df, &memo));
     TN_STEP();
     return 0.5 * two_sided;
   };
