@@ -198,9 +198,7 @@ PyResult big_int_log(MathFn fn, const mpz_class& n) {
   if (const std::optional<double> x = big_int_to_double(n)) return float_function(fn, *x);
   if (sgn(n) < 0) return domain_error();
   std::size_t m = mpz_sizeinbase(n.get_mpz_t(), 2);
-  mpz_class two_to_m;
-  mpz_setbit(two_to_m.get_mpz_t(), m);
-  double x = *exact_ratio_to_double(n, two_to_m);
+  double x = big_int_unit_fraction(n);  // n / 2^m, correctly rounded
   if (x == 1.0) {  // rounded up to the next power of two
     x = 0.5;
     ++m;
@@ -240,21 +238,9 @@ Result<double> float_result(MathFn fn, double x) {
 Result<double> float_exp(double x) { return float_result(MathFn::Exp, x); }
 Result<double> float_log(double x) { return float_result(MathFn::Log, x); }
 Result<double> float_sqrt(double x) { return float_result(MathFn::Sqrt, x); }
+Result<double> float_log1p(double x) { return float_result(MathFn::Log1p, x); }
 
 namespace {
-
-// The product lo * (lo + 1) * ... * hi (1 when lo > hi), halving long ranges so that the
-// multiplications stay balanced.
-mpz_class range_product(std::uint64_t lo, std::uint64_t hi) {
-  if (lo > hi) return 1;
-  if (hi - lo < 16) {
-    mpz_class p = lo;
-    for (std::uint64_t i = lo + 1; i <= hi; ++i) p *= static_cast<unsigned long>(i);
-    return p;
-  }
-  const std::uint64_t mid = lo + (hi - lo) / 2;
-  return range_product(lo, mid) * range_product(mid + 1, hi);
-}
 
 constexpr std::uint64_t kCombMaxK = 200000;
 
@@ -291,8 +277,9 @@ PyResult math_comb(const PyValue& n_value, const PyValue& k_value) {
     if (bits > static_cast<double>(kIntResultMaxBits))
       return unsupported_error("an integer beyond 64 bits");
   }
-  mpz_class c = range_product(un - m + 1, un);
-  mpz_divexact(c.get_mpz_t(), c.get_mpz_t(), range_product(2, m).get_mpz_t());
+  // GMP's binomial (from the primes of n!, not a product of n - m + 1 .. n divided by m!).
+  mpz_class c;
+  mpz_bin_uiui(c.get_mpz_t(), static_cast<unsigned long>(un), static_cast<unsigned long>(m));
   return int_result_checked(std::move(c));
 }
 

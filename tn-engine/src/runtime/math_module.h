@@ -23,6 +23,7 @@ PyResult math_call(std::string_view name, const PyValue& x);
 Result<double> float_exp(double x);
 Result<double> float_log(double x);
 Result<double> float_sqrt(double x);
+Result<double> float_log1p(double x);
 
 // math.comb(n, k): the exact binomial coefficient of two bools or ints, 0 when k > n.
 PyResult math_comb(const PyValue& n, const PyValue& k);
