@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "numeric/chi_square_distribution.h"
+#include "numeric/discrete_terms.h"
 #include "numeric/f_distribution.h"
 #include "numeric/incomplete_beta.h"
 #include "numeric/incomplete_gamma.h"
@@ -19,6 +20,8 @@
 #include "numeric/root_search.h"
 #include "numeric/t_distribution.h"
 #include "procedure_helpers.h"
+#include "runtime/arithmetic.h"
+#include "runtime/builtins.h"
 #include "runtime/fraction.h"
 #include "runtime/work_budget.h"
 #include "stats_test_util.h"
@@ -232,6 +235,58 @@ TEST(NativePaths, DistributionsAndQuantilesAgreeWithTheRuntime) {
       EXPECT_EQ(shown(chi2_quantile(p, F(df))), shown(chi2_quantile(q, F(df)))) << where;
       EXPECT_EQ(shown(f_quantile(p, F(df), F(7.0))), shown(f_quantile(q, F(df), F(7.0))))
           << where;
+    }
+  }
+}
+
+// The binomial terms with p a float take the bracketed coefficients; with p the same number as a
+// Fraction, the exact ones.
+TEST(NativePaths, BinomialTermsAgreeWithTheExactCoefficients) {
+  const std::pair<std::int64_t, std::int64_t> ps[] = {{1, 2}, {1, 8}, {3, 4}, {1, 1024}};
+  for (const std::int64_t n : {1, 5, 60, 1100, 3000}) {
+    for (const auto& [num, den] : ps) {
+      const double p = static_cast<double>(num) / static_cast<double>(den);
+      for (const auto& [lo, hi] : {std::pair{std::int64_t{0}, n}, {n / 3, n / 2}, {n, n + 3}}) {
+        const std::string where = "n " + std::to_string(n) + " p " + shown(F(p)) + " from " +
+                                  std::to_string(lo) + " to " + std::to_string(hi);
+        expect_same_paths(where.c_str(), [&](bool general) {
+          return binomial_pmf_range(lo, hi, I(n), general ? fraction(num, den) : F(p));
+        });
+      }
+    }
+  }
+}
+
+// float(Fraction(ways, total)) from the bracketed weights against the exact sum of the weights.
+TEST(NativePaths, HypergeometricRatiosAgreeWithTheExactSums) {
+  std::mt19937_64 rng(5);
+  for (int trial = 0; trial < 60; ++trial) {
+    const std::int64_t N = 1 + static_cast<std::int64_t>(rng() % 3000);
+    const std::int64_t K = static_cast<std::int64_t>(rng() % (N + 1));
+    const std::int64_t n = static_cast<std::int64_t>(rng() % (N + 1));
+    const std::int64_t a = static_cast<std::int64_t>(rng() % (n + 2));
+    const std::int64_t b = static_cast<std::int64_t>(rng() % (n + 2));
+    const std::int64_t lo = std::min(a, b);
+    const std::int64_t hi = std::max(a, b);
+    mpz_class total;
+    mpz_bin_uiui(total.get_mpz_t(), static_cast<unsigned long>(N), static_cast<unsigned long>(n));
+    for (const bool complement : {false, true}) {
+      const std::string where = "N " + std::to_string(N) + " K " + std::to_string(K) + " n " +
+                                std::to_string(n) + " " + std::to_string(lo) + ".." +
+                                std::to_string(hi) + (complement ? " complement" : "");
+      expect_same_paths(where.c_str(), [&](bool general) -> PyResult {
+        if (!general) {
+          TN_TRY(const double x, hypergeometric_sum_ratio(K, n, N, lo, hi, total, complement));
+          return F(x);
+        }
+        TN_TRY(PyValue ways, hypergeometric_weight_sum(K, n, N, lo, hi));
+        const PyValue t = int_result(total);
+        if (complement) {
+          TN_TRY(ways, value_sub(t, ways));
+        }
+        TN_TRY(const PyValue ratio, builtin_fraction(ways, t));
+        return builtin_float(ratio);
+      });
     }
   }
 }
