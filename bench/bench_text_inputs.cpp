@@ -261,6 +261,10 @@ void BM_TextMultipleRegression(benchmark::State &state) {
 BENCHMARK(BM_TextMultipleRegression)
     ->Args({1000, 400})
     ->Args({2000, 200})
+    ->Args({1100, 400})
+    ->Args({12800, 100})
+    ->Args({98000, 20})
+    ->Args({295000, 1})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

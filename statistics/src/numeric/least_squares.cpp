@@ -14,6 +14,8 @@
 #include "runtime/compare.h"
 #include "runtime/conversions.h"
 #include "runtime/math_module.h"
+#include "numeric/float_steps.h"
+#include "runtime/procedure_io.h"
 #include "runtime/work_budget.h"
 #include "sample_statistics.h"
 #include "validators.h"
@@ -172,7 +174,88 @@ PyValue pivot_key_closure(PyValue M, PyValue col) {
   });
 }
 
+Result<std::vector<double>> least_squares_fit_of_floats(std::vector<std::vector<double>> M,
+                                                        const std::vector<double>& b) {
+  const std::size_t n = M.size();
+  // The augmented rows: each row of A (already floats) + [b[i]], one list addition each.
+  TN_CHECK(work_ticks(n));
+  for (std::size_t i = 0; i < n; ++i) M[i].push_back(b[i]);
+  // The bound, relative to the largest diagonal magnitude: max()'s comparisons, then its
+  // product with 1e-12.
+  double scale = 1.0;
+  if (n > 0) {
+    TN_CHECK(work_ticks(n - 1));
+    scale = std::fabs(M[0][0]);
+    for (std::size_t i = 1; i < n; ++i)
+      if (scale < std::fabs(M[i][i])) scale = std::fabs(M[i][i]);
+  }
+  if (scale == 0.0) scale = 1.0;
+  TN_STEP();
+  const double tolerance = 1e-12 * scale;
+
+  for (std::size_t col = 0; col < n; ++col) {
+    // The pivot: the first row at or below col of the largest magnitude in the column.
+    TN_CHECK(work_ticks(n - col - 1));
+    std::size_t p = col;
+    double best = std::fabs(M[col][col]);
+    for (std::size_t r = col + 1; r < n; ++r) {
+      const double size = std::fabs(M[r][col]);
+      if (best < size) {
+        p = r;
+        best = size;
+      }
+    }
+    TN_STEP();
+    if (std::fabs(M[p][col]) <= tolerance)
+      return value_error("the predictors are collinear (the design matrix is singular)");
+    std::swap(M[col], M[p]);
+    const std::vector<double>& top = M[col];
+    for (std::size_t r = col + 1; r < n; ++r) {
+      std::vector<double>& row = M[r];
+      TN_STEP();
+      TN_TRY(const double factor, float_quotient(row[col], top[col]));
+      if (factor == 0.0) continue;  // a zero factor is false; NaN is true
+      TN_CHECK(work_ticks(2 * (n + 1 - col)));
+      for (std::size_t c = col; c <= n; ++c) row[c] = row[c] - factor * top[c];
+    }
+  }
+
+  std::vector<double> beta(n, 0.0);
+  std::vector<double> known;
+  for (std::size_t i = n; i-- > 0;) {
+    const std::vector<double>& row = M[i];
+    known.clear();
+    TN_CHECK(work_ticks(n - 1 - i));
+    for (std::size_t j = i + 1; j < n; ++j) known.push_back(row[j] * beta[j]);
+    TN_TRY(const PyValue s, fsum_floats(known));
+    TN_CHECK(work_ticks(2));
+    TN_TRY(beta[i], float_quotient(row[n] - s.as_float(), row[i]));
+  }
+  return beta;
+}
+
 PyResult least_squares_fit(const PyValue& A, const PyValue& b) {
+  // n rows of n floats and at least n floats: on doubles.
+  if (A.is_list()) {
+    std::vector<std::vector<double>> rows;
+    bool floats = true;
+    {
+      const ReadBorrow<ListObject> items(list_object(A));
+      for (const PyValue& row : items) {
+        std::optional<std::vector<double>> values = floats_if_float_list(row);
+        if (!values || values->size() != items.size()) {
+          floats = false;
+          break;
+        }
+        rows.push_back(std::move(*values));
+      }
+    }
+    std::optional<std::vector<double>> rhs = floats ? floats_if_float_list(b) : std::nullopt;
+    if (rhs && rhs->size() >= rows.size()) {
+      TN_TRY(const std::vector<double> beta, least_squares_fit_of_floats(std::move(rows), *rhs));
+      return list_of_floats(beta);
+    }
+  }
   TN_TRY(const PyValue length, builtin_len(A));
   TN_TRY(const std::int64_t n, value_to_i64(length));
 

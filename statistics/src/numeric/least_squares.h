@@ -7,6 +7,8 @@
 // sum; every step is a runtime operation and its error passes up unchanged.
 #pragma once
 
+#include <vector>
+
 #include "runtime/value.h"
 
 namespace tn::stats {
@@ -33,6 +35,11 @@ PyResult linear_fit(const PyValue& x, const PyValue& y);
 // diagonal magnitude of A as given (1.0 when that is 0 or A is empty). Entries that float()
 // refuses and rows or a b too short are the runtime's errors.
 PyResult least_squares_fit(const PyValue& A, const PyValue& b);
+
+// The same on doubles (see float_steps.h) for n rows of n floats and n floats: the path
+// least_squares_fit takes for such lists, the same floats, steps and refusal.
+Result<std::vector<double>> least_squares_fit_of_floats(std::vector<std::vector<double>> A,
+                                                        const std::vector<double>& b);
 
 // The key of the pivot search of least_squares_fit: a callable that gives abs(M[r][col]) for the
 // row index r.

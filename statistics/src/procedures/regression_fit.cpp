@@ -1,6 +1,8 @@
 // Least-squares fits: the line of y on x with its standard errors and slope test, a prediction
 // from the line, the Durbin-Watson statistic of residuals, and the multiple regression on the
 // centred normal equations.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "numeric/f_distribution.h"
+#include "numeric/float_steps.h"
 #include "numeric/least_squares.h"
 #include "numeric/t_distribution.h"
 #include "numeric/tables.h"
@@ -22,6 +25,7 @@
 #include "runtime/compare.h"
 #include "runtime/conversions.h"
 #include "runtime/math_module.h"
+#include "runtime/procedure_io.h"
 #include "sample_statistics.h"
 #include "validators.h"
 
@@ -168,6 +172,88 @@ Result<std::vector<PyValue>> centred(const std::vector<PyValue>& values, const P
   return out;
 }
 
+PyResult fit_statistics(const std::vector<PyValue>& y, const std::vector<PyValue>& d,
+                        const std::vector<PyValue>& e, const PyValue& b0, const PyValue& beta,
+                        std::size_t k);
+
+// fit_on_predictors for columns and y of floats, on doubles: the same sums, products and
+// differences in the same order, with their steps, and the runtime's means and statistics.
+// S is symmetric to the bit (a product and an exactly rounded sum do not depend on the order of
+// their operands), so its entries below the diagonal are those above it, charged as if summed.
+PyResult fit_on_float_predictors(const std::vector<std::vector<double>>& columns,
+                                 const std::vector<double>& y_values) {
+  const std::size_t k = columns.size();
+  const std::size_t n = y_values.size();
+  // [v - m for v in values] with its steps, m the mean of the values.
+  const auto centred_floats = [&](const std::vector<double>& values,
+                                  PyValue& m) -> Result<std::vector<double>> {
+    TN_TRY(m, mean_of(list_of_floats(values)));
+    TN_CHECK(work_ticks(values.size()));
+    std::vector<double> out = values;
+    for (double& v : out) v = v - m.as_float();
+    return out;
+  };
+  std::vector<PyValue> means(k);
+  std::vector<std::vector<double>> c(k);
+  for (std::size_t j = 0; j < k; ++j) {
+    TN_TRY(c[j], centred_floats(columns[j], means[j]));
+  }
+  PyValue mean_y;
+  TN_TRY(const std::vector<double> d, centred_floats(y_values, mean_y));
+
+  // fsum of a[i] * b[i], its products' steps first.
+  std::vector<double> products(n);
+  const auto sum_of_products = [&](const std::vector<double>& a,
+                                   const std::vector<double>& b) -> Result<double> {
+    TN_CHECK(work_ticks(n));
+    for (std::size_t i = 0; i < n; ++i) products[i] = a[i] * b[i];
+    TN_TRY(const PyValue sum, fsum_floats(products));
+    return sum.as_float();
+  };
+  std::vector<std::vector<double>> s_rows(k, std::vector<double>(k));
+  std::vector<double> s_vector(k);
+  for (std::size_t a = 0; a < k; ++a) {
+    for (std::size_t b = 0; b < k; ++b) {
+      if (b < a) {
+        TN_CHECK(work_ticks(n));
+        s_rows[a][b] = s_rows[b][a];
+      } else {
+        TN_TRY(s_rows[a][b], sum_of_products(c[a], c[b]));
+      }
+    }
+    TN_TRY(s_vector[a], sum_of_products(c[a], d));
+    if (!std::isnormal(s_rows[a][a])) {
+      TN_TRY(const bool constant, all_values_equal(list_of_floats(columns[a])));
+      if (!constant) return value_error(refusal_text(Refusal::ValuesTooLargeOrSmall));
+    }
+  }
+  TN_TRY(const std::vector<double> slopes, least_squares_fit_of_floats(std::move(s_rows), s_vector));
+
+  products.resize(k);
+  TN_CHECK(work_ticks(k));
+  for (std::size_t j = 0; j < k; ++j) products[j] = slopes[j] * means[j].as_float();
+  TN_TRY(const PyValue centre_shift, fsum_floats(products));
+  TN_STEP();
+  const double b0 = mean_y.as_float() - centre_shift.as_float();
+  // Each residual: (y - b0) - fsum of the slopes times the row.
+  std::vector<PyValue> e(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    TN_CHECK(work_ticks(1 + k));
+    const double shifted = y_values[i] - b0;
+    for (std::size_t j = 0; j < k; ++j) products[j] = slopes[j] * columns[j][i];
+    TN_TRY(const PyValue fitted, fsum_floats(products));
+    TN_STEP();
+    e[i] = float_value(shifted - fitted.as_float());
+  }
+  std::vector<PyValue> y(n);
+  std::vector<PyValue> deviations(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    y[i] = float_value(y_values[i]);
+    deviations[i] = float_value(d[i]);
+  }
+  return fit_statistics(y, deviations, e, float_value(b0), list_of_floats(slopes), k);
+}
+
 // The fit of y on the predictor columns by the centred normal equations, with the statistics of
 // the overall F test: k columns of n converted values each and the n values of y, n > k + 1.
 PyResult fit_on_predictors(const std::vector<std::vector<PyValue>>& columns,
@@ -222,6 +308,15 @@ PyResult fit_on_predictors(const std::vector<std::vector<PyValue>>& columns,
     TN_TRY(PyValue residual, value_sub(shifted, fitted));
     e.push_back(std::move(residual));
   }
+  return fit_statistics(y, d, e, b0, beta, k);
+}
+
+// The statistics of a fit from y, its deviations d from its mean, the residuals e, the intercept
+// b0 and the slopes beta of k predictors.
+PyResult fit_statistics(const std::vector<PyValue>& y, const std::vector<PyValue>& d,
+                        const std::vector<PyValue>& e, const PyValue& b0, const PyValue& beta,
+                        std::size_t k) {
+  const std::size_t n = y.size();
   TN_TRY(const PyValue sse, fsum_of_products(e, e));
   TN_TRY(const PyValue sst, fsum_of_products(d, d));
   // Judged on the values, after the fit (collinear predictors are reported first): a sum of
@@ -288,6 +383,21 @@ PyResult multiple_linear_regression_core(const PyValue& X_in, const PyValue& y_i
   if (ys.size() != n) return value_error("y needs one value per row of the predictor matrix");
   if (n <= k + 1) return value_error("more observations than predictors + 1 are required");
 
+  // Rows and y of floats, the data as the engine hands them over: on doubles.
+  if (std::optional<std::vector<double>> y_values = floats_if_float_list(y)) {
+    std::vector<std::vector<double>> columns(k, std::vector<double>(n));
+    bool floats = true;
+    for (std::size_t i = 0; i < n && floats; ++i) {
+      floats = rows[i].is_list();
+      if (!floats) break;
+      const ReadBorrow<ListObject> cells(list_object(rows[i]));
+      for (std::size_t j = 0; j < k && floats; ++j) {
+        floats = cells[j].is_float();
+        if (floats) columns[j][i] = cells[j].as_float();
+      }
+    }
+    if (floats) return fit_on_float_predictors(columns, *y_values);
+  }
   std::vector<std::vector<PyValue>> columns(k);
   for (const PyValue& row : rows) {
     TN_TRY(const std::vector<PyValue> cells, value_to_vec(row));
