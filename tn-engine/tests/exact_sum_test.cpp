@@ -180,41 +180,17 @@ TEST(ExactSum, LongRunsOfOneSignCarry) {
   expect_same_sum(tenths);
 }
 
-// Items whose exponents lie close together are summed in one 128-bit integer: the spread of
-// exponents at and just past what the window takes for the count, ties inside the window, sums
-// that cancel to zero or end below the normal floats, and lists given as spans as well.
-TEST(ExactSum, NarrowWindowsSumAsTheDigitsDo) {
+// fsum of a span of floats, short (summed by their partials) and long, as the list gives it.
+TEST(ExactSum, SpansSumAsListsDo) {
   Generator g(4242);
-  const auto both = [](const std::vector<double>& xs) {
+  for (int trial = 0; trial < 2000; ++trial) {
+    std::vector<double> xs;
+    const int n = static_cast<int>(g.below(trial % 2 == 0 ? 6 : 300));
+    for (int i = 0; i < n; ++i) xs.push_back(g.with_exponent(1000, 1060));
+    if (g.below(4) == 0) xs.push_back(g.coin() ? 0.0 : -0.0);
     expect_same_sum(xs);
     ASSERT_EQ(bits_text(fsum_floats(xs)), bits_text(fsum_by_partials(xs))) << list_text(xs);
-  };
-  for (int trial = 0; trial < 3000; ++trial) {
-    const int n = 5 + static_cast<int>(g.below(trial % 7 == 0 ? 3000 : 40));
-    // 53 + spread + bit width of n is at most 126 for a sum the window takes.
-    const int width = static_cast<int>(std::bit_width(static_cast<unsigned>(n)));
-    const int spread = 73 - width + static_cast<int>(g.below(3));  // 126 - 53 - width, +0 .. +2
-    const int low = 1 + static_cast<int>(g.below(trial % 5 == 0 ? 60 : 1900));
-    std::vector<double> xs;
-    for (int i = 0; i < n; ++i)
-      xs.push_back(i == 0   ? g.with_exponent(low, low)
-                   : i == 1 ? g.with_exponent(low + spread, low + spread)
-                            : g.with_exponent(low, low + spread));
-    if (g.below(3) == 0) {
-      const double first = xs[0];
-      xs.push_back(-first);                                         // cancelling
-      xs.push_back(std::ldexp(std::copysign(1.0, first), std::ilogb(first) - 53));  // a tie
-    }
-    if (g.below(4) == 0) xs.push_back(g.coin() ? 0.0 : -0.0);
-    std::shuffle(xs.begin(), xs.end(), std::mt19937(trial));
-    both(xs);
-    if (HasFatalFailure()) return;
   }
-  both({-0.0, -0.0, -0.0, -0.0, -0.0, -0.0});
-  both({1.0, -1.0, 2.0, -2.0, -0.0, 0.0});
-  const double smallest_normal = std::numeric_limits<double>::min();
-  both({smallest_normal * 3, -smallest_normal * 2.5, smallest_normal, -smallest_normal * 1.25,
-        smallest_normal * 0.0});
 }
 
 TEST(ExactSum, OtherNumberKindsAndErrorsKeepTheirPlace) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
 
 namespace tn {
 
@@ -59,36 +58,6 @@ std::size_t ExactSum::add_uncarried(std::span<const double> xs) {
     chunks[chunk + 1] += (low_shifted >> 32) + (high_part << shift);
   }
   return i;
-}
-
-bool NarrowSum::fits() const {
-  if (highest_ < lowest_) return true;  // zeros only
-  // Normal numbers below 2^960 whose mantissas, shifted by up to the spread of the exponents
-  // and summed over all items, stay within 126 bits.
-  if (lowest_ == 0 || highest_ >= 1023 + 960) return false;
-  return 53 + (highest_ - lowest_) + static_cast<std::uint32_t>(std::bit_width(items_)) <= 126;
-}
-
-std::optional<double> NarrowSum::rounded() const {
-  if (total_ == 0) return items_ != 0 && negative_zeros_ == items_ ? -0.0 : 0.0;
-  const bool negative = total_ < 0;
-  const auto magnitude = static_cast<unsigned __int128>(negative ? -total_ : total_);
-  const auto high = static_cast<std::uint64_t>(magnitude >> 64);
-  const int length = high != 0 ? 128 - std::countl_zero(high)
-                               : 64 - std::countl_zero(static_cast<std::uint64_t>(magnitude));
-  // The sum is magnitude * 2^(lowest - 1075); 53 bits of it rounded half to even.
-  const int dropped = std::max(length - 53, 0);
-  auto mantissa = static_cast<std::uint64_t>(magnitude >> dropped);
-  if (dropped > 0) {
-    const unsigned __int128 rest = magnitude & ((static_cast<unsigned __int128>(1) << dropped) - 1);
-    const unsigned __int128 half = static_cast<unsigned __int128>(1) << (dropped - 1);
-    if (rest > half || (rest == half && (mantissa & 1) != 0)) ++mantissa;
-  }
-  const int exponent = static_cast<int>(lowest_) - 1075 + dropped;
-  // A subnormal sum would be rounded again by the scaling: left to the exact digits.
-  if (static_cast<int>(std::bit_width(mantissa)) + exponent - 1 < -1022) return std::nullopt;
-  const double x = std::ldexp(static_cast<double>(mantissa), exponent);
-  return negative ? -x : x;
 }
 
 void ExactSum::carry_all() {

@@ -8,52 +8,10 @@
 
 #include <array>
 #include <cstddef>
-#include <algorithm>
-#include <bit>
 #include <cstdint>
-#include <optional>
 #include <span>
 
 namespace tn {
-
-// The same sum, rounded the same way, of doubles whose exponents lie within a narrow window (the
-// usual data): their mantissas, moved into place, add up in one 128-bit integer, without the
-// digits of ExactSum. Two passes over the items: `measure` each one, then `add` each one, in any
-// order; `rounded` then gives the sum, or nothing when the items do not fit the window (zeros
-// aside: a subnormal, an infinity or NaN, a magnitude of 2^960 or more, exponents too far apart
-// for the count) or the sum is no normal double. The caller then sums them with ExactSum.
-class NarrowSum {
- public:
-  void measure(double x) {
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
-    const auto biased = static_cast<std::uint32_t>(bits >> 52 & 0x7ff);
-    ++items_;
-    if ((bits << 1) == 0) {  // a zero
-      negative_zeros_ += bits >> 63;
-      return;
-    }
-    lowest_ = std::min(lowest_, biased);
-    highest_ = std::max(highest_, biased);
-  }
-  void add(double x) {
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
-    const auto biased = static_cast<std::uint32_t>(bits >> 52 & 0x7ff);
-    if ((bits << 1) == 0) return;
-    const auto mantissa = static_cast<__int128>((bits & 0xfffffffffffff) | 0x10000000000000);
-    const __int128 term = mantissa << (biased - lowest_);
-    total_ += bits >> 63 ? -term : term;
-  }
-  // Whether the items measured fit: add them only then.
-  bool fits() const;
-  std::optional<double> rounded() const;
-
- private:
-  std::uint64_t items_ = 0;
-  std::uint64_t negative_zeros_ = 0;
-  std::uint32_t lowest_ = 0x7ff;
-  std::uint32_t highest_ = 0;
-  __int128 total_ = 0;
-};
 
 class ExactSum {
  public:

@@ -380,16 +380,6 @@ class FsumRun {
 };
 
 PyResult fsum_of(std::span<const PyValue> items) {
-  // Floats only, the usual data: first the sum within a narrow window.
-  if (items.size() > 4 &&
-      std::all_of(items.begin(), items.end(), [](const PyValue& v) { return v.is_float(); })) {
-    NarrowSum narrow;
-    for (const PyValue& item : items) narrow.measure(item.as_float());
-    if (narrow.fits()) {
-      for (const PyValue& item : items) narrow.add(item.as_float());
-      if (const std::optional<double> sum = narrow.rounded()) return float_value(*sum);
-    }
-  }
   FsumRun run;
   // The items' floats go to the sum a block at a time.
   std::array<double, 256> block;
@@ -428,12 +418,6 @@ PyResult fsum_floats(std::span<const double> xs) {
   // A few items are summed by their partials at once: the same sum, without the exact sum's
   // digits to clear and read.
   if (xs.size() <= 4) return fsum_by_partials(xs);
-  NarrowSum narrow;
-  for (const double x : xs) narrow.measure(x);
-  if (narrow.fits()) {
-    for (const double x : xs) narrow.add(x);
-    if (const std::optional<double> sum = narrow.rounded()) return float_value(*sum);
-  }
   FsumRun run;
   if (!run.add(xs)) return fsum_by_partials(xs);
   return run.result();
