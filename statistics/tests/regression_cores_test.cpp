@@ -80,6 +80,14 @@ TEST(RegressionCores, ChecksComeInTheirOrder) {
          return multiple_linear_regression(float_rows({{1}, {2}, {3}}), floats({1, kNaN, 2}));
        },
        "refused: y must contain finite numbers only"},
+      // 572 rows x (570 + 25)^2 predictors passes the bound on the work of the fit.
+      {"too large",
+       [] {
+         std::vector<std::vector<double>> rows(572, std::vector<double>(570, 1.0));
+         return multiple_linear_regression(float_rows(rows), floats(std::vector<double>(572)));
+       },
+       "refused: the predictor matrix is too large: rows x (predictors + 25)^2 must be at most "
+       "200000000"},
       // A perfect fit's F is infinite inside; the answer shows it as null.
       {"perfect fit",
        [] {
