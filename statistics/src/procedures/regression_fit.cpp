@@ -26,6 +26,7 @@
 #include "runtime/conversions.h"
 #include "runtime/math_module.h"
 #include "runtime/procedure_io.h"
+#include "runtime/work_budget.h"
 #include "sample_statistics.h"
 #include "validators.h"
 
@@ -57,6 +58,40 @@ PyResult root_of_ratio(const PyValue& a, const PyValue& b) {
   return math_call("sqrt", ratio);
 }
 
+// fsum(((y - intercept) - slope x) ** 2 for x, y in zip(xs, ys)): on doubles when the lists and
+// the line are floats, each pair's three steps charged and its square the float (or the Overflow
+// error) that ** gives.
+PyResult sum_of_squared_residuals(const LineFit& fit) {
+  std::optional<std::vector<double>> xs = floats_if_float_list(fit.x);
+  const std::optional<std::vector<double>> ys = xs ? floats_if_float_list(fit.y) : std::nullopt;
+  if (ys && fit.slope.is_float() && fit.intercept.is_float()) {
+    const double slope = fit.slope.as_float();
+    const double intercept = fit.intercept.as_float();
+    const std::size_t count = std::min(xs->size(), ys->size());
+    std::vector<double>& squares = *xs;
+    squares.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      const double residual = ((*ys)[i] - intercept) - slope * squares[i];
+      const Result<double> square = float_square(residual);
+      if (!square) {
+        TN_CHECK(work_ticks(3 * (i + 1)));
+        return Fail(square.error());
+      }
+      squares[i] = *square;
+    }
+    TN_CHECK(work_ticks(3 * count));
+    return fsum_floats(squares);
+  }
+  TN_TRY(const PyValue squares,
+         zip_comprehension(fit.x, fit.y, [&fit](const PyValue& xi, const PyValue& yi) -> PyResult {
+           TN_TRY(const PyValue shifted, value_sub(yi, fit.intercept));
+           TN_TRY(const PyValue rise, value_mul(fit.slope, xi));
+           TN_TRY(const PyValue residual, value_sub(shifted, rise));
+           return value_pow(residual, int_value(2));
+         }));
+  return math_fsum(squares);
+}
+
 PyResult simple_linear_regression_core(const PyValue& x_in, const PyValue& y_in) {
   TN_TRY(const LineFit fit, fit_line(x_in, y_in));
   // A constant y has a slope of exactly 0 and nothing to explain: r_squared and the slope test
@@ -65,14 +100,7 @@ PyResult simple_linear_regression_core(const PyValue& x_in, const PyValue& y_in)
   if (constant_y) return value_error("y is constant");
   TN_TRY(const PyValue n, builtin_len(fit.x));
 
-  TN_TRY(const PyValue squares,
-         zip_comprehension(fit.x, fit.y, [&fit](const PyValue& xi, const PyValue& yi) -> PyResult {
-           TN_TRY(const PyValue shifted, value_sub(yi, fit.intercept));
-           TN_TRY(const PyValue rise, value_mul(fit.slope, xi));
-           TN_TRY(const PyValue residual, value_sub(shifted, rise));
-           return value_pow(residual, int_value(2));
-         }));
-  TN_TRY(const PyValue sse, math_fsum(squares));
+  TN_TRY(const PyValue sse, sum_of_squared_residuals(fit));
   TN_TRY(const PyValue syy, sum_squared_deviations(fit.y));
   // y is not constant, so Syy is positive unless its squares left the float range.
   if (!is_normal_float(syy)) return value_error(refusal_text(Refusal::ValuesTooLargeOrSmall));
@@ -197,9 +225,11 @@ PyResult fit_on_float_predictors(const std::vector<std::vector<double>>& columns
     return out;
   };
   std::vector<PyValue> means(k);
-  std::vector<std::vector<double>> c(k);
+  std::vector<std::vector<double>> c;
+  c.reserve(k);
   for (std::size_t j = 0; j < k; ++j) {
-    TN_TRY(c[j], centred_floats(columns[j], means[j]));
+    TN_TRY(std::vector<double> deviations, centred_floats(columns[j], means[j]));
+    c.push_back(std::move(deviations));
   }
   PyValue mean_y;
   TN_TRY(const std::vector<double> d, centred_floats(y_values, mean_y));
