@@ -74,6 +74,17 @@ PyResult mean_of(const PyValue& xs) {
   return mean_from_sum(xs, total);
 }
 
+PyResult mean_of_floats(std::span<const double> xs) {
+  TN_TRY(const PyValue total, fsum_floats(xs));
+  // mean_of_equal_values' shared non-zero float, or the sum over the count: a step either way.
+  const bool equal =
+      !xs.empty() && std::ranges::all_of(xs, [&](double x) { return x == xs.front(); });
+  TN_CHECK(work_tick());
+  if (equal && xs.front() != 0.0) return float_value(xs.front());
+  if (xs.empty()) return zero_division_error();
+  return float_value(total.as_float() / static_cast<double>(xs.size()));
+}
+
 PyResult mean_from_sum(const PyValue& xs, const PyValue& total) {
   TN_TRY(std::optional<PyValue> shared, mean_of_equal_values(xs));
   if (shared) return std::move(*shared);

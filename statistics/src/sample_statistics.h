@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <utility>
 
 #include "runtime/value.h"
@@ -46,6 +47,9 @@ Result<std::optional<PyValue>> mean_of_equal_values(const PyValue& xs);
 // equal floats. The sum is made first, so that values too large to add up are its Overflow error
 // whether or not they are equal.
 PyResult mean_of(const PyValue& xs);
+
+// mean_of of the list of these floats, without the list: the same float, step and errors.
+PyResult mean_of_floats(std::span<const double> xs);
 
 // mean_of(xs) for a caller that has made total = fsum(xs) already (to show the sum as well).
 PyResult mean_from_sum(const PyValue& xs, const PyValue& total);

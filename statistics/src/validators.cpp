@@ -229,6 +229,17 @@ PyResult component_reliabilities(const PyValue& r) {
   return v;
 }
 
+PyResult collect_groups(std::span<PyValue> groups) {
+  std::vector<PyValue> collected;
+  for (PyValue& group : groups) {
+    if (group.is_none()) continue;
+    TN_TRY(PyValue floats, to_float_list(std::move(group), "each group"));
+    collected.push_back(std::move(floats));
+  }
+  if (collected.size() < 2) return value_error("at least two groups are required");
+  return list_from_vec(std::move(collected));
+}
+
 PyResult collect_groups(std::span<const PyValue> groups) {
   std::vector<PyValue> collected;
   for (const PyValue& group : groups) {

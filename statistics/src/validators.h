@@ -129,5 +129,7 @@ PyResult component_reliabilities(const PyValue& r);
 // float lists, in order. Refuses: to_float_list's message for "each group" (the first bad
 // group); then, after every group is read, "at least two groups are required".
 PyResult collect_groups(std::span<const PyValue> groups);
+// The same, taking the groups over (see to_float_list): a float list nothing else holds is kept.
+PyResult collect_groups(std::span<PyValue> groups);
 
 }  // namespace tn::stats

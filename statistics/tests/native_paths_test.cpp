@@ -24,6 +24,7 @@
 #include "runtime/builtins.h"
 #include "runtime/fraction.h"
 #include "runtime/work_budget.h"
+#include "sample_statistics.h"
 #include "stats_test_util.h"
 
 namespace tn::stats {
@@ -94,6 +95,9 @@ TEST(NativePaths, AgreeWithTheRuntimeBitForBitAndStepForStep) {
       const std::vector<double> xs = data(n, seed);
       const std::vector<double> ys = data(n, seed + 100);
       const std::string where = "n " + std::to_string(n) + " seed " + std::to_string(seed);
+      expect_same_paths(("mean " + where).c_str(), [&](bool general) {
+        return general ? mean_of(list_of(xs, true)) : mean_of_floats(xs);
+      });
       expect_same_paths(("ranks " + where).c_str(),
                         [&](bool general) { return average_ranks(list_of(xs, general)); });
       expect_same_paths(("ties " + where).c_str(),

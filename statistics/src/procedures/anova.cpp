@@ -1,10 +1,12 @@
 // Analysis of variance: one-way (two to five independent groups) and the randomized complete block
 // design (two-way without replication). Every sum of squares and every mean is an exactly
 // rounded sum (math.fsum); the F ratios are referred to the upper tail of the F distribution.
+#include <algorithm>
 #include <utility>
 #include <vector>
 
 #include "numeric/f_distribution.h"
+#include "numeric/float_steps.h"
 #include "numeric/tables.h"
 #include "procedure_helpers.h"
 #include "procedures/descriptive_common.h"
@@ -26,17 +28,29 @@ using namespace nonparametric;
 
 namespace {
 
-PyResult one_way_anova_core(const PyValue& g1, const PyValue& g2, const PyValue& g3,
-                            const PyValue& g4, const PyValue& g5) {
-  TN_TRY(const PyValue groups, nonempty_groups({g1, g2, g3, g4, g5}));
+// The floats of all the groups (float lists), in order: the concatenated list's items.
+std::vector<double> all_floats(const PyValue& groups) {
+  std::vector<double> all;
+  const ReadBorrow<ListObject> lists(list_object(groups));
+  for (const PyValue& group : lists) {
+    const ReadBorrow<ListObject> items(list_object(group));
+    for (const PyValue& x : items) all.push_back(x.as_float());
+  }
+  return all;
+}
 
-  TN_TRY(const PyValue observations, concatenated(groups));
-  TN_TRY(const PyValue n, builtin_len(observations));
+PyResult one_way_anova_core(PyValue g1, PyValue g2, PyValue g3, PyValue g4, PyValue g5) {
+  TN_TRY(const PyValue groups, nonempty_groups({std::move(g1), std::move(g2), std::move(g3),
+                                                std::move(g4), std::move(g5)}));
+
+  // The observations of all groups, without a concatenated list.
+  const std::vector<double> observations = all_floats(groups);
+  const PyValue n = int_value(static_cast<std::int64_t>(observations.size()));
   TN_TRY(const PyValue k, builtin_len(groups));
   TN_TRY(const bool too_few, value_le(n, k));
   if (too_few) return value_error("more observations than groups are required");
 
-  TN_TRY(const PyValue grand_mean, mean_of(observations));
+  TN_TRY(const PyValue grand_mean, mean_of_floats(observations));
   // One term per group: len(group) * (group mean - grand mean) ** 2, the size an int factor.
   TN_TRY(const PyValue between_terms,
          list_comprehension(groups, [&grand_mean](const PyValue& group) -> PyResult {
@@ -165,7 +179,8 @@ PyResult randomized_block_anova_core(const PyValue& data) {
 }  // namespace
 
 PyResult one_way_anova(PyValue g1, PyValue g2, PyValue g3, PyValue g4, PyValue g5) {
-  return within_float_range(one_way_anova_core(g1, g2, g3, g4, g5));
+  return within_float_range(one_way_anova_core(std::move(g1), std::move(g2), std::move(g3),
+                                               std::move(g4), std::move(g5)));
 }
 
 PyResult randomized_block_anova(PyValue data) {

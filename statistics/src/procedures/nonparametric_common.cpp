@@ -18,8 +18,8 @@
 
 namespace tn::stats::nonparametric {
 
-PyResult nonempty_groups(std::initializer_list<PyValue> given) {
-  TN_TRY(PyValue groups, collect_groups(std::span<const PyValue>(given.begin(), given.size())));
+PyResult nonempty_groups(std::array<PyValue, 5> given) {
+  TN_TRY(PyValue groups, collect_groups(std::span<PyValue>(given)));
   TN_TRY(ValueIter it, value_iter(groups));
   while (std::optional<PyValue> group = value_iter_next(it))
     TN_CHECK(require_min_count(*group, 1, "each group"));

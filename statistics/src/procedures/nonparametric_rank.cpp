@@ -138,7 +138,8 @@ PyResult mann_whitney_exact(PyValue x, PyValue y, PyValue alternative) {
 // Ranks of the pooled groups turned into H: 12 / (N (N + 1)) sum R_i^2 / n_i - 3 (N + 1), divided
 // by the tie correction.
 PyResult kruskal_wallis(PyValue g1, PyValue g2, PyValue g3, PyValue g4, PyValue g5) {
-  TN_TRY(const PyValue groups, nonempty_groups({g1, g2, g3, g4, g5}));
+  TN_TRY(const PyValue groups, nonempty_groups({std::move(g1), std::move(g2), std::move(g3),
+                                                std::move(g4), std::move(g5)}));
   TN_TRY(const PyValue pooled, concatenated(groups));
   TN_TRY(const PyValue n, builtin_len(pooled));
   TN_TRY(const PyValue k, builtin_len(groups));
