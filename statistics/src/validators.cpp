@@ -192,10 +192,11 @@ Result<std::pair<PyValue, PyValue>> to_float_lists_of_one_length(PyValue x, std:
   return std::pair{std::move(xs), std::move(ys)};
 }
 
-Result<std::pair<PyValue, PyValue>> to_paired_float_lists(const PyValue& x, const PyValue& y,
+Result<std::pair<PyValue, PyValue>> to_paired_float_lists(PyValue x, PyValue y,
                                                           std::int64_t minimum) {
   TN_TRY(auto xy, to_float_lists_of_one_length(
-                      x, "x", y, "y", "x and y must have the same number of values (paired data)"));
+                      std::move(x), "x", std::move(y), "y",
+                      "x and y must have the same number of values (paired data)"));
   TN_CHECK(require_min_count(xy.first, minimum, "the paired data"));
   return xy;
 }

@@ -107,8 +107,8 @@ Result<std::pair<PyValue, PyValue>> to_float_lists_of_one_length(PyValue x, std:
 
 // Paired samples as float lists (x, y). Refuses: to_float_list's message for "x", then for "y";
 // "x and y must have the same number of values (paired data)"; then require_min_count's message
-// for "the paired data" with `minimum`.
-Result<std::pair<PyValue, PyValue>> to_paired_float_lists(const PyValue& x, const PyValue& y,
+// for "the paired data" with `minimum`. Taken over as to_float_list takes them.
+Result<std::pair<PyValue, PyValue>> to_paired_float_lists(PyValue x, PyValue y,
                                                           std::int64_t minimum);
 
 // The rate of an exponential distribution from either its rate or its mean (the other None):

@@ -140,8 +140,8 @@ PyResult pearson_r(const PyValue& x, const PyValue& y) {
   return builtin_min_max(lower, /*is_max=*/true);
 }
 
-PyResult linear_fit(const PyValue& x_in, const PyValue& y_in) {
-  TN_TRY(auto paired, to_paired_float_lists(x_in, y_in, 3));
+PyResult linear_fit(PyValue x_in, PyValue y_in) {
+  TN_TRY(auto paired, to_paired_float_lists(std::move(x_in), std::move(y_in), 3));
   auto& [x, y] = paired;
   TN_TRY(PyValue mean_x, mean_of(x));
   TN_TRY(PyValue mean_y, mean_of(y));

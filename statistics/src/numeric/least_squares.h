@@ -24,7 +24,7 @@ PyResult pearson_r(const PyValue& x, const PyValue& y);
 // slope = Sxy / Sxx and intercept = mean y - slope mean x, with x and y the float lists that
 // to_paired_float_lists made of the inputs (at least 3 pairs; its refusals first).
 // Refuses "all x values are equal: the slope is undefined" when Sxx is 0 (before Sxy is formed).
-PyResult linear_fit(const PyValue& x, const PyValue& y);
+PyResult linear_fit(PyValue x, PyValue y);
 
 // The list beta of n floats solving A beta = b for A a sequence of n rows of n numbers and b a
 // sequence of at least n numbers; beta[j] belongs to column j of A. Forward elimination with

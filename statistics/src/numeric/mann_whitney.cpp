@@ -15,16 +15,16 @@
 
 namespace tn::stats {
 
-PyResult mann_whitney_u_of(const PyValue& x_in, const PyValue& y_in) {
+PyResult mann_whitney_u_of(PyValue x_in, PyValue y_in) {
   std::optional<FloatRanking> pooled_ranking;
-  return mann_whitney_u_of(x_in, y_in, pooled_ranking);
+  return mann_whitney_u_of(std::move(x_in), std::move(y_in), pooled_ranking);
 }
 
-PyResult mann_whitney_u_of(const PyValue& x_in, const PyValue& y_in,
+PyResult mann_whitney_u_of(PyValue x_in, PyValue y_in,
                            std::optional<FloatRanking>& pooled_ranking) {
   pooled_ranking.reset();
-  TN_TRY(PyValue x, to_float_list(x_in, "x"));
-  TN_TRY(PyValue y, to_float_list(y_in, "y"));
+  TN_TRY(PyValue x, to_float_list(std::move(x_in), "x"));
+  TN_TRY(PyValue y, to_float_list(std::move(y_in), "y"));
   TN_CHECK(require_min_count(x, 1, "the first sample"));
   TN_CHECK(require_min_count(y, 1, "the second sample"));
   TN_TRY(PyValue n1, builtin_len(x));

@@ -17,11 +17,10 @@ namespace tn::stats {
 // tested.
 // Refuses: to_float_list's message for "x", then for "y"; require_min_count's message for "the
 // first sample", then for "the second sample" (at least 1 value each).
-PyResult mann_whitney_u_of(const PyValue& x, const PyValue& y);
+PyResult mann_whitney_u_of(PyValue x, PyValue y);
 // The same, leaving in `pooled_ranking` the ranking of the pooled list when its floats were
 // ranked natively (see average_ranks), whose tie groups the tests read next.
-PyResult mann_whitney_u_of(const PyValue& x, const PyValue& y,
-                           std::optional<FloatRanking>& pooled_ranking);
+PyResult mann_whitney_u_of(PyValue x, PyValue y, std::optional<FloatRanking>& pooled_ranking);
 
 // The list of n1 n2 + 1 exact ints whose entry u counts the rank choices with U1 = u: the
 // coefficients of the Gaussian binomial coefficient, the product over i = 1 .. n1 of

@@ -56,9 +56,9 @@ PyResult t_interval(const PyValue& center, const PyValue& sd, const PyValue& n,
                           entry("df", std::move(df_again))});
 }
 
-PyResult two_sample_t(const PyValue& x_values, const PyValue& y_values, const PyValue& variance) {
-  TN_TRY(const PyValue x, to_float_list(x_values, "x"));
-  TN_TRY(const PyValue y, to_float_list(y_values, "y"));
+PyResult two_sample_t(PyValue x_values, PyValue y_values, const PyValue& variance) {
+  TN_TRY(const PyValue x, to_float_list(std::move(x_values), "x"));
+  TN_TRY(const PyValue y, to_float_list(std::move(y_values), "y"));
   TN_CHECK(require_min_count(x, 2, "the first sample"));
   TN_CHECK(require_min_count(y, 2, "the second sample"));
   TN_TRY(const PyValue n1, builtin_len(x));

@@ -48,11 +48,10 @@ PyResult pooled_tie_groups(const MannWhitneySetup& s, const PyValue& pooled) {
   return tie_group_sizes(pooled);
 }
 
-Result<MannWhitneySetup> mann_whitney_setup(const PyValue& x, const PyValue& y,
-                                            const PyValue& alternative) {
+Result<MannWhitneySetup> mann_whitney_setup(PyValue x, PyValue y, const PyValue& alternative) {
   TN_CHECK(check_alternative(alternative));
   std::optional<FloatRanking> pooled_ranking;
-  TN_TRY(const PyValue u_of, mann_whitney_u_of(x, y, pooled_ranking));
+  TN_TRY(const PyValue u_of, mann_whitney_u_of(std::move(x), std::move(y), pooled_ranking));
   TN_TRY(std::vector<PyValue> parts, value_to_vec(u_of));
   MannWhitneySetup s{std::move(parts[0]),
                      std::move(parts[1]),
@@ -79,7 +78,7 @@ PyResult u_result(PyValue u1, PyValue p) {
 }  // namespace
 
 PyResult mann_whitney_u(PyValue x, PyValue y, PyValue alternative) {
-  TN_TRY(const MannWhitneySetup s, mann_whitney_setup(x, y, alternative));
+  TN_TRY(const MannWhitneySetup s, mann_whitney_setup(std::move(x), std::move(y), alternative));
   TN_TRY(const PyValue n, value_add(s.n1, s.n2));
   TN_TRY(const PyValue pooled, value_add(s.x, s.y));
   TN_TRY(const PyValue sizes, pooled_tie_groups(s, pooled));
@@ -107,7 +106,7 @@ PyResult mann_whitney_u(PyValue x, PyValue y, PyValue alternative) {
 }
 
 PyResult mann_whitney_exact(PyValue x, PyValue y, PyValue alternative) {
-  TN_TRY(const MannWhitneySetup s, mann_whitney_setup(x, y, alternative));
+  TN_TRY(const MannWhitneySetup s, mann_whitney_setup(std::move(x), std::move(y), alternative));
   TN_TRY(const PyValue pooled, value_add(s.x, s.y));
   TN_TRY(const PyValue ties, pooled_tie_groups(s, pooled));
   if (value_truthy(ties))

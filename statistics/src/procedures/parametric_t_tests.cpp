@@ -26,9 +26,9 @@ using namespace parametric;
 
 namespace {
 
-PyResult t_test_one_sample_core(const PyValue& x, const PyValue& mu0, const PyValue& alternative) {
+PyResult t_test_one_sample_core(PyValue x, const PyValue& mu0, const PyValue& alternative) {
   TN_CHECK(check_alternative(alternative));
-  TN_TRY(const PyValue xs, to_float_list(x, "data"));
+  TN_TRY(const PyValue xs, to_float_list(std::move(x), "data"));
   TN_CHECK(require_min_count(xs, 2, "the sample"));
   TN_TRY(PyValue s, stdev_of(xs, 1));
   // Exactly zero: equal values have their value as mean, and no deviation from it.
@@ -50,9 +50,9 @@ PyResult t_test_one_sample_core(const PyValue& x, const PyValue& mu0, const PyVa
                       {"standard_deviation", std::move(s)}});
 }
 
-PyResult paired_t_test_core(const PyValue& x, const PyValue& y, const PyValue& alternative) {
+PyResult paired_t_test_core(PyValue x, PyValue y, const PyValue& alternative) {
   TN_CHECK(check_alternative(alternative));
-  TN_TRY(const auto pairs, to_paired_float_lists(x, y, 2));
+  TN_TRY(const auto pairs, to_paired_float_lists(std::move(x), std::move(y), 2));
   TN_TRY(const PyValue d, zip_comprehension(pairs.first, pairs.second, value_sub));
   // A difference of finite values can overflow; the mean and deviations of an infinity are NaN.
   TN_TRY(const bool overflowed, any_item(d, [](const PyValue& v) -> Result<bool> {
@@ -84,14 +84,14 @@ Result<void> require_finite_standard_error(const PyValue& se) {
 }
 
 // welch_t_test and t_test_two_sample_pooled, by the form text.
-PyResult two_sample_t_test_core(const PyValue& x, const PyValue& y, const PyValue& alternative,
+PyResult two_sample_t_test_core(PyValue x, PyValue y, const PyValue& alternative,
                                 const char* form) {
   TN_CHECK(check_alternative(alternative));
   // Welch's degrees of freedom divide squares of the variances over n: when both underflow,
   // the division by zero means the variances are beyond float arithmetic, not a defect.
   TN_TRY(const PyValue triple,
-         refuse_error_kind(two_sample_t(x, y, str_value(form)), ErrorKind::ZeroDivision,
-                           refusal_text(Refusal::VariancesTooSmall)));
+         refuse_error_kind(two_sample_t(std::move(x), std::move(y), str_value(form)),
+                           ErrorKind::ZeroDivision, refusal_text(Refusal::VariancesTooSmall)));
   const std::vector<PyValue>& parts = triple.tuple_items();
   TN_CHECK(require_finite_standard_error(parts[1]));
   return t_test_result(parts[0], parts[1], parts[2], alternative);
@@ -136,19 +136,21 @@ PyResult t_test_summary_statistics_core(const PyValue& m1, const PyValue& s1_in,
 }  // namespace
 
 PyResult t_test_one_sample(PyValue x, PyValue mu0, PyValue alternative) {
-  return within_float_range(t_test_one_sample_core(x, mu0, alternative));
+  return within_float_range(t_test_one_sample_core(std::move(x), mu0, alternative));
 }
 
 PyResult paired_t_test(PyValue x, PyValue y, PyValue alternative) {
-  return within_float_range(paired_t_test_core(x, y, alternative));
+  return within_float_range(paired_t_test_core(std::move(x), std::move(y), alternative));
 }
 
 PyResult welch_t_test(PyValue x, PyValue y, PyValue alternative) {
-  return within_float_range(two_sample_t_test_core(x, y, alternative, "welch"));
+  return within_float_range(
+      two_sample_t_test_core(std::move(x), std::move(y), alternative, "welch"));
 }
 
 PyResult t_test_two_sample_pooled(PyValue x, PyValue y, PyValue alternative) {
-  return within_float_range(two_sample_t_test_core(x, y, alternative, "pooled"));
+  return within_float_range(
+      two_sample_t_test_core(std::move(x), std::move(y), alternative, "pooled"));
 }
 
 PyResult t_test_summary_statistics(PyValue m1, PyValue s1, PyValue n1, PyValue m2, PyValue s2,

@@ -34,8 +34,8 @@ using descriptive::zip_comprehension;
 
 namespace {
 
-PyResult pearson_correlation_core(const PyValue& x_in, const PyValue& y_in) {
-  TN_TRY(const auto xy, to_paired_float_lists(x_in, y_in, 3));
+PyResult pearson_correlation_core(PyValue x_in, PyValue y_in) {
+  TN_TRY(const auto xy, to_paired_float_lists(std::move(x_in), std::move(y_in), 3));
   TN_TRY(PyValue r, pearson_r(xy.first, xy.second));
   TN_TRY(PyValue n, builtin_len(xy.first));
   TN_TRY(PyValue r_squared, value_mul(r, r));
@@ -46,8 +46,8 @@ PyResult pearson_correlation_core(const PyValue& x_in, const PyValue& y_in) {
                       {"n", std::move(n)}});
 }
 
-PyResult covariance_core(const PyValue& x_in, const PyValue& y_in) {
-  TN_TRY(const auto xy, to_paired_float_lists(x_in, y_in, 2));
+PyResult covariance_core(PyValue x_in, PyValue y_in) {
+  TN_TRY(const auto xy, to_paired_float_lists(std::move(x_in), std::move(y_in), 2));
   const auto& [x, y] = xy;
   TN_TRY(const PyValue mean_x, mean_of(x));
   TN_TRY(const PyValue mean_y, mean_of(y));
@@ -83,9 +83,9 @@ PyResult correlation_t_test_core(const PyValue& r, const PyValue& n_in,
   return output_dict({{"t", std::move(t)}, {"df", std::move(df)}, {"p_value", std::move(p)}});
 }
 
-PyResult correlation_confidence_interval_core(const PyValue& x_in, const PyValue& y_in,
+PyResult correlation_confidence_interval_core(PyValue x_in, PyValue y_in,
                                               const PyValue& confidence) {
-  TN_TRY(const auto xy, to_paired_float_lists(x_in, y_in, 4));
+  TN_TRY(const auto xy, to_paired_float_lists(std::move(x_in), std::move(y_in), 4));
   TN_TRY(PyValue r, pearson_r(xy.first, xy.second));
   TN_TRY(const PyValue size, builtin_abs(r));
   TN_TRY(const bool degenerate, value_le(int_value(1), size));
@@ -107,8 +107,8 @@ PyResult correlation_confidence_interval_core(const PyValue& x_in, const PyValue
       {{"r", std::move(r)}, {"lower", std::move(lower)}, {"upper", std::move(upper)}});
 }
 
-PyResult spearman_correlation_core(const PyValue& x_in, const PyValue& y_in) {
-  TN_TRY(const auto xy, to_paired_float_lists(x_in, y_in, 3));
+PyResult spearman_correlation_core(PyValue x_in, PyValue y_in) {
+  TN_TRY(const auto xy, to_paired_float_lists(std::move(x_in), std::move(y_in), 3));
   TN_TRY(const PyValue ranks_x, average_ranks(xy.first));
   TN_TRY(const PyValue ranks_y, average_ranks(xy.second));
   TN_TRY(PyValue rho, pearson_r(ranks_x, ranks_y));
@@ -263,8 +263,8 @@ PyResult kendall_variance(const PyValue& n, const PyValue& ties_x, const PyValue
   return value_add(var, third);
 }
 
-PyResult kendall_tau_core(const PyValue& x_in, const PyValue& y_in) {
-  TN_TRY(const auto xy, to_paired_float_lists(x_in, y_in, 3));
+PyResult kendall_tau_core(PyValue x_in, PyValue y_in) {
+  TN_TRY(const auto xy, to_paired_float_lists(std::move(x_in), std::move(y_in), 3));
   const auto& [x, y] = xy;
   TN_TRY(const PyValue n, builtin_len(x));
   TN_TRY(const PairCounts counts, count_pairs(x, y));
@@ -306,12 +306,13 @@ PyResult kendall_tau_core(const PyValue& x_in, const PyValue& y_in) {
 }  // namespace
 
 PyResult pearson_correlation(PyValue x, PyValue y) {
-  return within_float_range(pearson_correlation_core(x, y),
+  return within_float_range(pearson_correlation_core(std::move(x), std::move(y)),
                             refusal_text(Refusal::ValuesTooLargeOrSmall));
 }
 
 PyResult covariance(PyValue x, PyValue y) {
-  return within_float_range(covariance_core(x, y), refusal_text(Refusal::ValuesTooLargeOrSmall));
+  return within_float_range(covariance_core(std::move(x), std::move(y)),
+                            refusal_text(Refusal::ValuesTooLargeOrSmall));
 }
 
 PyResult correlation_t_test(PyValue r, PyValue n, PyValue alternative) {
@@ -320,17 +321,19 @@ PyResult correlation_t_test(PyValue r, PyValue n, PyValue alternative) {
 }
 
 PyResult correlation_confidence_interval(PyValue x, PyValue y, PyValue confidence) {
-  return within_float_range(correlation_confidence_interval_core(x, y, confidence),
-                            refusal_text(Refusal::ValuesTooLargeOrSmall));
+  return within_float_range(
+      correlation_confidence_interval_core(std::move(x), std::move(y), confidence),
+      refusal_text(Refusal::ValuesTooLargeOrSmall));
 }
 
 PyResult spearman_correlation(PyValue x, PyValue y) {
-  return within_float_range(spearman_correlation_core(x, y),
+  return within_float_range(spearman_correlation_core(std::move(x), std::move(y)),
                             refusal_text(Refusal::ValuesTooLargeOrSmall));
 }
 
 PyResult kendall_tau(PyValue x, PyValue y) {
-  return within_float_range(kendall_tau_core(x, y), refusal_text(Refusal::ValuesTooLargeOrSmall));
+  return within_float_range(kendall_tau_core(std::move(x), std::move(y)),
+                            refusal_text(Refusal::ValuesTooLargeOrSmall));
 }
 
 }  // namespace tn::stats

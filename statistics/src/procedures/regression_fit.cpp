@@ -46,8 +46,8 @@ struct LineFit {
   PyValue x, y, mean_x, mean_y, sxx, slope, intercept;
 };
 
-Result<LineFit> fit_line(const PyValue& x, const PyValue& y) {
-  TN_TRY(const PyValue fit, linear_fit(x, y));
+Result<LineFit> fit_line(PyValue x, PyValue y) {
+  TN_TRY(const PyValue fit, linear_fit(std::move(x), std::move(y)));
   const std::vector<PyValue>& items = fit.tuple_items();
   return LineFit{items[0], items[1], items[2], items[3], items[4], items[5], items[6]};
 }
@@ -92,8 +92,8 @@ PyResult sum_of_squared_residuals(const LineFit& fit) {
   return math_fsum(squares);
 }
 
-PyResult simple_linear_regression_core(const PyValue& x_in, const PyValue& y_in) {
-  TN_TRY(const LineFit fit, fit_line(x_in, y_in));
+PyResult simple_linear_regression_core(PyValue x_in, PyValue y_in) {
+  TN_TRY(const LineFit fit, fit_line(std::move(x_in), std::move(y_in)));
   // A constant y has a slope of exactly 0 and nothing to explain: r_squared and the slope test
   // would be meaningless, so it is refused as the multiple regression refuses it.
   TN_TRY(const bool constant_y, all_values_equal(fit.y));
@@ -144,8 +144,8 @@ PyResult simple_linear_regression_core(const PyValue& x_in, const PyValue& y_in)
                       {"residual_se", std::move(residual_se)}});
 }
 
-PyResult regression_prediction_core(const PyValue& x_in, const PyValue& y_in, const PyValue& x0) {
-  TN_TRY(const LineFit fit, fit_line(x_in, y_in));
+PyResult regression_prediction_core(PyValue x_in, PyValue y_in, const PyValue& x0) {
+  TN_TRY(const LineFit fit, fit_line(std::move(x_in), std::move(y_in)));
   TN_TRY(const PyValue rise, value_mul(fit.slope, x0));
   TN_TRY(PyValue y_hat, value_add(fit.intercept, rise));
   return output_dict(
@@ -453,12 +453,12 @@ PyResult multiple_linear_regression_core(const PyValue& X_in, const PyValue& y_i
 }  // namespace
 
 PyResult simple_linear_regression(PyValue x, PyValue y) {
-  return within_float_range(simple_linear_regression_core(x, y),
+  return within_float_range(simple_linear_regression_core(std::move(x), std::move(y)),
                             refusal_text(Refusal::ValuesTooLargeOrSmall));
 }
 
 PyResult regression_prediction(PyValue x, PyValue y, PyValue x0) {
-  return within_float_range(regression_prediction_core(x, y, x0),
+  return within_float_range(regression_prediction_core(std::move(x), std::move(y), x0),
                             refusal_text(Refusal::ValuesTooLargeOrSmall));
 }
 
