@@ -159,6 +159,25 @@ TEST(CoerceInput, ListTextsReadAsTheirPieces) {
       ",", ";", " ", "\t", "\n", "[", "]", "i", "n", "f", "a", "\u00a0", "\u2212", "\u3000",
       "\xff", "\xc2", "1e-5", "99999999999",
   };
+  // Decimals of every length around the 15 digits that read digit by digit and the 19 that fit a
+  // word, with the point anywhere: correctly rounded, whichever reader takes them.
+  std::mt19937_64 digits_random(99);
+  for (int i = 0; i < 3000; ++i) {
+    std::string list;
+    for (int k = 0; k < 8; ++k) {
+      const std::size_t length = 1 + digits_random() % 21;
+      std::string number = digits_random() % 4 == 0 ? "-" : "";
+      for (std::size_t d = 0; d < length; ++d)
+        number += static_cast<char>('0' + digits_random() % 10);
+      if (digits_random() % 3 != 0) {
+        const std::size_t point = (number[0] == '-' ? 2 : 1) + digits_random() % length;
+        if (point < number.size()) number.insert(point, ".");
+      }
+      list += number + (k % 2 ? " " : ", ");
+    }
+    expect_read_as_pieces(list);
+  }
+
   std::mt19937 random(2024);
   std::uniform_int_distribution<std::size_t> part(0, parts.size() - 1);
   std::uniform_int_distribution<int> length(0, 12);

@@ -60,6 +60,34 @@ struct ShortDecimalPrefix {
 };
 std::optional<ShortDecimalPrefix> read_short_decimal_prefix(std::string_view text);
 
+// The plain decimal at the start of `text` that everyday data are written in ("52.3", "-7",
+// "0.125"): an optional "-", digits, and optionally "." and digits, at most 15 digits in all and
+// no exponent; nothing for any other beginning (read_short_decimal_prefix takes the rest). The
+// digits make an exact double, and one division by an exact power of ten rounds the quotient
+// correctly: the same double as every reader here gives.
+inline std::optional<ShortDecimalPrefix> read_plain_decimal_prefix(std::string_view text) {
+  constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  std::size_t i = text.starts_with('-') ? 1 : 0;
+  const std::size_t first = i;
+  std::uint64_t digits = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+    digits = digits * 10 + static_cast<std::uint64_t>(text[i] - '0');
+  const std::size_t whole = i - first;
+  std::size_t fraction = 0;
+  if (whole != 0 && i < text.size() && text[i] == '.') {
+    const std::size_t point = ++i;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+      digits = digits * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    fraction = i - point;
+    if (fraction == 0) return std::nullopt;
+  }
+  if (whole == 0 || whole + fraction > 15) return std::nullopt;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) return std::nullopt;
+  const double value = static_cast<double>(digits) / kPowersOfTen[fraction];
+  return ShortDecimalPrefix{first == 1 ? -value : value, i};
+}
+
 // x with n significant digits, the same text as C's printf("%.*g", n, x), except that a NaN
 // is always "nan" (never "-nan"). Counts outside 1..65536 are a caller's defect; they are
 // clamped into that range (0 behaves as 1, as it does for printf).

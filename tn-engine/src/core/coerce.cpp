@@ -233,14 +233,18 @@ std::expected<void, std::string> append_list_numbers(std::string_view text, std:
     // takes only "-".
     const std::size_t literal =
         pos + (text[pos] == '+' && pos + 1 < text.size() && is_ascii_digit(text[pos + 1]));
-    if (const auto read = read_short_decimal_prefix(text.substr(literal))) {
+    // A literal that ends the piece: the plain decimals first, then the longer ones.
+    const auto whole_piece = [&](std::optional<ShortDecimalPrefix> read) {
+      if (!read) return false;
       const std::size_t stop = literal + read->size;
-      if (stop == text.size() || separates_pieces(text, stop, size)) {
-        out.push_back(read->value);
-        pos = stop;
-        continue;
-      }
-    }
+      if (stop != text.size() && !separates_pieces(text, stop, size)) return false;
+      out.push_back(read->value);
+      pos = stop;
+      return true;
+    };
+    if (whole_piece(read_plain_decimal_prefix(text.substr(literal))) ||
+        whole_piece(read_short_decimal_prefix(text.substr(literal))))
+      continue;
     std::size_t stop = pos;
     while (stop < text.size() && !separates_pieces(text, stop, size)) stop += size;
     const auto x =
