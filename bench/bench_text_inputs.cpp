@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/coerce.h"
 #include "core/solve.h"
 #include "figures/figure_request.h"
 #include "json/float_text.h"
@@ -54,7 +55,7 @@ std::vector<double> normal_values(std::int64_t n, std::uint64_t stream, double m
 enum Form : std::int64_t { kShortestDigitsText = 0, kOneDecimalText = 1, kJsonArray = 2 };
 
 // "50.13..., 47.3..., ...": the list as a form's text field holds it.
-std::string list_text(const std::vector<double> &xs, bool one_decimal) {
+std::string list_text(const std::vector<double>& xs, bool one_decimal) {
   std::string text;
   text.reserve(xs.size() * 20);
   for (std::size_t i = 0; i < xs.size(); ++i) {
@@ -64,7 +65,7 @@ std::string list_text(const std::vector<double> &xs, bool one_decimal) {
   return text;
 }
 
-tn::json::Value list_value(const std::vector<double> &xs, Form form) {
+tn::json::Value list_value(const std::vector<double>& xs, Form form) {
   if (form != kJsonArray) return tn::json::Value(list_text(xs, form == kOneDecimalText));
   tn::json::Array items;
   items.reserve(xs.size());
@@ -75,15 +76,15 @@ tn::json::Value list_value(const std::vector<double> &xs, Form form) {
 using Inputs = std::vector<std::pair<std::string, tn::json::Value>>;
 
 // A scalar input as a form sends it: a text.
-std::pair<std::string, tn::json::Value> field(const char *name, const char *text) {
+std::pair<std::string, tn::json::Value> field(const char* name, const char* text) {
   return {name, tn::json::Value(std::string(text))};
 }
 
 // The solve request text: {"key": ..., "inputs": {name: value, ...}, "target":
 // null}.
-std::string request_text(const char *key, const Inputs &inputs) {
+std::string request_text(const char* key, const Inputs& inputs) {
   tn::json::Object members;
-  for (const auto &[name, value] : inputs) members.set(name, value);
+  for (const auto& [name, value] : inputs) members.set(name, value);
   tn::json::Object request;
   request.add("key", tn::json::Value(std::string(key)));
   request.add("inputs", tn::json::Value(std::move(members)));
@@ -92,14 +93,14 @@ std::string request_text(const char *key, const Inputs &inputs) {
 }
 
 // Reads the request text and solves it, as the desktop's compute job does.
-tn::Answer solve_text(const std::string &text) {
+tn::Answer solve_text(const std::string& text) {
   const tn::json::ReadResult request = tn::json::read(text);
-  const tn::json::Value *key = request.value->find("key");
+  const tn::json::Value* key = request.value->find("key");
   const tn::RequestInputs inputs = tn::figures::request_input_pairs(request.value->find("inputs"));
   return tn::solve(tn::stats::statistics_model(), key->text(), inputs, std::nullopt);
 }
 
-void run(benchmark::State &state, const std::string &text) {
+void run(benchmark::State& state, const std::string& text) {
   for (auto _ : state) {
     tn::Answer answer = solve_text(text);
     if (answer.outcome != "SOLVED") {
@@ -114,7 +115,7 @@ void run(benchmark::State &state, const std::string &text) {
 constexpr std::int64_t kN = 100000;
 
 // y = 2x + noise, the second variable of the correlation and regression rows.
-std::vector<double> related_values(const std::vector<double> &xs) {
+std::vector<double> related_values(const std::vector<double>& xs) {
   std::vector<double> noise = normal_values(static_cast<std::int64_t>(xs.size()), 7, 0.0, 5.0);
   for (std::size_t i = 0; i < xs.size(); ++i) noise[i] += 2.0 * xs[i];
   return noise;
@@ -123,40 +124,52 @@ std::vector<double> related_values(const std::vector<double> &xs) {
 // The lists of the rows (x, a second sample y, a third z, and y related to x)
 // in the form that the row's argument names.
 enum List { kX, kY, kZ, kRelated };
-tn::json::Value list(const benchmark::State &state, List which) {
+tn::json::Value list(const benchmark::State& state, List which) {
   const auto form = static_cast<Form>(state.range(0));
   switch (which) {
-    case kX:
-      return list_value(normal_values(kN, 0, 50.0, 10.0), form);
-    case kY:
-      return list_value(normal_values(kN, 1, 52.0, 10.0), form);
-    case kZ:
-      return list_value(normal_values(kN, 2, 51.0, 10.0), form);
-    case kRelated:
-      break;
+    case kX: return list_value(normal_values(kN, 0, 50.0, 10.0), form);
+    case kY: return list_value(normal_values(kN, 1, 52.0, 10.0), form);
+    case kZ: return list_value(normal_values(kN, 2, 51.0, 10.0), form);
+    case kRelated: break;
   }
   return list_value(related_values(normal_values(kN, 0, 50.0, 10.0)), form);
 }
 
-void one_list(benchmark::State &state, const char *key, Inputs extra = {}) {
+void one_list(benchmark::State& state, const char* key, Inputs extra = {}) {
   extra.insert(extra.begin(), {"x", list(state, kX)});
   run(state, request_text(key, extra));
 }
 
-void two_lists(benchmark::State &state, const char *key, List y) {
+void two_lists(benchmark::State& state, const char* key, List y) {
   run(state, request_text(key, {{"x", list(state, kX)}, {"y", list(state, y)}}));
 }
 
-void BM_TextMean(benchmark::State &state) { one_list(state, "mean"); }
-void BM_TextSampleVariance(benchmark::State &state) { one_list(state, "sample_variance"); }
-void BM_TextSampleStandardDeviation(benchmark::State &state) {
+// The reading of one list text alone, the part of every row above that the text adds.
+void BM_TextListReading(benchmark::State& state) {
+  const tn::json::Value text = list(state, kX);
+  const tn::InputValue value = tn::json_to_input_value(text);
+  tn::ProcedureInput input;
+  input.symbol = "x";
+  input.type = "vector";
+  for (auto _ : state) {
+    tn::CoerceResult read = tn::coerce_input(input, value);
+    if (!read) state.SkipWithError("not read");
+    benchmark::DoNotOptimize(read);
+  }
+  state.SetItemsProcessed(state.iterations() * kN);
+}
+BENCHMARK(BM_TextListReading)->ArgName("form")->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
+void BM_TextMean(benchmark::State& state) { one_list(state, "mean"); }
+void BM_TextSampleVariance(benchmark::State& state) { one_list(state, "sample_variance"); }
+void BM_TextSampleStandardDeviation(benchmark::State& state) {
   one_list(state, "sample_standard_deviation");
 }
-void BM_TextMedian(benchmark::State &state) { one_list(state, "median"); }
-void BM_TextPercentile(benchmark::State &state) {
+void BM_TextMedian(benchmark::State& state) { one_list(state, "median"); }
+void BM_TextPercentile(benchmark::State& state) {
   one_list(state, "percentile", {field("p", "90")});
 }
-void BM_TextFiveNumberSummary(benchmark::State &state) { one_list(state, "five_number_summary"); }
+void BM_TextFiveNumberSummary(benchmark::State& state) { one_list(state, "five_number_summary"); }
 BENCHMARK(BM_TextMean)->ArgName("form")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextSampleVariance)->ArgName("form")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextSampleStandardDeviation)
@@ -170,19 +183,19 @@ BENCHMARK(BM_TextFiveNumberSummary)
     ->DenseRange(0, 2)
     ->Unit(benchmark::kMillisecond);
 
-void BM_TextOneSampleT(benchmark::State &state) {
+void BM_TextOneSampleT(benchmark::State& state) {
   one_list(state, "t_test_one_sample", {field("mu0", "50")});
 }
-void BM_TextWelchT(benchmark::State &state) { two_lists(state, "welch_t_test", kY); }
-void BM_TextPooledT(benchmark::State &state) { two_lists(state, "t_test_two_sample_pooled", kY); }
-void BM_TextPairedT(benchmark::State &state) { two_lists(state, "paired_t_test", kY); }
-void BM_TextOneWayAnova(benchmark::State &state) {
+void BM_TextWelchT(benchmark::State& state) { two_lists(state, "welch_t_test", kY); }
+void BM_TextPooledT(benchmark::State& state) { two_lists(state, "t_test_two_sample_pooled", kY); }
+void BM_TextPairedT(benchmark::State& state) { two_lists(state, "paired_t_test", kY); }
+void BM_TextOneWayAnova(benchmark::State& state) {
   run(state,
       request_text("one_way_anova",
                    {{"g1", list(state, kX)}, {"g2", list(state, kY)}, {"g3", list(state, kZ)}}));
 }
-void BM_TextPearson(benchmark::State &state) { two_lists(state, "pearson_correlation", kRelated); }
-void BM_TextSimpleRegression(benchmark::State &state) {
+void BM_TextPearson(benchmark::State& state) { two_lists(state, "pearson_correlation", kRelated); }
+void BM_TextSimpleRegression(benchmark::State& state) {
   two_lists(state, "simple_linear_regression", kRelated);
 }
 BENCHMARK(BM_TextOneSampleT)->ArgName("form")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
@@ -196,34 +209,34 @@ BENCHMARK(BM_TextSimpleRegression)
     ->DenseRange(0, 2)
     ->Unit(benchmark::kMillisecond);
 
-void BM_TextSpearman(benchmark::State &state) {
+void BM_TextSpearman(benchmark::State& state) {
   two_lists(state, "spearman_correlation", kRelated);
 }
-void BM_TextKendall(benchmark::State &state) { two_lists(state, "kendall_tau", kRelated); }
-void BM_TextMannWhitney(benchmark::State &state) { two_lists(state, "mann_whitney_u", kY); }
+void BM_TextKendall(benchmark::State& state) { two_lists(state, "kendall_tau", kRelated); }
+void BM_TextMannWhitney(benchmark::State& state) { two_lists(state, "mann_whitney_u", kY); }
 BENCHMARK(BM_TextSpearman)->ArgName("form")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextKendall)->ArgName("form")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextMannWhitney)->ArgName("form")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 // The hard parameters of the distribution capabilities, given as a form gives
 // them (texts).
-void BM_TextTCriticalDf10(benchmark::State &state) {
+void BM_TextTCriticalDf10(benchmark::State& state) {
   run(state, request_text("t_critical_value", {field("df", "10"), field("alpha", "0.05"),
                                                field("tails", "two-tailed")}));
 }
-void BM_TextChiSquareCriticalDf1e8(benchmark::State &state) {
+void BM_TextChiSquareCriticalDf1e8(benchmark::State& state) {
   run(state, request_text("chi_square_critical_value",
                           {field("df", "100000000"), field("alpha", "0.05")}));
 }
-void BM_TextBinomialAtMost(benchmark::State &state) {
+void BM_TextBinomialAtMost(benchmark::State& state) {
   run(state, request_text("binomial_at_most",
                           {field("n", "100000"), field("k", "50000"), field("p", "0.5")}));
 }
-void BM_TextBinomialAtLeast(benchmark::State &state) {
+void BM_TextBinomialAtLeast(benchmark::State& state) {
   run(state, request_text("binomial_at_least",
                           {field("n", "100000"), field("k", "50000"), field("p", "0.5")}));
 }
-void BM_TextHypergeometric(benchmark::State &state) {
+void BM_TextHypergeometric(benchmark::State& state) {
   run(state,
       request_text("hypergeometric_probability", {field("N", "100000"), field("K", "50000"),
                                                   field("n", "50000"), field("k", "25000")}));
@@ -236,7 +249,7 @@ BENCHMARK(BM_TextHypergeometric)->Unit(benchmark::kMillisecond);
 
 // Multiple regression on `rows` x `columns` predictors written as "x11 x12 ...;
 // x21 ...".
-void BM_TextMultipleRegression(benchmark::State &state) {
+void BM_TextMultipleRegression(benchmark::State& state) {
   const auto rows = state.range(0);
   const auto columns = state.range(1);
   const std::vector<double> xs = normal_values(rows * columns, 3, 0.0, 1.0);

@@ -32,33 +32,33 @@ std::atomic<std::int64_t> g_peak{0};
 // can count too.
 constexpr std::size_t kHeader = alignof(std::max_align_t);
 
-void *counted_new(std::size_t size) {
-  void *block = std::malloc(size + kHeader);
+void* counted_new(std::size_t size) {
+  void* block = std::malloc(size + kHeader);
   if (block == nullptr) throw std::bad_alloc();
-  *static_cast<std::size_t *>(block) = size;
+  *static_cast<std::size_t*>(block) = size;
   const std::int64_t now =
       g_current.fetch_add(static_cast<std::int64_t>(size)) + static_cast<std::int64_t>(size);
   std::int64_t peak = g_peak.load();
   while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
   }
-  return static_cast<char *>(block) + kHeader;
+  return static_cast<char*>(block) + kHeader;
 }
 
-void counted_delete(void *p) noexcept {
+void counted_delete(void* p) noexcept {
   if (p == nullptr) return;
-  void *block = static_cast<char *>(p) - kHeader;
-  g_current.fetch_sub(static_cast<std::int64_t>(*static_cast<std::size_t *>(block)));
+  void* block = static_cast<char*>(p) - kHeader;
+  g_current.fetch_sub(static_cast<std::int64_t>(*static_cast<std::size_t*>(block)));
   std::free(block);
 }
 
 }  // namespace
 
-void *operator new(std::size_t size) { return counted_new(size); }
-void *operator new[](std::size_t size) { return counted_new(size); }
-void operator delete(void *p) noexcept { counted_delete(p); }
-void operator delete[](void *p) noexcept { counted_delete(p); }
-void operator delete(void *p, std::size_t) noexcept { counted_delete(p); }
-void operator delete[](void *p, std::size_t) noexcept { counted_delete(p); }
+void* operator new(std::size_t size) { return counted_new(size); }
+void* operator new[](std::size_t size) { return counted_new(size); }
+void operator delete(void* p) noexcept { counted_delete(p); }
+void operator delete[](void* p) noexcept { counted_delete(p); }
+void operator delete(void* p, std::size_t) noexcept { counted_delete(p); }
+void operator delete[](void* p, std::size_t) noexcept { counted_delete(p); }
 
 namespace {
 
@@ -82,7 +82,7 @@ std::string list_text(std::int64_t n, bool short_digits) {
   return text;
 }
 
-void BM_TextMeanPeakHeap(benchmark::State &state) {
+void BM_TextMeanPeakHeap(benchmark::State& state) {
   const std::int64_t n = state.range(0);
   const bool short_digits = state.range(1) != 0;
   tn::json::Object inputs;
@@ -91,7 +91,7 @@ void BM_TextMeanPeakHeap(benchmark::State &state) {
   request.add("key", tn::json::Value(std::string("mean")));
   request.add("inputs", tn::json::Value(std::move(inputs)));
   const std::string text = tn::json::write(tn::json::Value(std::move(request)));
-  const tn::ModelPack &model = tn::stats::statistics_model();
+  const tn::ModelPack& model = tn::stats::statistics_model();
   std::int64_t above = 0;
   for (auto _ : state) {
     const std::int64_t before = g_current.load();

@@ -1,6 +1,7 @@
 // Numbers read from and written as text for people: the float() reader and %.ng digits.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -70,14 +71,17 @@ inline std::optional<ShortDecimalPrefix> read_plain_decimal_prefix(std::string_v
                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   std::size_t i = text.starts_with('-') ? 1 : 0;
   const std::size_t first = i;
+  // Past 15 digits the reading stops at once: longer literals are the other reader's.
+  const std::size_t last = std::min(text.size(), first + 16);
   std::uint64_t digits = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+  for (; i < last && text[i] >= '0' && text[i] <= '9'; ++i)
     digits = digits * 10 + static_cast<std::uint64_t>(text[i] - '0');
   const std::size_t whole = i - first;
   std::size_t fraction = 0;
   if (whole != 0 && i < text.size() && text[i] == '.') {
     const std::size_t point = ++i;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+    const std::size_t end = std::min(text.size(), point + 16 - whole);
+    for (; i < end && text[i] >= '0' && text[i] <= '9'; ++i)
       digits = digits * 10 + static_cast<std::uint64_t>(text[i] - '0');
     fraction = i - point;
     if (fraction == 0) return std::nullopt;
