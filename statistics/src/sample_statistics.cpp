@@ -321,8 +321,9 @@ PyResult median_of(const PyValue& xs) {
   return value_truediv(sum, float_value(2.0));
 }
 
-PyResult percentile_of(const PyValue& xs, const PyValue& q, const PyValue& method) {
-  TN_TRY(SortedSample s, SortedSample::of(xs));
+namespace {
+
+PyResult percentile_from(SortedSample& s, const PyValue& q, const PyValue& method) {
   TN_TRY(const PyValue n, s.len());
   PyValue pos;
   if (values_equal(method, str_value("linear"))) {
@@ -347,6 +348,26 @@ PyResult percentile_of(const PyValue& xs, const PyValue& q, const PyValue& metho
   TN_TRY(const PyValue gap, value_sub(above, below));
   TN_TRY(const PyValue step, value_mul(f, gap));
   return value_add(below, step);
+}
+
+}  // namespace
+
+PyResult percentile_of(const PyValue& xs, const PyValue& q, const PyValue& method) {
+  TN_TRY(SortedSample s, SortedSample::of(xs));
+  return percentile_from(s, q, method);
+}
+
+Result<std::vector<PyValue>> percentiles_of(const PyValue& xs, std::span<const PyValue> qs,
+                                            const PyValue& method) {
+  // One sorted sample for all: a selection leaves the next ones less to search.
+  TN_TRY(SortedSample s, SortedSample::of(xs));
+  std::vector<PyValue> out;
+  out.reserve(qs.size());
+  for (const PyValue& q : qs) {
+    TN_TRY(PyValue p, percentile_from(s, q, method));
+    out.push_back(std::move(p));
+  }
+  return out;
 }
 
 IntRange::IntRange(std::int64_t start, std::int64_t stop, std::int64_t step)

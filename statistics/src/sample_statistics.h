@@ -78,6 +78,10 @@ PyResult median_of(const PyValue& xs);
 // the first item, those at or after the last the last item.
 PyResult percentile_of(const PyValue& xs, const PyValue& q, const PyValue& method);
 
+// [percentile_of(xs, q, method) for q in qs]: the same values and steps, the sample ordered once.
+Result<std::vector<PyValue>> percentiles_of(const PyValue& xs, std::span<const PyValue> qs,
+                                            const PyValue& method);
+
 // The integers start, start + step, ... before stop (after stop for a negative step); empty when
 // start is not before stop in the step's direction, and for step 0. The values are made as the
 // loop reaches them, so the range costs no memory whatever its length.
