@@ -293,9 +293,40 @@ PyResult builtin_sorted_key(const PyValue& iterable, const PyValue& key, bool re
   return list_from_vec(permuted(items, order));
 }
 
+namespace {
+
+// The extreme of floats, the usual data: each < is the doubles' own, and the first of equal
+// extremes wins; the steps of the comparisons are charged at once. Nothing when an item is not a
+// float.
+std::optional<std::size_t> extreme_float(std::span<const PyValue> items, bool is_max) {
+  if (!std::all_of(items.begin(), items.end(), [](const PyValue& v) { return v.is_float(); }))
+    return std::nullopt;
+  std::size_t best = 0;
+  double extreme = items[0].as_float();
+  for (std::size_t c = 1; c < items.size(); ++c) {
+    const double x = items[c].as_float();
+    const bool better = is_max ? extreme < x : x < extreme;
+    best = better ? c : best;
+    extreme = better ? x : extreme;
+  }
+  return best;
+}
+
+}  // namespace
+
 PyResult builtin_min_max(std::span<const PyValue> arguments, bool is_max) {
   if (arguments.empty())
     return type_error(std::string(is_max ? "max" : "min") + " expected at least 1 argument, got 0");
+  // One list, read in place.
+  if (arguments.size() == 1 && arguments[0].is_list()) {
+    const ReadBorrow<ListObject> items(list_object(arguments[0]));
+    if (items.size() != 0) {
+      if (const std::optional<std::size_t> best = extreme_float(items.items(), is_max)) {
+        TN_CHECK(work_ticks(items.size() - 1));
+        return items[*best];
+      }
+    }
+  }
   std::vector<PyValue> items;
   if (arguments.size() == 1) {
     TN_TRY(items, value_to_vec(arguments[0]));
@@ -303,20 +334,11 @@ PyResult builtin_min_max(std::span<const PyValue> arguments, bool is_max) {
     items.assign(arguments.begin(), arguments.end());
   }
   if (items.empty()) return value_error("min() arg is an empty sequence");
-  std::size_t best = 0;
-  // Floats only, the usual data: each < is the doubles' own, and its step is charged all at once.
-  if (std::all_of(items.begin(), items.end(), [](const PyValue& v) { return v.is_float(); })) {
+  if (const std::optional<std::size_t> best = extreme_float(items, is_max)) {
     TN_CHECK(work_ticks(items.size() - 1));
-    double extreme = items[0].as_float();
-    for (std::size_t c = 1; c < items.size(); ++c) {
-      const double x = items[c].as_float();
-      if (is_max ? extreme < x : x < extreme) {
-        best = c;
-        extreme = x;
-      }
-    }
-    return std::move(items[best]);
+    return std::move(items[*best]);
   }
+  std::size_t best = 0;
   for (std::size_t c = 1; c < items.size(); ++c) {
     TN_TRY(const bool better,
            is_max ? value_lt(items[best], items[c]) : value_lt(items[c], items[best]));
