@@ -234,14 +234,17 @@ class SortedSample {
     SortedSample s;
     if (xs.is_list()) {
       const ReadBorrow<ListObject> items(list_object(xs));
-      const bool plain = std::ranges::all_of(
-          items, [](const PyValue& x) { return x.is_float() && !std::isnan(x.as_float()); });
+      s.floats_.resize(items.size());
+      bool plain = true;
+      for (std::size_t i = 0; i < items.size() && plain; ++i) {
+        plain = items[i].is_float() && !std::isnan(items[i].as_float());
+        s.floats_[i] = plain ? items[i].as_float() : 0.0;
+      }
       if (plain) {
         s.input_ = xs;
-        s.floats_.reserve(items.size());
-        for (const PyValue& x : items) s.floats_.push_back(x.as_float());
         return s;
       }
+      s.floats_.clear();
     }
     TN_TRY(s.sorted_, builtin_sorted(xs, false));
     return s;
@@ -278,6 +281,12 @@ class SortedSample {
         first += static_cast<std::ptrdiff_t>(*selected_ + 1);
       else
         last = floats_.begin() + static_cast<std::ptrdiff_t>(*selected_);
+      // The float just after the one selected is the least of those after it.
+      if (k == *selected_ + 1) {
+        std::iter_swap(first, std::min_element(first, last));
+        selected_ = k;
+        return floats_[k];
+      }
     }
     select_float(first, floats_.begin() + static_cast<std::ptrdiff_t>(k), last);
     selected_ = k;

@@ -299,11 +299,11 @@ namespace {
 // extremes wins; the steps of the comparisons are charged at once. Nothing when an item is not a
 // float.
 std::optional<std::size_t> extreme_float(std::span<const PyValue> items, bool is_max) {
-  if (!std::all_of(items.begin(), items.end(), [](const PyValue& v) { return v.is_float(); }))
-    return std::nullopt;
+  if (!items[0].is_float()) return std::nullopt;
   std::size_t best = 0;
   double extreme = items[0].as_float();
   for (std::size_t c = 1; c < items.size(); ++c) {
+    if (!items[c].is_float()) return std::nullopt;
     const double x = items[c].as_float();
     const bool better = is_max ? extreme < x : x < extreme;
     best = better ? c : best;
