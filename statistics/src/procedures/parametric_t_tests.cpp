@@ -1,7 +1,10 @@
 // t tests: one sample against mu0, paired samples, two samples in Welch's and the pooled form,
 // and two samples given by their summary statistics.
+#include <algorithm>
+#include <optional>
 #include <span>
 #include <utility>
+#include <vector>
 
 #include "numeric/p_values.h"
 #include "numeric/t_distribution.h"
@@ -16,6 +19,8 @@
 #include "runtime/compare.h"
 #include "runtime/math_module.h"
 #include "runtime/methods.h"
+#include "runtime/procedure_io.h"
+#include "runtime/work_budget.h"
 #include "sample_statistics.h"
 #include "validators.h"
 
@@ -50,10 +55,24 @@ PyResult t_test_one_sample_core(PyValue x, const PyValue& mu0, const PyValue& al
                       {"standard_deviation", std::move(s)}});
 }
 
+// [a - b for a, b in zip(xs, ys)]: on doubles for two float lists, the steps charged at once.
+PyResult differences(const PyValue& xs, const PyValue& ys) {
+  if (std::optional<std::vector<double>> a = floats_if_float_list(xs)) {
+    if (const std::optional<std::vector<double>> b = floats_if_float_list(ys)) {
+      const std::size_t count = std::min(a->size(), b->size());
+      TN_CHECK(work_ticks(count));
+      a->resize(count);
+      for (std::size_t i = 0; i < count; ++i) (*a)[i] = (*a)[i] - (*b)[i];
+      return list_of_floats(*a);
+    }
+  }
+  return zip_comprehension(xs, ys, value_sub);
+}
+
 PyResult paired_t_test_core(PyValue x, PyValue y, const PyValue& alternative) {
   TN_CHECK(check_alternative(alternative));
   TN_TRY(const auto pairs, to_paired_float_lists(std::move(x), std::move(y), 2));
-  TN_TRY(const PyValue d, zip_comprehension(pairs.first, pairs.second, value_sub));
+  TN_TRY(const PyValue d, differences(pairs.first, pairs.second));
   // A difference of finite values can overflow; the mean and deviations of an infinity are NaN.
   TN_TRY(const bool overflowed, any_item(d, [](const PyValue& v) -> Result<bool> {
            TN_TRY(const bool finite, is_finite(v));
