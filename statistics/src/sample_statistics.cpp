@@ -76,13 +76,25 @@ PyResult mean_of(const PyValue& xs) {
 
 PyResult mean_of_floats(std::span<const double> xs) {
   TN_TRY(const PyValue total, fsum_floats(xs));
+  const std::span<const double> parts[] = {xs};
+  return mean_of_float_parts(parts, total.as_float());
+}
+
+PyResult mean_of_float_parts(std::span<const std::span<const double>> parts, double total) {
   // mean_of_equal_values' shared non-zero float, or the sum over the count: a step either way.
-  const bool equal =
-      !xs.empty() && std::ranges::all_of(xs, [&](double x) { return x == xs.front(); });
+  std::optional<double> first;
+  bool equal = true;
+  std::size_t count = 0;
+  for (const std::span<const double> part : parts) {
+    count += part.size();
+    if (!first && !part.empty()) first = part.front();
+    if (first)
+      equal = equal && std::ranges::all_of(part, [&](double x) { return x == *first; });
+  }
   TN_CHECK(work_tick());
-  if (equal && xs.front() != 0.0) return float_value(xs.front());
-  if (xs.empty()) return zero_division_error();
-  return float_value(total.as_float() / static_cast<double>(xs.size()));
+  if (first && equal && *first != 0.0) return float_value(*first);
+  if (count == 0) return zero_division_error();
+  return float_value(total / static_cast<double>(count));
 }
 
 PyResult mean_from_sum(const PyValue& xs, const PyValue& total) {
@@ -153,6 +165,10 @@ PyResult squared_deviations_about(const PyValue& xs, const PyValue& m) {
 
 PyResult sum_squared_deviations(const PyValue& xs) {
   TN_TRY(const PyValue m, mean_of(xs));
+  return squared_deviations_about(xs, m);
+}
+
+PyResult sum_squared_deviations_about(const PyValue& xs, const PyValue& m) {
   return squared_deviations_about(xs, m);
 }
 

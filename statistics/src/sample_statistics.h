@@ -50,12 +50,17 @@ PyResult mean_of(const PyValue& xs);
 
 // mean_of of the list of these floats, without the list: the same float, step and errors.
 PyResult mean_of_floats(std::span<const double> xs);
+// The same for the list of all these parts' floats, one part after the other, whose fsum (made
+// already) is `total`.
+PyResult mean_of_float_parts(std::span<const std::span<const double>> parts, double total);
 
 // mean_of(xs) for a caller that has made total = fsum(xs) already (to show the sum as well).
 PyResult mean_from_sum(const PyValue& xs, const PyValue& total);
 
 // fsum of (x - mean) ** 2 over the items in order.
 PyResult sum_squared_deviations(const PyValue& xs);
+// fsum of (x - m) ** 2 over the items in order, for a mean m made already.
+PyResult sum_squared_deviations_about(const PyValue& xs, const PyValue& m);
 
 // sum_squared_deviations(xs) / (len(xs) - ddof): ddof 0 for the population variance, 1 for the
 // sample variance.

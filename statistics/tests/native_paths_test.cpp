@@ -23,6 +23,7 @@
 #include "runtime/arithmetic.h"
 #include "runtime/builtins.h"
 #include "runtime/fraction.h"
+#include "runtime/math_module.h"
 #include "runtime/work_budget.h"
 #include "sample_statistics.h"
 #include "stats_test_util.h"
@@ -97,6 +98,15 @@ TEST(NativePaths, AgreeWithTheRuntimeBitForBitAndStepForStep) {
       const std::string where = "n " + std::to_string(n) + " seed " + std::to_string(seed);
       expect_same_paths(("mean " + where).c_str(), [&](bool general) {
         return general ? mean_of(list_of(xs, true)) : mean_of_floats(xs);
+      });
+      // The same list in three parts whose sum is known.
+      expect_same_paths(("mean of parts " + where).c_str(), [&](bool general) -> PyResult {
+        if (general) return mean_of(list_of(xs, true));
+        const std::span<const double> all(xs);
+        const std::span<const double> parts[] = {all.first(n / 3), all.subspan(n / 3, 0),
+                                                 all.subspan(n / 3)};
+        TN_TRY(const PyValue total, fsum_floats(xs));
+        return mean_of_float_parts(parts, total.as_float());
       });
       expect_same_paths(("ranks " + where).c_str(),
                         [&](bool general) { return average_ranks(list_of(xs, general)); });

@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -191,6 +193,31 @@ TEST(ExactSum, SpansSumAsListsDo) {
     expect_same_sum(xs);
     ASSERT_EQ(bits_text(fsum_floats(xs)), bits_text(fsum_by_partials(xs))) << list_text(xs);
   }
+}
+
+// The sums of several lists and of all of them, from one pass: each the fsum of its own list,
+// the total the fsum of the lists joined; nothing for an item beyond the exact digits' range.
+TEST(ExactSum, PartsAndTheirTotal) {
+  Generator g(31);
+  for (int trial = 0; trial < 500; ++trial) {
+    std::vector<std::vector<double>> lists(1 + g.below(5));
+    std::vector<double> joined;
+    for (auto& list : lists) {
+      for (int i = static_cast<int>(g.below(trial % 5 == 0 ? 400 : 8)); i > 0; --i)
+        list.push_back(g.coin() ? g.with_exponent(1000, 1060) : g.sparse(-40, 40));
+      if (g.below(4) == 0) list.push_back(-0.0);
+      joined.insert(joined.end(), list.begin(), list.end());
+    }
+    const std::vector<std::span<const double>> parts(lists.begin(), lists.end());
+    const std::optional<PartSums> sums = fsum_parts(parts);
+    ASSERT_TRUE(sums.has_value());
+    for (std::size_t i = 0; i < lists.size(); ++i)
+      EXPECT_EQ(bits_text(float_value(sums->parts[i])), bits_text(fsum_floats(lists[i])));
+    EXPECT_EQ(bits_text(float_value(sums->total)), bits_text(fsum_floats(joined)));
+  }
+  const std::vector<double> huge = {1.0, std::ldexp(1.0, 960)};
+  const std::span<const double> beyond[] = {huge};
+  EXPECT_FALSE(fsum_parts(beyond).has_value());
 }
 
 TEST(ExactSum, OtherNumberKindsAndErrorsKeepTheirPlace) {

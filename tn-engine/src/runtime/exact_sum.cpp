@@ -60,6 +60,18 @@ std::size_t ExactSum::add_uncarried(std::span<const double> xs) {
   return i;
 }
 
+void ExactSum::add(const ExactSum& other) {
+  // Carried, every chunk but the top one holds a digit below 2^32: two of them add without
+  // overflow, and are carried again.
+  ExactSum digits = other;
+  digits.carry_all();
+  carry_all();
+  for (std::size_t i = 0; i < kChunks; ++i) chunks_[i] += digits.chunks_[i];
+  carry_all();
+  items_ += digits.items_;
+  negative_zeros_ += digits.negative_zeros_;
+}
+
 void ExactSum::carry_all() {
   for (std::size_t i = 0; i + 1 < kChunks; ++i) {
     chunks_[i + 1] += chunks_[i] >> 32;  // arithmetic shift: a negative chunk borrows

@@ -21,6 +21,9 @@ class ExactSum {
   // then happens. Below that bound no sum of fewer than 2^63 items comes near the range's end.
   std::size_t add(std::span<const double> xs);
 
+  // Adds the items that `other` has summed: the exact sum of both lists of items.
+  void add(const ExactSum& other);
+
   // The sum rounded to the nearest double, ties to even. An exact zero is -0.0 when every item
   // was -0.0 and 0.0 otherwise (also for no items), as the partial-sums algorithm gives it.
   double rounded() const;

@@ -423,6 +423,19 @@ PyResult fsum_floats(std::span<const double> xs) {
   return run.result();
 }
 
+std::optional<PartSums> fsum_parts(std::span<const std::span<const double>> parts) {
+  PartSums sums;
+  ExactSum total;
+  for (const std::span<const double> part : parts) {
+    ExactSum sum;
+    if (sum.add(part) != part.size()) return std::nullopt;
+    sums.parts.push_back(sum.rounded());
+    total.add(sum);
+  }
+  sums.total = total.rounded();
+  return sums;
+}
+
 PyResult math_prod(const PyValue& iterable) {
   return with_sequence_items(iterable, [](std::span<const PyValue> items) -> PyResult {
     PyValue product = int_value(1);
