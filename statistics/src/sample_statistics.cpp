@@ -106,6 +106,42 @@ PyResult mean_from_sum(const PyValue& xs, const PyValue& total) {
 
 namespace {
 
+// The squares (x - m) ** 2 of the floats of items[0 .. count) into `squares`, and the places of
+// those that need pow into `slow` (their count returned). `Fused` finds each product's exact
+// error with a fused multiply-add, on processors that have one; the squares and places are the
+// same.
+template <bool Fused>
+[[gnu::always_inline]] inline std::size_t quick_squares(const PyValue* items, double m,
+                                                        double* squares, std::size_t count,
+                                                        std::uint16_t* slow) {
+  std::size_t slow_count = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    const double d = items[k].as_float() - m;  // value_sub's float
+    const double product = d * d;
+    squares[k] = product;
+    bool quick = false;
+    if constexpr (Fused)
+      quick = square_error_is_small(product, std::fma(d, d, -product));
+    else
+      quick = square_is_product(d, product);
+    // Noted without a branch: which squares need pow is as good as random.
+    slow[slow_count] = static_cast<std::uint16_t>(k);
+    slow_count += quick ? 0 : 1;
+  }
+  return slow_count;
+}
+
+[[gnu::target("fma")]] std::size_t quick_squares_fused(const PyValue* items, double m,
+                                                       double* squares, std::size_t count,
+                                                       std::uint16_t* slow) {
+  return quick_squares<true>(items, m, squares, count, slow);
+}
+
+std::size_t quick_squares_plain(const PyValue* items, double m, double* squares,
+                                std::size_t count, std::uint16_t* slow) {
+  return quick_squares<false>(items, m, squares, count, slow);
+}
+
 // The squares (x - m) ** 2 of a list of floats, with the steps their subtractions charge, as
 // plain floats: the same floats and errors, in the same order, as the runtime's operators give,
 // without a list of values to make and read again. Nothing when xs is not a list of floats only.
@@ -120,17 +156,12 @@ std::optional<Result<std::vector<double>>> float_squared_deviations(const PyValu
   // are charged at once, before the next square that needs pow.
   constexpr std::size_t kBlock = 256;
   std::array<std::uint16_t, kBlock> slow;  // the block's items that need pow, in order
+  static const bool fused = __builtin_cpu_supports("fma");
   for (std::size_t start = 0; start < items.size(); start += kBlock) {
     const std::size_t count = std::min(kBlock, items.size() - start);
-    std::size_t slow_count = 0;
-    for (std::size_t k = 0; k < count; ++k) {
-      const double d = items[start + k].as_float() - m;  // value_sub's float
-      const double product = d * d;
-      squares[start + k] = product;
-      // Noted without a branch: which squares need pow is as good as random.
-      slow[slow_count] = static_cast<std::uint16_t>(k);
-      slow_count += square_is_product(d, product) ? 0 : 1;
-    }
+    const std::size_t slow_count =
+        fused ? quick_squares_fused(&items[start], m, &squares[start], count, slow.data())
+              : quick_squares_plain(&items[start], m, &squares[start], count, slow.data());
     std::size_t charged = 0;  // items of the block whose step is charged
     for (std::size_t j = 0; j < slow_count; ++j) {
       const std::size_t k = slow[j];
