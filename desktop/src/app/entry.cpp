@@ -1,9 +1,13 @@
 #include "app/entry.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
 #include <ostream>
 
 #include "app/command_line.h"
 #include "app/program_names.h"
+#include "app/window_shell.h"
 
 namespace tn::desktop {
 
@@ -30,9 +34,21 @@ int run_main(std::span<const std::string> args, std::ostream& out, std::ostream&
       return 1;
     case OneShot::None: break;
   }
-  (void)collect_launch_options(args);
-  err << program_name() << ": this build has no window yet\n";
-  return 1;
+  auto shell = WindowShell::open(collect_launch_options(args));
+  if (!shell) {
+    err << "Tolven could not open its window: " << shell.error() << '\n';
+    return 1;
+  }
+  (*shell)->run();
+  shell->reset();
+  // Jobs may still run on the built-in data: the process ends here, before static data is
+  // destroyed under them.
+  out.flush();
+  err.flush();
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  std::_Exit(0);
 }
 
 }  // namespace tn::desktop
