@@ -70,14 +70,8 @@ std::span<const FontData> builtin_fonts() {
   return fonts;
 }
 
-void install_fonts(float pixel_scale) {
-  ImGuiIO& io = ImGui::GetIO();
-  ImFontAtlas& atlas = *io.Fonts;
-  int family = 0;
-  int tenths = 0;
-  if (atlas.ConfigData.Size > 0 && read_name(atlas.ConfigData[0], family, tenths)) return;
+void add_program_fonts(ImFontAtlas& atlas, float pixel_scale) {
   if (!(pixel_scale > 0.0f)) pixel_scale = 1.0f;
-  atlas.Clear();
   atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
   const std::span<const FontData> data = builtin_fonts();
   for (const FamilySpec& spec : FAMILIES) {
@@ -101,8 +95,21 @@ void install_fonts(float pixel_scale) {
       }
     }
   }
-  io.FontGlobalScale = 1.0f / pixel_scale;
-  io.FontDefault = atlas.Fonts[0];  // the proportional family at the body size
+}
+
+void install_fonts(float pixel_scale) {
+  ImGuiIO& io = ImGui::GetIO();
+  ImFontAtlas& atlas = *io.Fonts;
+  int family = 0;
+  int tenths = 0;
+  if (atlas.ConfigData.Size == 0 || !read_name(atlas.ConfigData[0], family, tenths)) {
+    atlas.Clear();
+    add_program_fonts(atlas, pixel_scale);
+  }
+  // The first font is the proportional family at the body size, drawn for the atlas's scale.
+  const ImFontConfig& body = atlas.ConfigData[0];
+  io.FontGlobalScale = BODY_SIZE / body.SizePixels;
+  io.FontDefault = body.DstFont;
 }
 
 ImFont* font(FontFamily family, float size) {

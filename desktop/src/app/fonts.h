@@ -6,6 +6,7 @@
 #include <string_view>
 
 struct ImFont;
+struct ImFontAtlas;
 
 namespace tn::desktop {
 
@@ -29,9 +30,14 @@ inline constexpr float BUTTON_SIZE = 14.0f;   // proportional
 inline constexpr float SMALL_SIZE = 12.0f;    // proportional
 inline constexpr float MONOSPACE_SIZE = 14.0f;
 
-// Puts the program's font families into the current GUI context's atlas, each at the sizes the
-// screens use, drawn for `pixel_scale` pixels per point (the atlas is built when the next frame
-// starts). Does nothing when the atlas already holds them.
+// Adds the program's font families to an atlas, each at the sizes the screens use, drawn for
+// `pixel_scale` pixels per point. Touches no GUI context, so an atlas can be made and built on
+// another thread while the window opens.
+void add_program_fonts(ImFontAtlas& atlas, float pixel_scale);
+
+// Makes the program's fonts the current GUI context's fonts: adds them to its atlas unless it
+// holds them already (the atlas is built when the next frame starts), and sets the body font as
+// the default.
 void install_fonts(float pixel_scale = 1.0f);
 
 // The font of `family` at `size` points: the installed size nearest to it (the default font

@@ -6,6 +6,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -126,7 +127,7 @@ void update(App& app, const UiContextHandle& context, FrameInput& input) {
 
   // The top panel spans the window's width; its height follows its one row.
   const ImVec2 top_margin(14.0f, 9.0f);
-  const float top_height = top_bar_height() + 2.0f * top_margin.y;
+  const float top_height = std::ceil(top_bar_height() + 2.0f * top_margin.y);
   ImGui::SetNextWindowPos(viewport->WorkPos);
   ImGui::SetNextWindowSize(ImVec2(viewport->WorkSize.x, top_height));
   begin_panel("##top_panel", palette.panel, palette.border, 1.0f, top_margin,

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <deque>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 #include "app/app_state.h"
@@ -18,6 +19,7 @@
 #include "app/program_names.h"
 #include "app/theme.h"
 #include "app/window_icon.h"
+#include "app/worker_thread.h"
 
 namespace tn::desktop {
 namespace {
@@ -62,6 +64,7 @@ class WindowWaker : public UiContext {
 
 struct WindowShell::State {
   GLFWwindow* window = nullptr;
+  std::unique_ptr<ImFontAtlas> fonts = std::make_unique<ImFontAtlas>();  // outlives the GUI
   bool glfw_ready = false;
   bool gui_glfw = false;
   bool gui_opengl = false;
@@ -130,6 +133,18 @@ std::expected<std::unique_ptr<WindowShell>, std::string> WindowShell::open(Launc
     glfwGetMonitorContentScale(monitor, &x, &y);
     if (std::isfinite(x)) s.scale = std::clamp(x, 1.0f, 4.0f);
   }
+  // The font atlas is drawn while the window and its context are made.
+  std::jthread font_builder([fonts = s.fonts.get(), scale = s.scale] {
+    try {
+      add_program_fonts(*fonts, scale);
+      unsigned char* pixels = nullptr;
+      int width = 0;
+      int height = 0;
+      fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    } catch (...) {
+      report_stopped_work("drawing the fonts", std::current_exception());
+    }
+  });
   glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
   glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
   glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
@@ -159,8 +174,9 @@ std::expected<std::unique_ptr<WindowShell>, std::string> WindowShell::open(Launc
   glfwSetCursorPosCallback(s.window, on_cursor_pos);
   glfwSetFramebufferSizeCallback(s.window, on_size);
 
+  font_builder.join();
   IMGUI_CHECKVERSION();
-  ImGui::CreateContext();
+  ImGui::CreateContext(s.fonts.get());
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // the program writes no files
   io.LogFilename = nullptr;
