@@ -24,18 +24,26 @@ until window=$(xwininfo -name "Tolven Statistics" 2>/dev/null | sed -n 's/.*Wind
   [ $tries -lt 150 ] || { echo "no window after 15 s"; exit 1; }
   sleep 0.1
 done
-sleep 1  # the first frames settle
-import -window "$window" "$shot" || exit 1
-
-status=0
-size=$(identify -format '%wx%h' "$shot")
-[ "$size" = 1320x860 ] || { echo "window is $size, not 1320x860"; status=1; }
+# Screenshots until the panels show (the first frame may take a while on a busy machine).
 check() {  # name x y expected
   got=$(convert "$shot" -format "%[hex:p{$2,$3}]" info: | tr 'A-F' 'a-f' | cut -c1-6)
   if [ "$got" = "$4" ]; then echo "$1 at ($2, $3): #$got"; else
     echo "$1 at ($2, $3) is #$got, not #$4"; status=1; fi
 }
-check "top panel" 1100 24 "$panel"
-check "side panel" 200 852 "$panel"
-check "central panel" 1300 850 "$background"
-exit $status
+tries=0
+while :; do
+  status=0
+  report=$(
+    import -window "$window" "$shot" || exit 1
+    size=$(identify -format '%wx%h' "$shot")
+    [ "$size" = 1320x860 ] || { echo "window is $size, not 1320x860"; status=1; }
+    check "top panel" 1100 24 "$panel"
+    check "side panel" 200 852 "$panel"
+    check "central panel" 1300 850 "$background"
+    exit $status
+  ) && break
+  tries=$((tries + 1))
+  [ $tries -lt 100 ] || { echo "$report"; exit 1; }
+  sleep 0.1
+done
+echo "$report"

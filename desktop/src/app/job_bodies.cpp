@@ -59,6 +59,8 @@ void figure_job(FigureJob job, const FigureSteps& steps) {
 }
 
 void warm_up() {
+  // The question reader's index of documented questions is built here too once questions in
+  // words are read, by one capability search.
   (void)stats::statistics_model();
   (void)load_model_index();
   if (const auto position = builtin_model_position(MODEL_ID)) (void)load_model_descriptor(*position);
