@@ -178,6 +178,21 @@ TEST_F(AppStateTest, OtherReadingTakesTheValuesItCanUse) {
     EXPECT_EQ(field.value, field.example_value) << field.symbol;
 }
 
+TEST_F(AppStateTest, ReadingOfAnUnknownCapabilityLeavesTheShownPage) {
+  RouteResult reading;
+  reading.hit = hit("no_such_capability");
+  reading.inputs = {{"x", "1, 2", ""}};
+  reading.has_answer = true;
+  router = [&](std::string_view) -> RouteOutcome { return reading; };
+  auto app = make_app(LaunchOptions{"statistics/mean", {}, {}});
+  const std::uint64_t generation = app->job_generation;
+  app->question = "mean of 1, 2";
+  submit_question(*app, ui);
+  EXPECT_EQ(page_name(*app), "capability mean");
+  EXPECT_EQ(app->capability_page()->form.fields.at(0).value, "2, 4, 9");  // not filled
+  EXPECT_EQ(app->job_generation, generation);
+}
+
 TEST_F(AppStateTest, FailureAndHomeKeepTheirOwnRecords) {
   router = [&](std::string_view q) -> RouteOutcome {
     if (q == "bad") return RouteFailure{"No model reads this question.", {hit("mean")}};
