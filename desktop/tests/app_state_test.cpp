@@ -81,13 +81,26 @@ TEST_F(AppStateTest, ThreadThatCannotStartShowsAnInternalError) {
   EXPECT_EQ(app->job_generation, 1u);
 }
 
-TEST_F(AppStateTest, AskWithoutTheReaderSaysSoAndOpensNothing) {
-  auto app = make_app(LaunchOptions{"statistics/mean", {}, "  mean of 1, 2, 3 "});
-  EXPECT_EQ(page_name(*app), "home");  // "--open" is not looked at
-  EXPECT_EQ(app->question, "  mean of 1, 2, 3 ");
+TEST_F(AppStateTest, AskOpensTheCapabilityItReads) {
+  auto app = make_app(
+      LaunchOptions{"statistics/median", {}, "  What is the arithmetic mean of 2, 4 and 9? "});
+  EXPECT_EQ(page_name(*app), "capability mean");  // "--open" is not looked at
+  EXPECT_EQ(app->question, "  What is the arithmetic mean of 2, 4 and 9? ");
+  EXPECT_EQ(app->capability_page()->form.fields.at(0).value, "2.0, 4.0, 9.0");  // as read
+  EXPECT_FALSE(app->route_failure);
+  ASSERT_TRUE(app->route_result);
+  EXPECT_EQ(app->routed_page, PageRef("statistics", "mean"));
+  EXPECT_TRUE(app->capability_page()->computing);
+  threads.run_all();
+  frame(*app);
+  ASSERT_TRUE(app->capability_page()->result);
+  EXPECT_EQ(app->capability_page()->result->rows.at(0).value_text, "5");
+
+  app->question = "zebra crossing pigments";
+  submit_question(*app, ui);
   ASSERT_TRUE(app->route_failure);
-  EXPECT_EQ(app->route_failure->message, QUESTIONS_UNAVAILABLE);
   EXPECT_FALSE(app->route_result);
+  EXPECT_EQ(page_name(*app), "capability mean");  // the page stays
 }
 
 SearchHit hit(std::string key) {
@@ -288,7 +301,11 @@ TEST_F(AppStateTest, SwitchDuringAComputationLeavesNoFiguresInTheOldTheme) {
   EXPECT_EQ(threads.bodies.size(), jobs + 1);
 }
 
+std::vector<RenderedFigure> draw_none(const BuiltinModel&, const std::string&, bool) { return {}; }
+const FigureSteps NO_FIGURES{draw_none, render_marked};
+
 TEST_F(AppStateTest, SwitchWithoutFiguresStartsNoThread) {
+  figure_steps = &NO_FIGURES;
   auto app = make_app(LaunchOptions{"statistics/mean", {}, {}});
   threads.run_all();
   frame(*app);

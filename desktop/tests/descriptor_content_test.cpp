@@ -43,12 +43,23 @@ std::vector<Placeholder> placeholders(const std::string& text) {
   return out;
 }
 
+// Every capability has its page text, and every one but the Mann-Whitney U test its explanations.
+TEST(DescriptorContent, EveryCapabilityIsWritten) {
+  EXPECT_EQ(written_procedures().size(), 110u);
+  EXPECT_EQ(descriptor().explain.size(), 109u);
+  std::size_t conditions = 0;
+  for (const auto& [key, cap] : descriptor().caps) conditions += cap.conditions.size();
+  EXPECT_EQ(conditions, 200u);
+}
+
 TEST(DescriptorContent, PageTextsTypesetAndFollowTheProcedure) {
   for (const Procedure* p : written_procedures()) {
     SCOPED_TRACE(p->key);
     const CapData& cap = *find_capability(descriptor(), p->key);
     EXPECT_EQ(cap.purpose.back(), '.');
+    // The plain-text equation is a one-line summary: the tree carries any longer derivation.
     ASSERT_FALSE(cap.eq.empty());
+    EXPECT_LE(cap.eq.size(), 23u);
     for (const EquationRun& run : cap.eq) {
       EXPECT_FALSE(run.text.empty());
       EXPECT_LE(run.style, 2);

@@ -89,7 +89,7 @@ class GuiTest : public ::testing::Test {
   std::unique_ptr<App> make_app(LaunchOptions options = {}, bool system_dark = true) {
     AppServices services;
     services.start_thread = threads.starter();
-    services.route_question = router;
+    if (router) services.route = router;
     if (figure_steps) services.figure_steps = figure_steps;
     return create_app(std::move(options), ui, system_dark, std::move(services));
   }

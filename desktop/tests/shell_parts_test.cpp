@@ -9,6 +9,7 @@
 #include "app/top_bar.h"
 #include "app/window_icon.h"
 #include "gui_fixture.h"
+#include "math/imgui_formula_fonts.h"
 
 namespace tn::desktop {
 namespace {
@@ -106,7 +107,7 @@ TEST_F(FontsTest, FamiliesAndSizes) {
   } cases[] = {{FontFamily::Proportional, 14.5f}, {FontFamily::Proportional, 12.0f},
                {FontFamily::Monospace, 14.0f},    {FontFamily::Bold, 22.0f},
                {FontFamily::Bold, 11.5f},         {FontFamily::Math, 21.0f},
-               {FontFamily::MathItalic, 15.5f},   {FontFamily::MathBold, 21.0f}};
+               {FontFamily::MathItalic, 21.0f},   {FontFamily::MathBold, 21.0f}};
   for (const auto& c : cases) {
     const ImFont* f = font(c.family, c.size);
     ASSERT_NE(f, nullptr);
@@ -115,6 +116,13 @@ TEST_F(FontsTest, FamiliesAndSizes) {
   // A size between two drawn sizes takes the nearer.
   EXPECT_FLOAT_EQ(font(FontFamily::Bold, 23.2f)->FontSize, 24.0f);
   EXPECT_NE(font(FontFamily::Bold, 22.0f), font(FontFamily::Proportional, 22.0f));
+  // The formula layout finds its families and the prose font among them.
+  const std::optional<FormulaFontSet> formula = find_formula_fonts(ImGui::GetIO());
+  ASSERT_TRUE(formula);
+  EXPECT_EQ(formula->math, font(FontFamily::Math, 21.0f));
+  EXPECT_EQ(formula->math_it, font(FontFamily::MathItalic, 15.5f));
+  EXPECT_EQ(formula->math_bf, font(FontFamily::MathBold, 21.0f));
+  EXPECT_EQ(formula->prose, font(FontFamily::Proportional, BODY_SIZE));
 }
 
 TEST_F(FontsTest, MissingGlyphsComeFromTheNextFont) {
@@ -122,8 +130,9 @@ TEST_F(FontsTest, MissingGlyphsComeFromTheNextFont) {
   for (FontFamily family : {FontFamily::Math, FontFamily::MathItalic, FontFamily::MathBold,
                             FontFamily::Monospace, FontFamily::Bold})
     EXPECT_NE(font(family, 21.0f)->FindGlyphNoFallback(0x263E), nullptr);
-  // Greek, arrows, operators, combining marks and the ellipsis everywhere.
-  for (ImWchar c : {0x03B1, 0x03A3, 0x2192, 0x2211, 0x221A, 0x0302, 0x2026, 0x00B7})
+  // Greek, arrows, operators, combining marks, the ellipsis, primes, ceilings and angle brackets.
+  for (ImWchar c : {0x03B1, 0x03A3, 0x2192, 0x2211, 0x221A, 0x0302, 0x2026, 0x00B7, 0x2032,
+                    0x2308, 0x27E8})
     EXPECT_NE(font(FontFamily::Proportional, BODY_SIZE)->FindGlyphNoFallback(c), nullptr) << c;
   // The math family draws Latin letters from the serif face: wider than the sans ones.
   EXPECT_NE(font(FontFamily::Math, 21.0f)->FindGlyphNoFallback('m')->AdvanceX,

@@ -1,11 +1,12 @@
 #include "structured_example.h"
 
+#include "base/unicode_text.h"
+
 namespace tn::stats {
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_name_start(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-bool is_name_char(char c) { return is_name_start(c) || is_digit(c); }
+bool is_name_char(char c) { return is_name_start(c) || is_ascii_digit(c); }
 
 class ExampleReader {
  public:
@@ -131,17 +132,17 @@ class ExampleReader {
     const std::size_t start = pos_;
     if (peek() == '+' || peek() == '-') ++pos_;
     std::size_t digits = 0;
-    while (!at_end() && is_digit(peek())) ++pos_, ++digits;
+    while (!at_end() && is_ascii_digit(peek())) ++pos_, ++digits;
     if (!at_end() && peek() == '.') {
       ++pos_;
-      while (!at_end() && is_digit(peek())) ++pos_, ++digits;
+      while (!at_end() && is_ascii_digit(peek())) ++pos_, ++digits;
     }
     if (digits == 0) return fail_at("expected a number or a quoted text", start);
     if (!at_end() && (peek() == 'e' || peek() == 'E')) {
       ++pos_;
       if (!at_end() && (peek() == '+' || peek() == '-')) ++pos_;
-      if (at_end() || !is_digit(peek())) return fail_at("invalid number", start);
-      while (!at_end() && is_digit(peek())) ++pos_;
+      if (at_end() || !is_ascii_digit(peek())) return fail_at("invalid number", start);
+      while (!at_end() && is_ascii_digit(peek())) ++pos_;
     }
     if (!at_end() && peek() != ',' && peek() != ')' && peek() != ' ' && peek() != '\t')
       return fail_at("invalid number", start);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "procedure_helpers.h"
 #include "runtime/arithmetic.h"
 #include "runtime/builtins.h"
 #include "runtime/compare.h"
@@ -25,12 +26,6 @@ Fail refuse(std::string_view name, std::string_view phrase) {
 
 bool is_plain_number(const PyValue& v) {
   return v.is_bool() || v.is_int() || v.is_big_int() || v.is_float();
-}
-
-// math.isfinite(x) of a plain number.
-Result<bool> is_finite(const PyValue& x) {
-  TN_TRY(const PyValue finite, math_call("isfinite", x));
-  return finite.as_bool();
 }
 
 // Whether x is a plain number and finite; isfinite runs only for a plain number.
@@ -83,8 +78,7 @@ PyResult to_float_list(const PyValue& values, std::string_view name) {
 PyResult to_float_list(PyValue&& values, std::string_view name) {
   if (values.is_list() && values.heap()->refs == 1) {
     const ReadBorrow<ListObject> items(list_object(values));
-    const bool finite_floats = std::ranges::all_of(
-        items, [](const PyValue& x) { return x.is_float() && std::isfinite(x.as_float()); });
+    const bool finite_floats = std::ranges::all_of(items, is_finite_float);
     if (finite_floats) return std::move(values);
   }
   return to_float_list(values, name);

@@ -329,14 +329,15 @@ TEST(PackText, IsOneCanonicalLine) {
 TEST(PackText, ModelMembers) {
   json::Object rest;
   for (const json::Member& m : pack().object())
-    if (m.name != "procedures") rest.add(m.name, m.value);
+    if (m.name != "procedures" && m.name != "forms") rest.add(m.name, m.value);
   EXPECT_EQ(canonical(json::Value(std::move(rest))),
-            R"({"distribution": "statistics-tolven", "forms": [], )"
+            R"({"distribution": "statistics-tolven", )"
             R"("kinds": {"number": {"difference": false, "dim": ["0", "0", "0", "0", "0", "0", "0", "0"], "unit": "1"}}, )"
             R"("labels": {}, "model": "statistics", "relations": [], "skipped": [], )"
             R"("terms": {"context": [], "implied": [], "kind_tags": {}, "refine": [], )"
             R"("role_default_tags": [], "sign": [], "unsupported": []}, "version": "1.0.3"})");
   ASSERT_TRUE(pack().find("procedures")->is_array());
+  ASSERT_TRUE(pack().find("forms")->is_array());
 }
 
 TEST(Procedures, MatchTheCatalogue) {

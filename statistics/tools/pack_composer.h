@@ -1,5 +1,6 @@
 // Composes the built-in statistics pack from its readable sources: one document with every
-// member but "procedures", and files that each hold an array of procedure entries. The result is
+// member but "procedures" and "forms", and files that each hold an array of procedure entries,
+// each with its documented questions beside its example questions. The result is
 // the pack's canonical text, the one line that the program embeds.
 #pragma once
 
@@ -25,8 +26,11 @@ struct PackSource {
 };
 
 // Reads the base document and the procedure files, gathers every procedure entry into
-// "procedures" sorted by "key", and returns the canonical text. The error names the file and,
-// for malformed JSON, the line and column.
+// "procedures" sorted by "key", moves each entry's documented questions (its "forms": one per
+// question, in question order, plus answered forms of templates that are no question) into the
+// pack's "forms" in that order, giving each answered one the entry's "key", and returns the
+// canonical text. The error names the file and, for malformed JSON, the line and column; for a
+// malformed documented question, the procedure.
 std::expected<std::string, std::string> compose_pack(const PackSource& base,
                                                      const std::vector<PackSource>& procedures);
 

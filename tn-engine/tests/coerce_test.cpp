@@ -228,6 +228,17 @@ TEST(CoerceInput, BooleansChoicesAndTexts) {
   });
 }
 
+// Choices are compared case-mapped; the mapping keeps a stray byte as it is, so a text holding
+// one matches only a choice with the same byte, never one with the replacement character.
+TEST(CoerceInput, ChoicesKeepStrayBytes) {
+  ProcedureInput m = decl("m", "choice");
+  m.choices = {"\uFFFD", "x\xFF"};
+  check({
+      {m, text(" X\xFF"), TypedInput::make_text("x\xFF")},
+      {m, text("\xFF"), std::string("m: one of \uFFFD, x\xFF; got '\xFF'")},
+  });
+}
+
 TEST(CoerceInput, EdgesFromJsonLists) {
   const ProcedureInput g = decl("g", "edges");
   ProcedureInput one_edge = g;

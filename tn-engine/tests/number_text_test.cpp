@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -18,6 +19,44 @@ namespace tn {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
+
+TEST(ParseInt64, OneSignThenDigitsWithinRange) {
+  struct Row {
+    std::string text;
+    std::optional<std::int64_t> value;
+  };
+  const Row rows[] = {
+      {"0", 0},
+      {"-0", 0},
+      {"+0", 0},
+      {"42", 42},
+      {"+42", 42},
+      {"-42", -42},
+      {"007", 7},
+      {"9223372036854775807", std::numeric_limits<std::int64_t>::max()},
+      {"-9223372036854775808", std::numeric_limits<std::int64_t>::min()},
+      {"9223372036854775808", std::nullopt},
+      {"-9223372036854775809", std::nullopt},
+      {"+9223372036854775808", std::nullopt},
+      {"", std::nullopt},
+      {"+", std::nullopt},
+      {"-", std::nullopt},
+      {"+-5", std::nullopt},
+      {"-+5", std::nullopt},
+      {"--5", std::nullopt},
+      {"++5", std::nullopt},
+      {" 5", std::nullopt},
+      {"5 ", std::nullopt},
+      {"1_000", std::nullopt},
+      {"1,000", std::nullopt},
+      {"1.0", std::nullopt},
+      {"1e3", std::nullopt},
+      {"0x10", std::nullopt},
+      {"\u22125", std::nullopt},  // the minus sign U+2212 is for the input readers to rewrite
+      {"\u0663", std::nullopt},   // ARABIC-INDIC DIGIT THREE
+  };
+  for (const Row& r : rows) EXPECT_EQ(parse_int64(r.text), r.value) << "'" << r.text << "'";
+}
 
 // Expected values checked against Python 3's float().
 TEST(ParseFloatText, ReadsNumbersLikeFloat) {

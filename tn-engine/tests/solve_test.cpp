@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/coerce.h"
 #include "json_text.h"
 
 namespace tn {
@@ -333,6 +334,29 @@ TEST_F(SolveTest, CoercedInputsAndWholeNumbers) {
   EXPECT_EQ(read_as("count", InputValue::text("2.5")),
             "Sum of a pair: count must be a whole number.");
   EXPECT_EQ(calls_, 1);
+}
+
+// Coercion reads one request input whole; solve only keeps what it gives.
+TEST_F(SolveTest, OneRequestInputIsReadByCoercion) {
+  const Procedure& p = model_.procedures.front();
+  const auto len = read_request_input(model_, p, "len", InputValue::text("3 km"));
+  ASSERT_TRUE(len.has_value());
+  EXPECT_EQ(len->typed, TypedInput::make_float(3000.0));
+  EXPECT_EQ(len->in_si_units, 3000.0);
+  const auto data = read_request_input(model_, p, "data", InputValue::text("1, 2"));
+  ASSERT_TRUE(data.has_value());
+  EXPECT_EQ(data->typed, TypedInput::make_vector({1.0, 2.0}));
+  EXPECT_FALSE(data->in_si_units.has_value());
+  const auto other = read_request_input(model_, p, "c", InputValue::integer(1));
+  ASSERT_FALSE(other.has_value());
+  EXPECT_EQ(other.error().outcome, "INVALID_INPUT");
+  EXPECT_EQ(other.error().message,
+            "'c' is not an input of pair_sum. It takes: a (first value), b (second value), data "
+            "(more values), alternative (direction), n (count), count (whole count), len (a "
+            "length), temp (a temperature), dt (a change).");
+  const auto count = read_request_input(model_, p, "count", InputValue::text("2.5"));
+  ASSERT_TRUE(count.has_value());  // whole numbers are checked later, with the conditions
+  EXPECT_EQ(count->in_si_units, 2.5);
 }
 
 TEST_F(SolveTest, TypesBeyondChoicesNeedANativeProcedure) {

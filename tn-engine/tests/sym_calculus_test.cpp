@@ -85,10 +85,15 @@ TEST(SymDiff, RepeatedDerivativesStopEarlyAndAreBounded) {
   EXPECT_EQ(nth(exp(x), UINT64_MAX), "exp(x)");
   EXPECT_EQ(nth(exp(sym("y")), UINT64_MAX), "0");
   EXPECT_EQ(nth(zoo(), UINT64_MAX), "nan");
+  // Derivatives that come round again: sin has period 4, cosh period 2.
+  EXPECT_EQ(nth(sin(x), UINT64_MAX), "-cos(x)");  // 2**64 - 1 is 3 modulo 4
+  EXPECT_EQ(nth(sin(x), 1'000'000'000'002), "-sin(x)");
+  EXPECT_EQ(nth(f(FuncKind::Cosh, x), 10'001), "sinh(x)");
   // A derivative that keeps changing is refused beyond the bound, and allowed up to it.
-  EXPECT_EQ(nth(sin(x), UINT64_MAX), "none");
-  EXPECT_EQ(nth(sin(x), kMaxDerivativeOrder + 1), "none");
-  EXPECT_EQ(nth(sin(x), kMaxDerivativeOrder), "sin(x)");
+  const Expr grows = sin(2 * x);
+  EXPECT_EQ(nth(grows, UINT64_MAX), "none");
+  EXPECT_EQ(nth(grows, kMaxDerivativeOrder + 1), "none");
+  EXPECT_EQ(nth(grows, kMaxDerivativeOrder), text(pow(2, n(10'000)) * grows));
 }
 
 TEST(SymExpand, WorkedExpansions) {

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <type_traits>
+#include <utility>
 
 #include "base/panic.h"
 #include "runtime/text_forms.h"
@@ -121,6 +123,27 @@ TEST(PyValue, IntResultCheckedRefusesMoreThan4194304Bits) {
   const PyResult refused = int_result_checked(largest * 2);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error(), (PyError{ErrorKind::Unsupported, "an integer beyond 64 bits"}));
+}
+
+// payload() only reads; a change goes through mutable_payload(), which exists for the three
+// mutable containers alone.
+template <class T>
+concept ChangeableThrough = requires(const PyValue& v) { v.mutable_payload<T>(); };
+
+TEST(PyValue, OnlyContainersArePayloadsToChange) {
+  static_assert(std::is_same_v<decltype(std::declval<const PyValue&>().payload<ListObject>()),
+                               const ListObject&>);
+  static_assert(std::is_same_v<decltype(std::declval<const PyValue&>().payload<StrObject>()),
+                               const StrObject&>);
+  static_assert(ChangeableThrough<ListObject> && ChangeableThrough<DictObject> &&
+                ChangeableThrough<SetObject>);
+  static_assert(!ChangeableThrough<StrObject> && !ChangeableThrough<TupleObject> &&
+                !ChangeableThrough<FractionObject> && !ChangeableThrough<FunctionObject>);
+  // Every value referring to a list sees a change made through any of them.
+  const PyValue list = list_from_vec({int_value(1), int_value(2)});
+  const PyValue alias = list;
+  WriteBorrow<ListObject>(alias.mutable_payload<ListObject>()).items().pop_back();
+  EXPECT_EQ(value_repr(list), "[1]");
 }
 
 TEST(PyValue, MakeRationalReducesWithAPositiveDenominator) {

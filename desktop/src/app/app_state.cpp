@@ -124,9 +124,7 @@ void start_compute_job(App& app, const UiContextHandle& context) {
 void submit_question(App& app, const UiContextHandle& context) {
   const std::string_view text = trim_white_space(app.question);
   if (text.empty()) return;
-  RouteOutcome outcome = app.services.route_question
-                             ? app.services.route_question(text)
-                             : RouteOutcome(RouteFailure{QUESTIONS_UNAVAILABLE, {}});
+  RouteOutcome outcome = app.services.route(text);
   if (auto* failure = std::get_if<RouteFailure>(&outcome)) {
     app.route_result.reset();
     app.route_failure = std::move(*failure);

@@ -21,6 +21,7 @@
 #include "compute/compute_request.h"
 #include "data/builtin_models.h"
 #include "data/model_descriptor.h"
+#include "search/question_routing.h"
 #include "search/route_result.h"
 
 namespace tn::desktop {
@@ -56,8 +57,7 @@ using QuestionRouter = std::function<RouteOutcome(std::string_view question)>;
 // stand-ins in tests.
 struct AppServices {
   WorkerStarter start_thread = start_worker;
-  // Empty while questions in words cannot be read: asking then shows a failure that says so.
-  QuestionRouter route_question;
+  QuestionRouter route = route_question;
   const FigureSteps* figure_steps = &program_figure_steps();
 };
 
@@ -83,11 +83,6 @@ struct App {
   // The open capability page, or null on the home and model pages.
   CapabilityPage* capability_page();
 };
-
-// The message shown when asking while questions in words cannot be read.
-inline constexpr const char* QUESTIONS_UNAVAILABLE =
-    "Questions in words cannot be read in this version. Search on the left, or open a "
-    "capability from the catalogue.";
 
 // Makes the App once the window and its GUI context exist: installs the fonts, chooses and
 // applies the theme ("--theme", else the desktop's preference `system_dark`), starts the warm-up

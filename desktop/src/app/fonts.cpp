@@ -9,13 +9,11 @@
 #include <initializer_list>
 
 #include "core/embedded.h"
+#include "data/figure_fonts.h"
 
-TN_DECLARE_EMBEDDED(font_sans)
-TN_DECLARE_EMBEDDED(font_bold)
-TN_DECLARE_EMBEDDED(font_mono)
-TN_DECLARE_EMBEDDED(font_serif)
-TN_DECLARE_EMBEDDED(font_serif_it)
-TN_DECLARE_EMBEDDED(font_serif_bf)
+TN_DECLARE_EMBEDDED(dejavu_serif)
+TN_DECLARE_EMBEDDED(dejavu_serif_italic)
+TN_DECLARE_EMBEDDED(dejavu_serif_bold)
 
 namespace tn::desktop {
 namespace {
@@ -25,47 +23,57 @@ enum FontIndex { SANS, BOLD, MONO, SERIF, SERIF_IT, SERIF_BF };
 #define TN_FONT_BYTES(symbol) \
   std::span<const unsigned char>(tn_embedded_##symbol, tn_embedded_##symbol##_size)
 
-// Latin with its extensions, combining marks, Greek, general punctuation, letterlike symbols,
-// arrows, mathematical operators, and the sun and moon of the theme switch.
+// Latin with its extensions, combining marks, Greek, general punctuation, superscripts and
+// subscripts, letterlike symbols, arrows, mathematical operators, technical symbols (ceilings and
+// floors), the angle brackets of the mathematical symbols, and the sun and moon of the theme
+// switch.
 const ImWchar GLYPH_RANGES[] = {
-    0x0020, 0x024F, 0x0300, 0x036F, 0x0370, 0x03FF, 0x2000, 0x206F, 0x2100, 0x214F,
-    0x2190, 0x21FF, 0x2200, 0x22FF, 0x2600, 0x2600, 0x263E, 0x263E, 0,
+    0x0020, 0x024F, 0x0300, 0x036F, 0x0370, 0x03FF, 0x2000, 0x206F, 0x2070, 0x209F,
+    0x2100, 0x214F, 0x2190, 0x21FF, 0x2200, 0x22FF, 0x2300, 0x23FF, 0x27C0, 0x27EF,
+    0x2600, 0x2600, 0x263E, 0x263E, 0,
 };
 
 struct FamilySpec {
   FontFamily family;
+  const char* name;                        // every font of the family is added under it
   std::initializer_list<FontIndex> fonts;  // first choice first
   std::initializer_list<float> sizes;      // the sizes the screens draw it at, in points
 };
 
-// The proportional family comes first: its body size is the atlas's first font.
+// The proportional family comes first: its body size is the atlas's first font. The formula
+// families are drawn once, at the size of a capability's formula, and scaled for other sizes.
 const FamilySpec FAMILIES[] = {
-    {FontFamily::Proportional, {SANS}, {14.5f, 12.0f, 13.5f, 16.0f}},
-    {FontFamily::Monospace, {MONO, SANS}, {14.0f, 17.0f}},
-    {FontFamily::Bold, {BOLD, SANS}, {11.5f, 13.5f, 15.0f, 17.0f, 19.0f, 22.0f, 24.0f, 26.0f}},
-    {FontFamily::Math, {SERIF, SANS}, {15.5f, 21.0f}},
-    {FontFamily::MathItalic, {SERIF_IT, SERIF, SANS}, {15.5f, 21.0f}},
-    {FontFamily::MathBold, {SERIF_BF, SERIF, SANS}, {15.5f, 21.0f}},
+    {FontFamily::Proportional, "proportional", {SANS}, {14.5f, 12.0f, 13.5f, 16.0f}},
+    {FontFamily::Monospace, "monospace", {MONO, SANS}, {14.0f, 17.0f}},
+    {FontFamily::Bold, "bold", {BOLD, SANS}, {11.5f, 13.5f, 15.0f, 17.0f, 19.0f, 22.0f, 24.0f, 26.0f}},
+    {FontFamily::Math, "math", {SERIF, SANS}, {21.0f}},
+    {FontFamily::MathItalic, "math-it", {SERIF_IT, SERIF, SANS}, {21.0f}},
+    {FontFamily::MathBold, "math-bf", {SERIF_BF, SERIF, SANS}, {21.0f}},
 };
 
-// Installed fonts are named "tn-<family>-<size in tenths of a point>".
-constexpr const char* NAME_PREFIX = "tn-";
+const FamilySpec& spec_of(FontFamily family) {
+  for (const FamilySpec& spec : FAMILIES)
+    if (spec.family == family) return spec;
+  return FAMILIES[0];
+}
 
-bool read_name(const ImFontConfig& config, int& family, int& tenths) {
-  return std::strncmp(config.Name, NAME_PREFIX, 3) == 0 &&
-         std::sscanf(config.Name, "tn-%d-%d", &family, &tenths) == 2;
+// Whether the atlas holds the program's fonts: its first font is the body font.
+bool holds_program_fonts(const ImFontAtlas& atlas) {
+  return atlas.ConfigData.Size > 0 && std::strcmp(atlas.ConfigData[0].Name, FAMILIES[0].name) == 0;
 }
 
 }  // namespace
 
 std::span<const FontData> builtin_fonts() {
+  // The sans faces are the figures' own files.
+  const std::span<const BuiltinFontFile> sans = figure_font_files();
   static const std::array<FontData, 6> fonts = {
-      FontData{"sans", TN_FONT_BYTES(font_sans)},
-      FontData{"bold", TN_FONT_BYTES(font_bold)},
-      FontData{"mono", TN_FONT_BYTES(font_mono)},
-      FontData{"serif", TN_FONT_BYTES(font_serif)},
-      FontData{"serif-it", TN_FONT_BYTES(font_serif_it)},
-      FontData{"serif-bf", TN_FONT_BYTES(font_serif_bf)},
+      FontData{"sans", sans[0].bytes},
+      FontData{"bold", sans[1].bytes},
+      FontData{"mono", sans[2].bytes},
+      FontData{"serif", TN_FONT_BYTES(dejavu_serif)},
+      FontData{"serif-it", TN_FONT_BYTES(dejavu_serif_italic)},
+      FontData{"serif-bf", TN_FONT_BYTES(dejavu_serif_bold)},
   };
   return fonts;
 }
@@ -84,8 +92,7 @@ void add_program_fonts(ImFontAtlas& atlas, float pixel_scale) {
         config.OversampleH = 1;
         config.OversampleV = 1;
         config.PixelSnapH = true;
-        std::snprintf(config.Name, sizeof config.Name, "tn-%d-%d", static_cast<int>(spec.family),
-                      static_cast<int>(std::lround(size * 10.0f)));
+        std::snprintf(config.Name, sizeof config.Name, "%s", spec.name);
         const std::span<const unsigned char> bytes = data[index].bytes;
         // The atlas does not write to data it does not own.
         atlas.AddFontFromMemoryTTF(const_cast<unsigned char*>(bytes.data()),
@@ -100,9 +107,7 @@ void add_program_fonts(ImFontAtlas& atlas, float pixel_scale) {
 void install_fonts(float pixel_scale) {
   ImGuiIO& io = ImGui::GetIO();
   ImFontAtlas& atlas = *io.Fonts;
-  int family = 0;
-  int tenths = 0;
-  if (atlas.ConfigData.Size == 0 || !read_name(atlas.ConfigData[0], family, tenths)) {
+  if (!holds_program_fonts(atlas)) {
     atlas.Clear();
     add_program_fonts(atlas, pixel_scale);
   }
@@ -114,23 +119,22 @@ void install_fonts(float pixel_scale) {
 
 ImFont* font(FontFamily family, float size) {
   const ImGuiIO& io = ImGui::GetIO();
+  const ImFontAtlas& atlas = *io.Fonts;
+  if (!holds_program_fonts(atlas)) return io.FontDefault;
+  // Sizes in points from the sizes drawn, as the body font relates them.
+  const float points_per_pixel = BODY_SIZE / atlas.ConfigData[0].SizePixels;
+  const char* name = spec_of(family).name;
   ImFont* best = nullptr;
-  int best_distance = 0;
-  const int wanted = static_cast<int>(std::lround(size * 10.0f));
-  for (const ImFontConfig& config : io.Fonts->ConfigData) {
-    int f = 0;
-    int tenths = 0;
-    if (config.MergeMode || !read_name(config, f, tenths) || f != static_cast<int>(family))
-      continue;
-    const int distance = std::abs(tenths - wanted);
-    if (best == nullptr || distance < best_distance) {
+  float best_distance = 0.0f;
+  for (const ImFontConfig& config : atlas.ConfigData) {
+    if (config.MergeMode || std::strcmp(config.Name, name) != 0) continue;
+    const float distance = std::abs(config.SizePixels * points_per_pixel - size);
+    if (best == nullptr || distance < best_distance - 0.01f) {
       best = config.DstFont;
       best_distance = distance;
     }
   }
-  if (best != nullptr) return best;
-  if (io.FontDefault != nullptr) return io.FontDefault;
-  return io.Fonts->Fonts.Size > 0 ? io.Fonts->Fonts[0] : nullptr;
+  return best != nullptr ? best : io.FontDefault;
 }
 
 }  // namespace tn::desktop

@@ -1,9 +1,12 @@
 #include "app/job_bodies.h"
 
 #include <exception>
+#include <optional>
 #include <utility>
 
 #include "app/worker_thread.h"
+#include "ask/capability_search.h"
+#include "compute/figure_render.h"
 #include "data/model_descriptor.h"
 #include "data/model_index.h"
 #include "model.h"
@@ -11,16 +14,24 @@
 namespace tn::desktop {
 namespace {
 
-std::vector<RenderedFigure> no_figures(const BuiltinModel&, const std::string&, bool) {
-  return {};
+// Figures are rendered at twice the size of their documents.
+constexpr float FIGURE_SCALE = 2.0f;
+
+std::vector<RenderedFigure> draw_at_scale(const BuiltinModel& model, const std::string& request,
+                                          bool dark) {
+  return draw_figures(model.model, request, dark, FIGURE_SCALE);
 }
 
-std::shared_ptr<const FigureImage> no_image(const std::string&, bool) { return nullptr; }
+std::shared_ptr<const FigureImage> render_at_scale(const std::string& svg, bool dark) {
+  std::optional<FigureImage> image = retheme_figure_svg(svg, dark, FIGURE_SCALE);
+  if (!image) return nullptr;
+  return std::make_shared<const FigureImage>(std::move(*image));
+}
 
 }  // namespace
 
 const FigureSteps& program_figure_steps() {
-  static const FigureSteps steps{no_figures, no_image};
+  static const FigureSteps steps{draw_at_scale, render_at_scale};
   return steps;
 }
 
@@ -59,9 +70,9 @@ void figure_job(FigureJob job, const FigureSteps& steps) {
 }
 
 void warm_up() {
-  // The question reader's index of documented questions is built here too once questions in
-  // words are read, by one capability search.
-  (void)stats::statistics_model();
+  const ModelPack& model = stats::statistics_model();
+  // The first search builds the question reader's index of documented questions.
+  (void)search_capabilities(model, "energy", 1);
   (void)load_model_index();
   if (const auto position = builtin_model_position(MODEL_ID)) (void)load_model_descriptor(*position);
 }

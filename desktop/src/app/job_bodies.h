@@ -13,7 +13,7 @@
 #include "app/ui_context.h"
 #include "compute/capability_form.h"
 #include "compute/compute_request.h"
-#include "compute/rendered_figure.h"
+#include "compute/figure_drawing.h"
 #include "data/builtin_models.h"
 
 namespace tn::desktop {
@@ -67,8 +67,7 @@ struct FigureSteps {
   std::shared_ptr<const FigureImage> (*render)(const std::string& svg, bool dark) = nullptr;
 };
 
-// The figure steps of the program. Figure drawing is not part of this build yet: answers carry
-// no figures and a figure renders to no image.
+// The figure steps of the program: figure drawing and rendering at scale 2.
 const FigureSteps& program_figure_steps();
 
 // The result shown in place of a computation that stopped on a program defect.

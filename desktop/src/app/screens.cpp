@@ -13,7 +13,7 @@
 #include "app/fonts.h"
 #include "base/unicode_text.h"
 #include "data/model_index.h"
-#include "runtime/text_methods.h"
+#include "search/capability_search.h"
 
 namespace tn::desktop {
 namespace {
@@ -56,10 +56,6 @@ void card(float width, const Palette& palette, Body&& body) {
   ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 10.0f - ImGui::GetStyle().ItemSpacing.y);
 }
 
-bool contains_folded(const std::string& text, const std::string& folded_needle) {
-  return lower_case(text).find(folded_needle) != std::string::npos;
-}
-
 void failure_card(float width, App& app, const Frame& frame) {
   const Palette& p = frame.palette;
   std::optional<PageRef> chosen;
@@ -88,7 +84,7 @@ void model_overview(float width, App& app, const Frame& frame, const std::string
   const Palette& p = frame.palette;
   card(width, p, [&](float) {
     ImGui::PushFont(font(FontFamily::Bold, 11.5f));
-    coloured_text(p.weak, text_upper(model->field));
+    coloured_text(p.weak, upper_case(model->field));
     ImGui::PopFont();
     text_in(FontFamily::Bold, 26.0f, model->display);
     coloured_text(p.weak, model->summary);
@@ -146,11 +142,22 @@ void capability_page(float width, App& app, const Frame& frame, CapabilityPage& 
   bool compute = false;
   bool reset = false;
 
+  // How the last question was read, when it led here and was not answered.
+  const bool routed_here = app.routed_page == PageRef(std::string(page.model->id), page.key);
+  if (routed_here && app.route_result && app.route_result->hit.key == page.key &&
+      !app.route_result->has_answer && !app.route_result->message.empty()) {
+    card(width, p, [&](float) {
+      text_in(FontFamily::Bold, BODY_SIZE, "Read as: " + page.title);
+      coloured_text(p.weak, "Your question: " + std::string(trim_white_space(app.question)));
+      coloured_text(p.bad, app.route_result->message);
+    });
+  }
+
   card(width, p, [&](float) {
     const IndexModel* model = find_index_model(load_model_index(), page.model->id);
     const std::string model_name = model != nullptr ? model->display : std::string(page.model->id);
     ImGui::PushFont(font(FontFamily::Bold, 11.5f));
-    coloured_text(p.weak, text_upper(model_name + " \u00b7 " + page.topic));
+    coloured_text(p.weak, upper_case(model_name + " \u00b7 " + page.topic));
     ImGui::PopFont();
     text_in(FontFamily::Bold, 24.0f, page.title);
     if (page.cap_data != nullptr && !page.cap_data->purpose.empty())
@@ -259,9 +266,9 @@ void search_panel(App& app, const Frame& frame) {
 
   ImGui::BeginChild("##catalogue");
   if (model != nullptr) {
-    const std::string needle = lower_case(trim_white_space(app.search_text));
+    const bool catalogue = trim_white_space(app.search_text).empty();
     ImGui::PushFont(font(FontFamily::Proportional, 13.5f));
-    if (needle.empty()) {
+    if (catalogue) {
       std::size_t total = 0;
       for (const IndexTopic& topic : model->topics) total += topic.caps.size();
       ImGui::PushStyleColor(ImGuiCol_Text, p.accent.vec4());
@@ -289,17 +296,11 @@ void search_panel(App& app, const Frame& frame) {
         ImGui::Unindent(12.0f);
       }
     } else {
-      bool any = false;
-      for (const IndexTopic& topic : model->topics)
-        for (const IndexCapability& cap : topic.caps) {
-          if (!contains_folded(cap.description, needle) && !contains_folded(cap.key, needle))
-            continue;
-          any = true;
-          if (ImGui::Selectable((cap.description + "##" + topic.name + cap.key).c_str(),
-                                cap.key == current))
-            open_key = cap.key;
-        }
-      if (!any) coloured_text(p.weak, "Nothing matches. Try fewer or shorter words.");
+      const std::vector<SearchHit> hits = search_model(app.search_text, 60);
+      for (const SearchHit& hit : hits)
+        if (ImGui::Selectable((hit.name + "##" + hit.key).c_str(), hit.key == current))
+          open_key = hit.key;
+      if (hits.empty()) coloured_text(p.weak, "Nothing matches. Try fewer or shorter words.");
     }
     ImGui::PopFont();
   }

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "compute/rendered_figure.h"
+#include "compute/figure_drawing.h"
 
 namespace tn::desktop {
 

@@ -6,7 +6,6 @@
 
 #include "app/fonts.h"
 #include "base/unicode_text.h"
-#include "runtime/text_methods.h"
 
 namespace tn::desktop {
 namespace {
@@ -121,7 +120,7 @@ void apply_theme(bool dark) {
 void section_label(Colour colour, std::string_view text) {
   ImGui::PushFont(font(FontFamily::Bold, 11.5f));
   ImGui::PushStyleColor(ImGuiCol_Text, colour.vec4());
-  const std::string upper = text_upper(text);
+  const std::string upper = upper_case(text);
   ImGui::TextUnformatted(upper.data(), upper.data() + upper.size());
   ImGui::PopStyleColor();
   ImGui::PopFont();

@@ -6,6 +6,9 @@
 #include <utility>
 
 #include "core/explain.h"
+#include "figures/answer_memo.h"
+#include "figures/figure_request.h"
+#include "runtime/work_budget.h"
 #include "core/input_value.h"
 #include "base/number_text.h"
 #include "core/solve.h"
@@ -14,15 +17,6 @@
 
 namespace tn::desktop {
 namespace {
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
 
 // A double as the answer text writes it: the shortest digits, plain with a fraction part from
 // 1e-5 to below 1e16, else with an exponent that has no "+" (1e-7, 1.5e21); null when not finite.
@@ -38,21 +32,21 @@ json::Value answer_number(double x) {
 // "1e" and "1-2" stay texts.
 json::Value structured_value(std::string_view type, std::string_view value) {
   if (type == "boolean") {
-    const std::string lower = ascii_lower(value);
+    const std::string lower = lower_case(value);
     if (lower == "true" || lower == "false") return json::Value(lower == "true");
   }
   const bool signed_ = !value.empty() && (value[0] == '+' || value[0] == '-');
   const std::string_view digits = value.substr(signed_ ? 1 : 0);
-  if (!digits.empty() && std::ranges::all_of(digits, is_digit)) {
+  if (!digits.empty() && all_ascii_digits(digits)) {
     const std::size_t first = digits.find_first_not_of('0');
     std::string text = value[0] == '-' ? "-" : "";
     text += first == std::string_view::npos ? std::string_view("0") : digits.substr(first);
     return json::Value::number_text(std::move(text));
   }
   const bool numeric_chars = std::ranges::all_of(digits, [](char c) {
-    return is_digit(c) || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
+    return is_ascii_digit(c) || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
   });
-  if (!digits.empty() && numeric_chars && (is_digit(digits[0]) || digits[0] == '.')) {
+  if (!digits.empty() && numeric_chars && (is_ascii_digit(digits[0]) || digits[0] == '.')) {
     const std::optional<double> x = parse_decimal_float(value);
     if (x && std::isfinite(*x)) return answer_number(*x);
   }
@@ -68,29 +62,6 @@ const json::Value* member_of_kind(const json::Value& object, std::string_view na
 std::string string_member(const json::Value& object, std::string_view name) {
   const json::Value* v = member_of_kind(object, name, json::Kind::String);
   return v ? v->text() : std::string();
-}
-
-// The inputs of a request read back: an object, or an array of [name, value] pairs.
-RequestInputs request_inputs(const json::Value& request) {
-  RequestInputs inputs;
-  const json::Value* given = request.find("inputs");
-  if (!given) return inputs;
-  if (given->is_object()) {
-    for (const json::Member& m : given->object())
-      inputs.emplace_back(m.name, json_to_input_value(m.value));
-  } else if (given->is_array()) {
-    for (const json::Value& pair : given->array()) {
-      std::string name;
-      json::Value value;
-      if (pair.is_array()) {
-        const json::Array& items = pair.array();
-        if (!items.empty() && items[0].is_string()) name = items[0].text();
-        if (items.size() > 1) value = items[1];
-      }
-      inputs.emplace_back(std::move(name), json_to_input_value(value));
-    }
-  }
-  return inputs;
 }
 
 struct ValueRow {
@@ -239,9 +210,13 @@ std::string answer_request_text(const ModelPack& pack, std::string_view request_
     return json::write(json::Value(std::move(out)));
   }
   const json::Value* target = member_of_kind(*request.value, "target", json::Kind::String);
-  const Answer answer =
-      solve(pack, string_member(*request.value, "key"), request_inputs(*request.value),
-            target ? std::optional<std::string>(target->text()) : std::nullopt);
+  const RequestInputs inputs = figures::request_input_pairs(request.value->find("inputs"));
+  const std::uint64_t steps_before = work_steps();
+  const Answer answer = solve(pack, string_member(*request.value, "key"), inputs,
+                              target ? std::optional<std::string>(target->text()) : std::nullopt);
+  const std::uint64_t steps = work_steps() - steps_before;
+  // The figures asked for next on this thread start from this answer instead of solving again.
+  figures::remember_answer(figures::answer_memo_key(*request.value), answer, steps);
   return write_answer_json(answer);
 }
 

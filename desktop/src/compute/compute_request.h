@@ -56,7 +56,9 @@ struct SolveRequest {
 SolveRequest write_solve_request(const CapabilityForm& form);
 
 // Reads a solve request text, solves it on the pack and writes the Answer JSON text; a text that
-// is not JSON gives UNRECOGNIZED_FORMAT with "not a JSON request: " and the reader's error.
+// is not JSON gives UNRECOGNIZED_FORMAT with "not a JSON request: " and the reader's error. The
+// thread's last-answer memo then holds the answer when it is solved, else nothing (an unreadable
+// text leaves it as it was).
 std::string answer_request_text(const ModelPack& pack, std::string_view request_text);
 
 // The Answer JSON text of an answer, its members in the record's order.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "callables.h"
+#include "procedure_helpers.h"
 #include "runtime/arithmetic.h"
 #include "runtime/builtins.h"
 #include "runtime/compare.h"
@@ -31,16 +32,6 @@ Fail beyond_exact_count() {
 mpz_class exact_int(const PyValue& v) {
   if (v.is_big_int()) return v.as_big_int();
   return mpz_class(static_cast<long>(v.is_bool() ? v.as_bool() : v.as_int()));
-}
-
-PyResult min_of(PyValue a, PyValue b) {
-  const PyValue pair[] = {std::move(a), std::move(b)};
-  return builtin_min_max(pair, /*is_max=*/false);
-}
-
-PyResult max_of(PyValue a, PyValue b) {
-  const PyValue pair[] = {std::move(a), std::move(b)};
-  return builtin_min_max(pair, /*is_max=*/true);
 }
 
 PyValue probability_dict(PyValue p) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "callables.h"
+#include "procedure_helpers.h"
 #include "runtime/arithmetic.h"
 #include "runtime/builtins.h"
 #include "runtime/compare.h"
@@ -36,12 +37,6 @@ PyResult cross_deviations(const PyValue& x, const PyValue& y, const PyValue& mea
   return math_fsum(list_from_vec(std::move(products)));
 }
 
-bool is_normal(const PyValue& v) { return v.is_float() && std::isnormal(v.as_float()); }
-bool is_finite(const PyValue& v) { return v.is_float() && std::isfinite(v.as_float()); }
-
-// Whether every item equals the first.
-Result<bool> all_equal(const PyValue& xs) { return all_values_equal(xs); }
-
 // The float list xs times the power of two that brings its largest magnitude into [0.5, 1).
 // Exact for every item that stays a normal float; the tiniest items, far below the largest, may
 // round, but they cannot move a sum about the mean.
@@ -69,7 +64,7 @@ struct CorrelationSums {
   // Whether r can be formed from them at full precision: Sxx, Syy and their product are normal
   // floats and Sxy is finite.
   bool well_scaled() const {
-    if (!is_normal(sxx) || !is_normal(syy) || !is_finite(sxy)) return false;
+    if (!is_normal_float(sxx) || !is_normal_float(syy) || !is_finite_float(sxy)) return false;
     return std::isnormal(sxx.as_float() * syy.as_float());
   }
 };
@@ -105,8 +100,8 @@ PyResult pearson_r(const PyValue& x, const PyValue& y) {
   TN_TRY(std::optional<CorrelationSums> sums, correlation_sums(x, y));
   // A variable is constant when its values are all equal (its Sxx is then exactly 0). Sxx == 0
   // alone would also catch distinct values whose squared deviations underflow.
-  TN_TRY(const bool constant_x, all_equal(x));
-  TN_TRY(const bool constant_y, constant_x ? Result<bool>(true) : all_equal(y));
+  TN_TRY(const bool constant_x, all_values_equal(x));
+  TN_TRY(const bool constant_y, constant_x ? Result<bool>(true) : all_values_equal(y));
   if (constant_y) return value_error("a variable is constant: the correlation is undefined");
   // Sums beyond the float range or below its normal numbers (data near 1e150 or 1e-150 in
   // magnitude) would give r = 0.0 or a division by zero; r does not change when x and y are
@@ -136,20 +131,20 @@ PyResult linear_fit(const PyValue& x_in, const PyValue& y_in) {
   if (!sxx && sxx.error().kind != ErrorKind::Overflow) return sxx;
   // All x equal, tested on the values: Sxx is 0 also for distinct x whose squared deviations
   // underflow, which the range test below refuses.
-  TN_TRY(const bool constant_x, all_equal(x));
+  TN_TRY(const bool constant_x, all_values_equal(x));
   if (constant_x) return value_error("all x values are equal: the slope is undefined");
   // The line's quantities (Sxx above all) must be floats of full precision.
   const auto beyond_range = [] {
     return value_error("the values are too large or too small to fit a line");
   };
-  if (!sxx || !is_normal(*sxx)) return beyond_range();
+  if (!sxx || !is_normal_float(*sxx)) return beyond_range();
   PyResult sxy = cross_deviations(x, y, mean_x, mean_y);
   if (!sxy && sxy.error().kind != ErrorKind::Overflow) return sxy;
-  if (!sxy || !(is_normal(*sxy) || values_equal(*sxy, int_value(0)))) return beyond_range();
+  if (!sxy || !(is_normal_float(*sxy) || values_equal(*sxy, int_value(0)))) return beyond_range();
   TN_TRY(PyValue slope, value_truediv(*sxy, *sxx));
   TN_TRY(const PyValue rise, value_mul(slope, mean_x));
   TN_TRY(PyValue intercept, value_sub(mean_y, rise));
-  if (!is_finite(slope) || !is_finite(intercept)) return beyond_range();
+  if (!is_finite_float(slope) || !is_finite_float(intercept)) return beyond_range();
   return tuple_from_vec({std::move(x), std::move(y), std::move(mean_x), std::move(mean_y),
                          std::move(*sxx), std::move(slope), std::move(intercept)});
 }

@@ -1,7 +1,6 @@
 #include "numeric/p_values.h"
 
-#include <array>
-
+#include "procedure_helpers.h"
 #include "runtime/arithmetic.h"
 #include "runtime/builtins.h"
 #include "runtime/compare.h"
@@ -9,24 +8,14 @@
 
 namespace tn::stats {
 
-namespace {
-
-// min(a, b): a is kept unless b is strictly smaller.
-PyResult min_of_two(const PyValue& a, const PyValue& b) {
-  const std::array<PyValue, 2> arguments = {a, b};
-  return builtin_min_max(arguments, false);
-}
-
-}  // namespace
-
 PyResult p_value_by_alternative(const PyValue& statistic, const PyValue& alternative,
                                 const PyValue& upper_tail, const PyValue& lower_tail) {
   if (values_equal(alternative, str_value("two-sided"))) {
     TN_TRY(const PyValue upper, call_value(upper_tail, statistic));
     TN_TRY(const PyValue lower, call_value(lower_tail, statistic));
-    TN_TRY(const PyValue smaller, min_of_two(upper, lower));
+    TN_TRY(const PyValue smaller, min_of(upper, lower));
     TN_TRY(const PyValue doubled, value_mul(float_value(2.0), smaller));
-    return min_of_two(float_value(1.0), doubled);
+    return min_of(float_value(1.0), doubled);
   }
   if (values_equal(alternative, str_value("greater"))) return call_value(upper_tail, statistic);
   return call_value(lower_tail, statistic);

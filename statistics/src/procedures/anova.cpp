@@ -6,9 +6,11 @@
 
 #include "numeric/f_distribution.h"
 #include "numeric/tables.h"
+#include "procedure_helpers.h"
 #include "procedures/descriptive_common.h"
 #include "procedures/nonparametric.h"
 #include "procedures/nonparametric_common.h"
+#include "refusals.h"
 #include "runtime/arithmetic.h"
 #include "runtime/builtins.h"
 #include "runtime/compare.h"
@@ -56,9 +58,7 @@ PyResult one_way_anova_core(const PyValue& g1, const PyValue& g2, const PyValue&
   TN_TRY(const PyValue ms_within, value_truediv(ss_within, df_within));
   // A within-group sum of squares in the subnormal range can leave a mean square of zero.
   if (values_equal(ms_within, int_value(0)))
-    return value_error(
-        "the variation within the groups is too small to compute this test in floating-point "
-        "arithmetic");
+    return value_error(cannot_compute("the variation within the groups", "too small", "this test"));
   TN_TRY(PyValue f, value_truediv(ms_between, ms_within));
   TN_TRY(PyValue p_value, upper_f_tail(f, df_between, df_within));
 
@@ -139,8 +139,7 @@ PyResult randomized_block_anova_core(const PyValue& data) {
   // A residual sum of squares in the subnormal range can leave an error mean square of zero.
   TN_TRY(const PyValue ms_error, value_truediv(ss_error, df_error));
   if (values_equal(ms_error, int_value(0)))
-    return value_error(
-        "the residual variation is too small to compute this test in floating-point arithmetic");
+    return value_error(cannot_compute("the residual variation", "too small", "this test"));
   // The error mean square is divided afresh for each ratio.
   const auto f_ratio = [&](const PyValue& ss, const PyValue& df) -> PyResult {
     TN_TRY(const PyValue ms, value_truediv(ss, df));

@@ -5,6 +5,7 @@
 
 #include "numeric/factorial_effects.h"
 #include "numeric/tables.h"
+#include "procedure_helpers.h"
 #include "procedures/descriptive_common.h"
 #include "procedures/nonparametric.h"
 #include "procedures/nonparametric_common.h"

@@ -59,44 +59,11 @@ PyValue output_dict(std::initializer_list<std::pair<const char*, PyValue>> pairs
   return dict_from_pairs(std::move(items));
 }
 
-PyResult min_of(const PyValue& xs) { return builtin_min_max(std::span(&xs, 1), false); }
-
-PyResult max_of(const PyValue& xs) { return builtin_min_max(std::span(&xs, 1), true); }
-
 Result<std::pair<PyValue, PyValue>> unpack_pair(const PyValue& item) {
   TN_TRY(std::vector<PyValue> parts, value_to_vec(item));
   // The pairs come from zip() and dict.items(); anything else is a defect of the core.
   if (parts.size() != 2) return other_error("expected a pair to unpack");
   return std::pair{std::move(parts[0]), std::move(parts[1])};
-}
-
-namespace {
-
-bool is_finite_float(const PyValue& v) { return !v.is_float() || std::isfinite(v.as_float()); }
-
-// Whether every float of an output (a number or the items of a list) is finite.
-bool all_finite(const PyValue& v) {
-  if (!v.is_list()) return is_finite_float(v);
-  const ReadBorrow<ListObject> items(list_object(v));
-  for (const PyValue& item : items)
-    if (!is_finite_float(item)) return false;
-  return true;
-}
-
-}  // namespace
-
-PyResult within_float_range(PyResult result, std::string_view message) {
-  if (!result) {
-    if (result.error().kind == ErrorKind::Overflow) return value_error(std::string(message));
-    return result;
-  }
-  if (!result->is_dict()) return result;
-  {
-    const ReadBorrow<DictObject> pairs(dict_object(*result));
-    for (const DictPair& pair : pairs)
-      if (!all_finite(pair.value)) return value_error(std::string(message));
-  }
-  return result;
 }
 
 }  // namespace descriptive

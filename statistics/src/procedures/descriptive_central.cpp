@@ -4,6 +4,7 @@
 #include <span>
 
 #include "numeric/ranks.h"
+#include "procedure_helpers.h"
 #include "procedures/descriptive.h"
 #include "procedures/descriptive_common.h"
 #include "runtime/arithmetic.h"

@@ -1,6 +1,7 @@
 // Building blocks the descriptive cores share: the opening checks of a sample, the list
-// comprehensions and tuple unpacking they are written with, their output dicts, and the guard
-// that keeps a result beyond the float range from being shown.
+// comprehensions and tuple unpacking they are written with, and their output dicts. min(), max()
+// and the guard that keeps a result beyond the float range from being shown are every family's
+// (procedure_helpers.h).
 //
 // Everything runs on the value runtime, one runtime operation for each step of the computation,
 // and passes every runtime error up unchanged.
@@ -10,18 +11,14 @@
 #include <initializer_list>
 #include <optional>
 #include <span>
-#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "procedure_helpers.h"
 #include "runtime/builtins.h"
 #include "runtime/value.h"
 
 namespace tn::stats::descriptive {
-
-// The refusal of a result that left the range of floats on the way.
-inline constexpr std::string_view kBeyondFloatRange =
-    "the values are too large to compute this result in floating-point arithmetic";
 
 // The data list of most cores: to_float_list(x, "data"), then require_min_count(.., k,
 // "the sample").
@@ -31,10 +28,6 @@ PyResult sample_of(PyValue&& x, std::int64_t k);
 
 // {key: value, ...} with the pairs in the order given.
 PyValue output_dict(std::initializer_list<std::pair<const char*, PyValue>> pairs);
-
-// min(xs) and max(xs) of one iterable.
-PyResult min_of(const PyValue& xs);
-PyResult max_of(const PyValue& xs);
 
 // The two items of a pair, as `a, b = item` unpacks them.
 Result<std::pair<PyValue, PyValue>> unpack_pair(const PyValue& item);
@@ -62,11 +55,7 @@ PyResult zip_comprehension(const PyValue& xs, const PyValue& ys, F f) {
   });
 }
 
-// A core's result as the user may see it. Finite data can still leave the range of floats on
-// the way (a sum, a square, a difference of extremes): the runtime's Overflow error, or an
-// output that came out infinite or NaN, would otherwise be shown as an engine defect or as a
-// solved answer without a value. Both become the refusal `message`; every other result passes
-// unchanged.
-PyResult within_float_range(PyResult result, std::string_view message = kBeyondFloatRange);
+// The descriptive cores name the shared guard as one of their own building blocks.
+using stats::within_float_range;
 
 }  // namespace tn::stats::descriptive

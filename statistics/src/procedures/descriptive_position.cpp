@@ -1,6 +1,8 @@
 // Position within a data set: percentiles, the five-number summary, Tukey's fences, z-scores.
+#include "procedure_helpers.h"
 #include "procedures/descriptive.h"
 #include "procedures/descriptive_common.h"
+#include "refusals.h"
 #include "runtime/arithmetic.h"
 #include "runtime/compare.h"
 #include "sample_statistics.h"
@@ -93,8 +95,7 @@ PyResult iqr_outliers(PyValue x) { return within_float_range(iqr_outliers_core(s
 
 PyResult z_score(PyValue x, PyValue mu, PyValue sigma) {
   // Finite inputs can still give an infinite quotient (x - mu huge, or sigma tiny).
-  return within_float_range(z_score_core(x, mu, sigma),
-                            "the z-score is too large to represent as a floating-point number");
+  return within_float_range(z_score_core(x, mu, sigma), refusal_text(Refusal::ZScoreTooLarge));
 }
 
 }  // namespace tn::stats

@@ -1,7 +1,9 @@
 // Shape of a list of numbers: moment skewness and excess kurtosis with their small-sample
 // adjusted forms.
+#include "procedure_helpers.h"
 #include "procedures/descriptive.h"
 #include "procedures/descriptive_common.h"
+#include "refusals.h"
 #include "runtime/arithmetic.h"
 #include "runtime/builtins.h"
 #include "runtime/compare.h"
@@ -14,9 +16,9 @@ using namespace descriptive;
 
 namespace {
 
-constexpr char kSpreadTooSmall[] =
-    "the spread of the values is too small to compute skewness and kurtosis in floating-point "
-    "arithmetic";
+std::string spread_too_small() {
+  return cannot_compute("the spread of the values", "too small", "skewness and kurtosis");
+}
 
 // The central moment fsum((v - m) ** power) / n, the power an int.
 PyResult central_moment(const PyValue& xs, const PyValue& m, const PyValue& n, std::int64_t power) {
@@ -40,10 +42,10 @@ PyResult skewness_kurtosis_core(PyValue x) {
 
   // A spread so small that a power of m2 underflows to zero leaves nothing to divide by.
   TN_TRY(const PyValue m2_15, value_pow(m2, float_value(1.5)));
-  if (values_equal(m2_15, int_value(0))) return value_error(kSpreadTooSmall);
+  if (values_equal(m2_15, int_value(0))) return value_error(spread_too_small());
   TN_TRY(PyValue g1, value_truediv(m3, m2_15));
   TN_TRY(const PyValue m2_sq, value_pow(m2, int_value(2)));
-  if (values_equal(m2_sq, int_value(0))) return value_error(kSpreadTooSmall);
+  if (values_equal(m2_sq, int_value(0))) return value_error(spread_too_small());
   TN_TRY(const PyValue kurtosis, value_truediv(m4, m2_sq));
   TN_TRY(PyValue g2, value_sub(kurtosis, float_value(3.0)));
 

@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "procedure_helpers.h"
 #include "procedures/descriptive.h"
 #include "procedures/descriptive_common.h"
 #include "runtime/arithmetic.h"

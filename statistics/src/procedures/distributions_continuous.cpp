@@ -4,8 +4,10 @@
 
 #include "numeric/normal_distribution.h"
 #include "numeric/t_intervals.h"
+#include "procedure_helpers.h"
 #include "procedures/descriptive_common.h"
 #include "procedures/distributions.h"
+#include "refusals.h"
 #include "runtime/arithmetic.h"
 #include "runtime/builtins.h"
 #include "runtime/compare.h"
@@ -42,9 +44,7 @@ PyResult sample_mean_probability(const PyValue& f, const PyValue& x, const PyVal
   // The only division by a value that can be 0.0 is the one by the standard error, once
   // sigma / sqrt(n) underflows (sigma = 5e-324 with n = 4).
   if (!z && z.error().kind == ErrorKind::ZeroDivision)
-    return value_error(
-        "the standard error sigma / sqrt(n) is too small to represent as a "
-        "floating-point number");
+    return value_error(cannot_represent("the standard error sigma / sqrt(n)", "too small"));
   if (!z) return z;
   return call_value(f, *z);
 }
@@ -104,12 +104,11 @@ PyResult inverse_normal(PyValue p, PyValue mu, PyValue sigma) {
   // Below about 6e-311 the refinement's exp(z * z / 2) passes the float range.
   if (!quantile && quantile.error().kind == ErrorKind::Overflow)
     return value_error(
-        "the cumulative probability is too close to 0 to compute its percentile "
-        "in floating-point arithmetic");
+        cannot_compute("the cumulative probability", "too close to 0", "its percentile"));
   TN_TRY(PyValue z, std::move(quantile));
   TN_TRY(const PyValue spread, value_mul(z, s));
   // mu + z sigma can pass the float range for a huge sigma or mu: refused, not shown empty.
-  return descriptive::within_float_range([&]() -> PyResult {
+  return within_float_range([&]() -> PyResult {
     TN_TRY(PyValue x, value_add(mu, spread));
     return output_dict({{"x", std::move(x)}, {"z", std::move(z)}});
   }());

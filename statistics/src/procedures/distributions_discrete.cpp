@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "numeric/discrete_terms.h"
+#include "procedure_helpers.h"
 #include "procedures/descriptive_common.h"
 #include "procedures/distributions.h"
 #include "procedures/distributions_common.h"
@@ -231,7 +232,7 @@ PyResult discrete_random_variable(PyValue x, PyValue p) {
   }
   if (refused) return value_error("probabilities must be non-negative and sum to 1");
   // Finite values and probabilities can still give products or squares beyond the float range.
-  return descriptive::within_float_range([&]() -> PyResult {
+  return within_float_range([&]() -> PyResult {
     TN_TRY(const PyValue products,
            descriptive::zip_comprehension(
                xs, ps, [](const PyValue& v, const PyValue& q) { return value_mul(v, q); }));

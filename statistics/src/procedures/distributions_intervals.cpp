@@ -11,9 +11,11 @@
 #include "numeric/normal_distribution.h"
 #include "numeric/t_distribution.h"
 #include "numeric/t_intervals.h"
+#include "procedure_helpers.h"
 #include "procedures/descriptive_common.h"
 #include "procedures/distributions.h"
 #include "procedures/distributions_common.h"
+#include "refusals.h"
 #include "runtime/arithmetic.h"
 #include "runtime/builtins.h"
 #include "runtime/compare.h"
@@ -24,7 +26,6 @@
 namespace tn::stats {
 
 using descriptive::output_dict;
-using descriptive::within_float_range;
 using distributions::unpack;
 
 namespace {
@@ -84,8 +85,7 @@ PyResult ci_two_means_core(const PyValue& x, const PyValue& y, const PyValue& co
   // 0.0 for data whose variances lie below about 1e-160, though their standard error does not.
   if (!difference_se_df && difference_se_df.error().kind == ErrorKind::ZeroDivision)
     return value_error(
-        "the sample variances are too small to compute the degrees of freedom in floating-point "
-        "arithmetic");
+        cannot_compute(several("the sample variances"), "too small", "the degrees of freedom"));
   TN_TRY(const PyValue bundle, std::move(difference_se_df));
   TN_TRY(const std::vector<PyValue> parts, unpack(bundle, 3));
   const PyValue& difference = parts[0];

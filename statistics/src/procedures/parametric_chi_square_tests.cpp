@@ -7,10 +7,12 @@
 
 #include "numeric/chi_square_distribution.h"
 #include "numeric/tables.h"
+#include "procedure_helpers.h"
 #include "procedures/descriptive_common.h"
 #include "procedures/nonparametric_common.h"
 #include "procedures/parametric_common.h"
 #include "procedures/parametric_tests.h"
+#include "refusals.h"
 #include "runtime/arithmetic.h"
 #include "runtime/builtins.h"
 #include "runtime/compare.h"
@@ -41,7 +43,7 @@ PyResult pearson_term(const PyValue& o, const PyValue& e) {
 Result<void> require_nonzero_expected(const PyValue& expected) {
   TN_TRY(const bool zero,
          any_item(expected, [](const PyValue& e) -> Result<bool> { return is_zero(e); }));
-  if (zero) return value_error(std::string(kExpectedCountTooSmall));
+  if (zero) return value_error(refusal_text(Refusal::ExpectedCountTooSmall));
   return {};
 }
 
@@ -116,7 +118,7 @@ PyResult chi_square_independence_core(const PyValue& table) {
   TN_TRY(const bool zero, any_item(expected, [](const PyValue& row) -> Result<bool> {
            return any_item(row, [](const PyValue& e) -> Result<bool> { return is_zero(e); });
          }));
-  if (zero) return value_error(std::string(kExpectedCountTooSmall));
+  if (zero) return value_error(refusal_text(Refusal::ExpectedCountTooSmall));
   // A table of equal counts is its own table of expected counts; row total x column total / n
   // can miss the count by a unit (0.2 x 0.2 / 0.4 is 0.10000000000000002).
   TN_TRY(const PyValue cells, nonparametric::concatenated(t));

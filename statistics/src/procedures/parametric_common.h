@@ -6,30 +6,20 @@
 // a variance that underflows to 0.0, a size or ratio that overflows. The runtime would end such a
 // computation with a division-by-zero or overflow error, which the user would read as a defect
 // of the program, or carry on with an infinity into a wrong result; the cores test for these
-// cases where they arise and refuse them with the messages below.
+// cases where they arise and refuse them with the shared refusals (refusals.h).
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "procedure_helpers.h"
+#include "refusals.h"
 #include "runtime/value.h"
 
 namespace tn::stats::parametric {
 
-inline constexpr std::string_view kStandardErrorTooSmall =
-    "the standard error is too small to represent as a floating-point number";
-inline constexpr std::string_view kVariancesTooSmall =
-    "the variances are too small to compute this test in floating-point arithmetic";
-inline constexpr std::string_view kSizeBeyondFloatRange =
-    "the required sample size is too large to represent as a floating-point number";
-inline constexpr std::string_view kExpectedCountTooSmall =
-    "an expected count is too small to represent as a floating-point number";
-
 // Whether v == 0 by the runtime's equality (0.0 and -0.0 included).
 bool is_zero(const PyValue& v);
-
-// math.isfinite(v).
-Result<bool> is_finite(const PyValue& v);
 
 // The p-value of a standard normal statistic z for the alternative: the upper tail normal_sf
 // for "greater", the lower tail normal_cdf for "less", twice the smaller tail (at most 1.0) for

@@ -5,9 +5,11 @@
 
 #include "numeric/normal_distribution.h"
 #include "numeric/power.h"
+#include "procedure_helpers.h"
 #include "procedures/descriptive_common.h"
 #include "procedures/parametric_common.h"
 #include "procedures/parametric_tests.h"
+#include "refusals.h"
 #include "runtime/arithmetic.h"
 #include "runtime/builtins.h"
 #include "runtime/compare.h"
@@ -109,7 +111,7 @@ PyResult sample_size_proportion_core(const PyValue& margin_in, const PyValue& co
   TN_TRY(const PyValue z, z_critical_for_confidence(confidence));
   TN_TRY(const PyValue margin_squared, value_mul(margin, margin));
   // Below about 1.5e-162 the square underflows: the size is beyond the float range anyway.
-  if (is_zero(margin_squared)) return value_error(std::string(kSizeBeyondFloatRange));
+  if (is_zero(margin_squared)) return value_error(refusal_text(Refusal::SampleSizeTooLarge));
   TN_TRY(const PyValue q, proportion_size(z, p, margin_squared));
   TN_TRY(PyValue n, math_call("ceil", q));
   TN_TRY(const PyValue margin_squared_again, value_mul(margin, margin));
@@ -126,8 +128,8 @@ PyResult sample_size_two_means_core(const PyValue& d, const PyValue& alpha_in,
   const PyValue shortfall = sample_size_power_closure(d, alpha, alternative, power);
   // The search's only failure of kind Other: the bracket doubled past the largest float with
   // the power still short of the target.
-  TN_TRY(PyValue n_exact,
-         refuse_error_kind(sample_size_search(shortfall), ErrorKind::Other, kSizeBeyondFloatRange));
+  TN_TRY(PyValue n_exact, refuse_error_kind(sample_size_search(shortfall), ErrorKind::Other,
+                                            refusal_text(Refusal::SampleSizeTooLarge)));
   TN_TRY(PyValue n_per_group, math_call("ceil", n_exact));
   return output_dict({{"n_per_group", std::move(n_per_group)}, {"n_exact", std::move(n_exact)}});
 }
@@ -147,12 +149,12 @@ PyResult power_two_sample_z(PyValue d, PyValue n, PyValue alpha, PyValue alterna
 PyResult sample_size_mean(PyValue sigma, PyValue margin, PyValue confidence) {
   // The size's square overflows, or the ceiling of an infinite size does.
   return within_float_range(sample_size_mean_core(sigma, margin, confidence),
-                            kSizeBeyondFloatRange);
+                            refusal_text(Refusal::SampleSizeTooLarge));
 }
 
 PyResult sample_size_proportion(PyValue margin, PyValue confidence, PyValue p) {
   return within_float_range(sample_size_proportion_core(margin, confidence, p),
-                            kSizeBeyondFloatRange);
+                            refusal_text(Refusal::SampleSizeTooLarge));
 }
 
 PyResult sample_size_two_means(PyValue d, PyValue alpha, PyValue power, PyValue alternative) {

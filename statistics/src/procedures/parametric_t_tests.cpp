@@ -6,9 +6,11 @@
 #include "numeric/p_values.h"
 #include "numeric/t_distribution.h"
 #include "numeric/t_intervals.h"
+#include "procedure_helpers.h"
 #include "procedures/descriptive_common.h"
 #include "procedures/parametric_common.h"
 #include "procedures/parametric_tests.h"
+#include "refusals.h"
 #include "runtime/arithmetic.h"
 #include "runtime/builtins.h"
 #include "runtime/compare.h"
@@ -57,7 +59,7 @@ PyResult paired_t_test_core(const PyValue& x, const PyValue& y, const PyValue& a
            TN_TRY(const bool finite, is_finite(v));
            return !finite;
          }));
-  if (overflowed) return value_error(std::string(kBeyondFloatRange));
+  if (overflowed) return value_error(refusal_text(Refusal::ValuesTooLarge));
   TN_TRY(const PyValue s, stdev_of(d, 1));
   if (is_zero(s)) return value_error("all differences are equal: the t statistic is undefined");
   TN_TRY(const PyValue n, builtin_len(d));
@@ -77,7 +79,7 @@ PyResult paired_t_test_core(const PyValue& x, const PyValue& y, const PyValue& a
 // standard error (variances beyond the float range) would give t = 0.0 and p = 1.0.
 Result<void> require_finite_standard_error(const PyValue& se) {
   TN_TRY(const bool finite, is_finite(se));
-  if (!finite) return value_error(std::string(kBeyondFloatRange));
+  if (!finite) return value_error(refusal_text(Refusal::ValuesTooLarge));
   return {};
 }
 
@@ -87,8 +89,9 @@ PyResult two_sample_t_test_core(const PyValue& x, const PyValue& y, const PyValu
   TN_CHECK(check_alternative(alternative));
   // Welch's degrees of freedom divide squares of the variances over n: when both underflow,
   // the division by zero means the variances are beyond float arithmetic, not a defect.
-  TN_TRY(const PyValue triple, refuse_error_kind(two_sample_t(x, y, str_value(form)),
-                                                 ErrorKind::ZeroDivision, kVariancesTooSmall));
+  TN_TRY(const PyValue triple,
+         refuse_error_kind(two_sample_t(x, y, str_value(form)), ErrorKind::ZeroDivision,
+                           refusal_text(Refusal::VariancesTooSmall)));
   const std::vector<PyValue>& parts = triple.tuple_items();
   TN_CHECK(require_finite_standard_error(parts[1]));
   return t_test_result(parts[0], parts[1], parts[2], alternative);
@@ -120,10 +123,11 @@ PyResult t_test_summary_statistics_core(const PyValue& m1, const PyValue& s1_in,
   const bool pooled = values_equal(variance, str_value("pooled"));
   // Squares of tiny standard deviations underflow: the standard error or Welch's degrees of
   // freedom would divide by zero.
-  TN_TRY(const auto form, refuse_error_kind(summary_form(n1, n2, v1, v2, pooled),
-                                            ErrorKind::ZeroDivision, kVariancesTooSmall));
+  TN_TRY(const auto form,
+         refuse_error_kind(summary_form(n1, n2, v1, v2, pooled), ErrorKind::ZeroDivision,
+                           refusal_text(Refusal::VariancesTooSmall)));
   const auto& [se, df] = form;
-  if (is_zero(se)) return value_error(std::string(kVariancesTooSmall));
+  if (is_zero(se)) return value_error(refusal_text(Refusal::VariancesTooSmall));
   TN_CHECK(require_finite_standard_error(se));
   TN_TRY(const PyValue difference, value_sub(m1, m2));
   return t_test_result(difference, se, df, alternative);

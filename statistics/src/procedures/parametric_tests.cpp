@@ -16,11 +16,6 @@ namespace parametric {
 
 bool is_zero(const PyValue& v) { return values_equal(v, int_value(0)); }
 
-Result<bool> is_finite(const PyValue& v) {
-  TN_TRY(const PyValue finite, math_call("isfinite", v));
-  return finite.as_bool();
-}
-
 PyResult z_p_value(const PyValue& z, const PyValue& alternative) {
   return p_value_by_alternative(z, alternative, normal_sf_closure(), normal_cdf_closure());
 }

@@ -9,10 +9,12 @@
 #include "numeric/chi_square_distribution.h"
 #include "numeric/f_distribution.h"
 #include "numeric/p_values.h"
+#include "procedure_helpers.h"
 #include "procedures/descriptive_common.h"
 #include "procedures/nonparametric.h"
 #include "procedures/parametric_common.h"
 #include "procedures/parametric_tests.h"
+#include "refusals.h"
 #include "runtime/arithmetic.h"
 #include "runtime/builtins.h"
 #include "runtime/compare.h"
@@ -40,7 +42,7 @@ PyResult chi_square_variance_test_core(const PyValue& x, const PyValue& sigma0_i
   TN_TRY(const PyValue scaled, value_mul(df, s2));
   TN_TRY(const PyValue sigma0_squared, value_pow(sigma0, int_value(2)));
   if (is_zero(sigma0_squared))
-    return value_error("sigma0 is too small to compute this test in floating-point arithmetic");
+    return value_error(cannot_compute("sigma0", "too small", "this test"));
   TN_TRY(PyValue chi_square, value_truediv(scaled, sigma0_squared));
   TN_TRY(PyValue p, p_value_by_alternative(chi_square, alternative, variance_test_sf_closure(n),
                                            variance_test_cdf_closure(n)));
@@ -179,7 +181,7 @@ PyResult levene_test_core(const PyValue& g1, const PyValue& g2, const PyValue& g
   // underflows to 0.0, which the analysis divides by.
   TN_TRY(const PyValue anova,
          refuse_error_kind(one_way_anova(lists[0], lists[1], lists[2], lists[3], lists[4]),
-                           ErrorKind::ZeroDivision, kVariancesTooSmall));
+                           ErrorKind::ZeroDivision, refusal_text(Refusal::VariancesTooSmall)));
   TN_TRY(PyValue w, value_getitem(anova, str_value("f")));
   TN_TRY(PyValue p, value_getitem(anova, str_value("p_value")));
   TN_TRY(PyValue df1, value_getitem(anova, str_value("df_between")));

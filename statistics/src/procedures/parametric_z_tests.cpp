@@ -2,9 +2,11 @@
 // pooled standard error.
 #include <span>
 
+#include "procedure_helpers.h"
 #include "procedures/descriptive_common.h"
 #include "procedures/parametric_common.h"
 #include "procedures/parametric_tests.h"
+#include "refusals.h"
 #include "runtime/arithmetic.h"
 #include "runtime/compare.h"
 #include "runtime/math_module.h"
@@ -26,7 +28,7 @@ PyResult z_test_mean_core(const PyValue& xbar, const PyValue& mu0, const PyValue
   TN_TRY(const PyValue root_n, math_call("sqrt", n));
   TN_TRY(const PyValue se, value_truediv(sigma, root_n));
   // A subnormal sigma over a large sqrt(n) rounds to 0.0.
-  if (is_zero(se)) return value_error(std::string(kStandardErrorTooSmall));
+  if (is_zero(se)) return value_error(refusal_text(Refusal::StandardErrorTooSmall));
   // Divided, not multiplied by the reciprocal: the last digit depends on it.
   TN_TRY(PyValue z, value_truediv(d, se));
   TN_TRY(PyValue p, z_p_value(z, alternative));
@@ -46,7 +48,7 @@ PyResult proportion_z_test_core(const PyValue& x_in, const PyValue& n_in, const 
   TN_TRY(const PyValue w, value_truediv(v, n));
   TN_TRY(const PyValue se, math_call("sqrt", w));
   // p0 (1 - p0) / n underflows for a subnormal p0.
-  if (is_zero(se)) return value_error(std::string(kStandardErrorTooSmall));
+  if (is_zero(se)) return value_error(refusal_text(Refusal::StandardErrorTooSmall));
   TN_TRY(PyValue z, value_truediv(d, se));
   TN_TRY(PyValue p, z_p_value(z, alternative));
   TN_TRY(PyValue proportion, value_truediv(x, n));

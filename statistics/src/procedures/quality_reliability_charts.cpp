@@ -11,9 +11,10 @@
 #include "control_chart_factors.h"
 #include "numeric/normal_distribution.h"
 #include "numeric/tables.h"
+#include "procedure_helpers.h"
 #include "procedures/descriptive_common.h"
 #include "procedures/quality_reliability.h"
-#include "procedures/quality_reliability_common.h"
+#include "refusals.h"
 #include "runtime/arithmetic.h"
 #include "runtime/builtins.h"
 #include "runtime/compare.h"
@@ -25,21 +26,10 @@
 namespace tn::stats {
 
 using descriptive::list_comprehension;
-using descriptive::max_of;
-using descriptive::min_of;
 using descriptive::output_dict;
 using descriptive::unpack_pair;
-using descriptive::within_float_range;
-using quality::max_of_two;
-using quality::min_of_two;
 
 namespace {
-
-// Finite data can still overflow on the way (a sum of subgroup entries, a difference of
-// extremes near the float limit, a spread over a tiny sigma); such a chart or index is refused
-// instead of being declined or shown with infinite limits.
-constexpr std::string_view kIndicesBeyondFloatRange =
-    "the capability indices are too large to represent as floating-point numbers";
 
 // table[key] of a factor table fetched anew.
 PyResult factor(PyResult (*table)(), const PyValue& key) {
@@ -193,10 +183,10 @@ PyResult p_chart_core(const PyValue& defectives, const PyValue& n_in) {
   TN_TRY(const PyValue sigma, math_call("sqrt", variance));
   TN_TRY(const PyValue three_sigma, value_mul(int_value(3), sigma));
   TN_TRY(const PyValue upper, value_add(p_bar, three_sigma));
-  TN_TRY(PyValue ucl, min_of_two(float_value(1.0), upper));
+  TN_TRY(PyValue ucl, min_of(float_value(1.0), upper));
   TN_TRY(const PyValue three_sigma_again, value_mul(int_value(3), sigma));
   TN_TRY(const PyValue lower, value_sub(p_bar, three_sigma_again));
-  TN_TRY(PyValue lcl, max_of_two(float_value(0.0), lower));
+  TN_TRY(PyValue lcl, max_of(float_value(0.0), lower));
   return output_dict(
       {{"center", p_bar}, {"ucl", std::move(ucl)}, {"lcl", std::move(lcl)}, {"sigma", sigma}});
 }
@@ -216,7 +206,7 @@ PyResult c_chart_core(const PyValue& counts_in) {
   TN_TRY(const PyValue root_again, math_call("sqrt", c_bar));
   TN_TRY(const PyValue three_roots_again, value_mul(int_value(3), root_again));
   TN_TRY(const PyValue lower, value_sub(c_bar, three_roots_again));
-  TN_TRY(PyValue lcl, max_of_two(float_value(0.0), lower));
+  TN_TRY(PyValue lcl, max_of(float_value(0.0), lower));
   return output_dict({{"center", c_bar}, {"ucl", std::move(ucl)}, {"lcl", std::move(lcl)}});
 }
 
@@ -245,7 +235,7 @@ PyResult process_capability_core(const PyValue& mu, const PyValue& sigma, const 
   TN_TRY(const PyValue cpu, capability_ratio(usl, mu, 3, s));
   TN_TRY(const PyValue cpl, capability_ratio(mu, lsl, 3, s));
   TN_TRY(PyValue cp, capability_ratio(usl, lsl, 6, s));
-  TN_TRY(PyValue cpk, min_of_two(cpu, cpl));
+  TN_TRY(PyValue cpk, min_of(cpu, cpl));
   // The lower tail below lsl, then the upper tail above usl.
   TN_TRY(const PyValue z_lower, standardised(lsl, mu, s));
   TN_TRY(const PyValue below, normal_cdf(z_lower));
@@ -279,7 +269,8 @@ PyResult p_chart(PyValue defectives, PyValue n) { return p_chart_core(defectives
 PyResult c_chart(PyValue counts) { return within_float_range(c_chart_core(counts)); }
 
 PyResult process_capability(PyValue mu, PyValue sigma, PyValue lsl, PyValue usl) {
-  return within_float_range(process_capability_core(mu, sigma, lsl, usl), kIndicesBeyondFloatRange);
+  return within_float_range(process_capability_core(mu, sigma, lsl, usl),
+                            refusal_text(Refusal::CapabilityIndicesTooLarge));
 }
 
 }  // namespace tn::stats

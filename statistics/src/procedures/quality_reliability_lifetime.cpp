@@ -9,8 +9,10 @@
 #include <string_view>
 #include <utility>
 
+#include "procedure_helpers.h"
 #include "procedures/descriptive_common.h"
 #include "procedures/quality_reliability.h"
+#include "refusals.h"
 #include "runtime/arithmetic.h"
 #include "runtime/compare.h"
 #include "runtime/math_module.h"
@@ -19,22 +21,10 @@
 namespace tn::stats {
 
 using descriptive::output_dict;
-using descriptive::within_float_range;
 
 namespace {
 
-constexpr std::string_view kMttfBeyondFloatRange =
-    "the mean time to failure is too large to represent as a floating-point number";
-constexpr std::string_view kHazardBeyondFloatRange =
-    "the hazard rate is too large to represent as a floating-point number";
-
 PyValue infinity() { return float_value(std::numeric_limits<double>::infinity()); }
-
-bool is_finite_float(const PyValue& v) { return v.is_float() && std::isfinite(v.as_float()); }
-
-// Whether the quotient t / eta kept its digits: a float neither zero, below the normal range, nor
-// infinite.
-bool keeps_digits(const PyValue& q) { return q.is_float() && std::isnormal(q.as_float()); }
 
 // reliability exp(-x) and unreliability -expm1(-x) of the exponent x, each negated anew. For
 // x = lambda t this is exp((-lambda) t): a product's rounding does not depend on the signs.
@@ -112,7 +102,7 @@ PyResult weibull_hazard(const WeibullArgs& w) {
     // At t = 0 with beta >= 1 only beta / eta beyond the float range gets here: the hazard rate
     // is 1 / eta, beyond the range too, for beta = 1, and 0 for a larger beta.
     if (values_equal(w.beta, int_value(1)))
-      return value_error(std::string(kHazardBeyondFloatRange));
+      return value_error(refusal_text(Refusal::HazardRateTooLarge));
     return float_value(0.0);
   }
   PyValue log_q;
@@ -126,7 +116,7 @@ PyResult weibull_hazard(const WeibullArgs& w) {
   TN_TRY(const PyValue exponent, value_sub(w.beta, int_value(1)));
   TN_TRY(const PyValue log_power, value_mul(exponent, log_q));
   TN_TRY(const PyValue log_h, value_add(log_scale, log_power));
-  return exp_within_range(log_h, kHazardBeyondFloatRange);
+  return exp_within_range(log_h, refusal_text(Refusal::HazardRateTooLarge));
 }
 
 // eta Gamma(1 + 1/beta); where Gamma or the product is beyond the float range, formed from
@@ -143,10 +133,10 @@ PyResult weibull_mean(const WeibullArgs& w) {
   TN_TRY(const PyValue log_eta, math_call("log", w.eta));
   PyResult log_g = math_call("lgamma", argument);
   if (!log_g && log_g.error().kind == ErrorKind::Overflow)
-    return value_error(std::string(kMttfBeyondFloatRange));
+    return value_error(refusal_text(Refusal::MeanTimeToFailureTooLarge));
   if (!log_g) return log_g;
   TN_TRY(const PyValue log_mttf, value_add(log_eta, *log_g));
-  return exp_within_range(log_mttf, kMttfBeyondFloatRange);
+  return exp_within_range(log_mttf, refusal_text(Refusal::MeanTimeToFailureTooLarge));
 }
 
 }  // namespace
@@ -175,7 +165,7 @@ PyResult exponential_reliability(PyValue t, PyValue rate, PyValue mtbf) {
                                          {"unreliability", std::move(survival.second)},
                                          {"mttf", std::move(mttf)},
                                          {"failure_rate", lambda}}),
-                            kMttfBeyondFloatRange);
+                            refusal_text(Refusal::MeanTimeToFailureTooLarge));
 }
 
 PyResult weibull_reliability(PyValue beta, PyValue eta, PyValue t) {
@@ -186,9 +176,9 @@ PyResult weibull_reliability(PyValue beta, PyValue eta, PyValue t) {
   if (negative) return value_error("t must be >= 0");
   TN_TRY(w.q, value_truediv(t, w.eta));
   TN_TRY(w.positive_t, value_lt(int_value(0), t));
-  // A positive t whose quotient t / eta overflowed or underflowed: its powers come from
-  // log t - log eta instead.
-  if (w.positive_t && !keeps_digits(w.q)) {
+  // A positive t whose quotient t / eta lost its digits (overflowed, or underflowed to zero or
+  // below the normal floats): its powers come from log t - log eta instead.
+  if (w.positive_t && !is_normal_float(w.q)) {
     TN_TRY(w.log_q, log_ratio(t, w.eta));
   }
 

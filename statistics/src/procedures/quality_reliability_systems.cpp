@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "numeric/discrete_terms.h"
+#include "procedure_helpers.h"
 #include "procedures/descriptive_common.h"
 #include "procedures/quality_reliability.h"
-#include "procedures/quality_reliability_common.h"
 #include "runtime/arithmetic.h"
 #include "runtime/builtins.h"
 #include "runtime/compare.h"
@@ -24,7 +24,6 @@ namespace tn::stats {
 
 using descriptive::list_comprehension;
 using descriptive::output_dict;
-using quality::min_of_two;
 
 namespace {
 
@@ -58,7 +57,7 @@ Result<std::optional<PyValue>> binomial_tail_terms(const PyValue& n, const PyVal
 // coefficient of a huge n, which costs time and memory in proportion to its digits.
 Result<bool> coefficients_certainly_overflow(const PyValue& n, const PyValue& k) {
   TN_TRY(const PyValue failures, value_sub(n, k));
-  TN_TRY(const PyValue fewer, min_of_two(k, failures));
+  TN_TRY(const PyValue fewer, min_of(k, failures));
   return value_le(int_value(600), fewer);
 }
 
@@ -121,7 +120,7 @@ PyResult binomial_tail_beyond_float_coefficients(const PyValue& n, const PyValue
   TN_TRY(const std::int64_t hi, value_to_i64(n));
   TN_TRY(const double p, value_to_float(r));
   TN_TRY(const double total, binomial_upper_tail(hi, lo, p));
-  return min_of_two(float_value(1.0), float_value(total));
+  return min_of(float_value(1.0), float_value(total));
 }
 
 }  // namespace
@@ -158,7 +157,7 @@ PyResult k_out_of_n_reliability(PyValue n_in, PyValue k_in, PyValue r_in) {
     return output_dict({{"reliability", std::move(reliability)}});
   }
   TN_TRY(const PyValue total, math_fsum(*terms));
-  TN_TRY(PyValue reliability, min_of_two(float_value(1.0), total));
+  TN_TRY(PyValue reliability, min_of(float_value(1.0), total));
   return output_dict({{"reliability", std::move(reliability)}});
 }
 

@@ -37,12 +37,6 @@ PyResult correlation_p_value(const PyValue& r, const PyValue& n) {
   return t_two_sided_p(t, df);
 }
 
-Result<bool> all_equal(const PyValue& xs) { return all_values_equal(xs); }
-
-PyResult within_float_range(PyResult result) {
-  return descriptive::within_float_range(std::move(result), kOutOfFloatRange);
-}
-
 }  // namespace regression
 
 const std::vector<CoreBinding>& regression_cores() {

@@ -11,9 +11,11 @@
 #include "numeric/p_values.h"
 #include "numeric/ranks.h"
 #include "numeric/t_distribution.h"
+#include "procedure_helpers.h"
 #include "procedures/descriptive_common.h"
 #include "procedures/regression.h"
 #include "procedures/regression_common.h"
+#include "refusals.h"
 #include "runtime/arithmetic.h"
 #include "runtime/builtins.h"
 #include "runtime/compare.h"
@@ -28,7 +30,6 @@ namespace tn::stats {
 using descriptive::list_comprehension;
 using descriptive::output_dict;
 using descriptive::zip_comprehension;
-using regression::within_float_range;
 
 namespace {
 
@@ -296,23 +297,31 @@ PyResult kendall_tau_core(const PyValue& x_in, const PyValue& y_in) {
 }  // namespace
 
 PyResult pearson_correlation(PyValue x, PyValue y) {
-  return within_float_range(pearson_correlation_core(x, y));
+  return within_float_range(pearson_correlation_core(x, y),
+                            refusal_text(Refusal::ValuesTooLargeOrSmall));
 }
 
-PyResult covariance(PyValue x, PyValue y) { return within_float_range(covariance_core(x, y)); }
+PyResult covariance(PyValue x, PyValue y) {
+  return within_float_range(covariance_core(x, y), refusal_text(Refusal::ValuesTooLargeOrSmall));
+}
 
 PyResult correlation_t_test(PyValue r, PyValue n, PyValue alternative) {
-  return within_float_range(correlation_t_test_core(r, n, alternative));
+  return within_float_range(correlation_t_test_core(r, n, alternative),
+                            refusal_text(Refusal::ValuesTooLargeOrSmall));
 }
 
 PyResult correlation_confidence_interval(PyValue x, PyValue y, PyValue confidence) {
-  return within_float_range(correlation_confidence_interval_core(x, y, confidence));
+  return within_float_range(correlation_confidence_interval_core(x, y, confidence),
+                            refusal_text(Refusal::ValuesTooLargeOrSmall));
 }
 
 PyResult spearman_correlation(PyValue x, PyValue y) {
-  return within_float_range(spearman_correlation_core(x, y));
+  return within_float_range(spearman_correlation_core(x, y),
+                            refusal_text(Refusal::ValuesTooLargeOrSmall));
 }
 
-PyResult kendall_tau(PyValue x, PyValue y) { return within_float_range(kendall_tau_core(x, y)); }
+PyResult kendall_tau(PyValue x, PyValue y) {
+  return within_float_range(kendall_tau_core(x, y), refusal_text(Refusal::ValuesTooLargeOrSmall));
+}
 
 }  // namespace tn::stats

@@ -12,9 +12,11 @@
 #include "numeric/least_squares.h"
 #include "numeric/t_distribution.h"
 #include "numeric/tables.h"
+#include "procedure_helpers.h"
 #include "procedures/descriptive_common.h"
 #include "procedures/regression.h"
 #include "procedures/regression_common.h"
+#include "refusals.h"
 #include "runtime/arithmetic.h"
 #include "runtime/builtins.h"
 #include "runtime/compare.h"
@@ -28,10 +30,6 @@ namespace tn::stats {
 using descriptive::list_comprehension;
 using descriptive::output_dict;
 using descriptive::zip_comprehension;
-using regression::all_equal;
-using regression::is_normal_float;
-using regression::kOutOfFloatRange;
-using regression::within_float_range;
 
 namespace {
 
@@ -56,7 +54,7 @@ PyResult simple_linear_regression_core(const PyValue& x_in, const PyValue& y_in)
   TN_TRY(const LineFit fit, fit_line(x_in, y_in));
   // A constant y has a slope of exactly 0 and nothing to explain: r_squared and the slope test
   // would be meaningless, so it is refused as the multiple regression refuses it.
-  TN_TRY(const bool constant_y, all_equal(fit.y));
+  TN_TRY(const bool constant_y, all_values_equal(fit.y));
   if (constant_y) return value_error("y is constant");
   TN_TRY(const PyValue n, builtin_len(fit.x));
 
@@ -70,7 +68,7 @@ PyResult simple_linear_regression_core(const PyValue& x_in, const PyValue& y_in)
   TN_TRY(const PyValue sse, math_fsum(squares));
   TN_TRY(const PyValue syy, sum_squared_deviations(fit.y));
   // y is not constant, so Syy is positive unless its squares left the float range.
-  if (!is_normal_float(syy)) return value_error(std::string(kOutOfFloatRange));
+  if (!is_normal_float(syy)) return value_error(refusal_text(Refusal::ValuesTooLargeOrSmall));
   TN_TRY(const PyValue unexplained, value_truediv(sse, syy));
   TN_TRY(PyValue r_squared, value_sub(int_value(1), unexplained));
 
@@ -127,12 +125,12 @@ PyResult durbin_watson_core(const PyValue& residuals) {
   TN_TRY(const PyValue ss, math_fsum(squares));
   // Judged on the values: tiny residuals (near 1e-170) have squares that vanish, and are not
   // zero.
-  TN_TRY(const bool equal, all_equal(e));
+  TN_TRY(const bool equal, all_values_equal(e));
   if (equal) {
     TN_TRY(const PyValue first, value_getitem(e, int_value(0)));
     if (values_equal(first, int_value(0))) return value_error("all residuals are zero");
   }
-  if (!is_normal_float(ss)) return value_error(std::string(kOutOfFloatRange));
+  if (!is_normal_float(ss)) return value_error(refusal_text(Refusal::ValuesTooLargeOrSmall));
 
   TN_TRY(const PyValue later, value_slice(e, 1, std::nullopt));
   TN_TRY(const PyValue earlier, value_slice(e, std::nullopt, -1));
@@ -205,8 +203,8 @@ PyResult fit_on_predictors(const std::vector<std::vector<PyValue>>& columns,
     TN_TRY(const PyValue diagonal,
            value_getitem(s_rows.back(), int_value(static_cast<std::int64_t>(a))));
     if (!is_normal_float(diagonal)) {
-      TN_TRY(const bool constant, all_equal(list_from_vec(columns[a])));
-      if (!constant) return value_error(std::string(kOutOfFloatRange));
+      TN_TRY(const bool constant, all_values_equal(list_from_vec(columns[a])));
+      if (!constant) return value_error(refusal_text(Refusal::ValuesTooLargeOrSmall));
     }
   }
   TN_TRY(const PyValue beta,
@@ -228,13 +226,14 @@ PyResult fit_on_predictors(const std::vector<std::vector<PyValue>>& columns,
   TN_TRY(const PyValue sst, fsum_of_products(d, d));
   // Judged on the values, after the fit (collinear predictors are reported first): a sum of
   // squares is 0 also for distinct y whose squared deviations underflow.
-  TN_TRY(const bool constant_y, all_equal(list_from_vec(y)));
+  TN_TRY(const bool constant_y, all_values_equal(list_from_vec(y)));
   if (constant_y) return value_error("y is constant");
-  if (!is_normal_float(sst)) return value_error(std::string(kOutOfFloatRange));
+  if (!is_normal_float(sst)) return value_error(refusal_text(Refusal::ValuesTooLargeOrSmall));
   // Residuals of data near 1e-146 have squares below the normal floats: a positive SSE of a few
   // bits, which SSE / df can round to zero under the F statistic's division.
   TN_TRY(const bool has_error, value_lt(int_value(0), sse));
-  if (has_error && !is_normal_float(sse)) return value_error(std::string(kOutOfFloatRange));
+  if (has_error && !is_normal_float(sse))
+    return value_error(refusal_text(Refusal::ValuesTooLargeOrSmall));
 
   const PyValue k_value = int_value(static_cast<std::int64_t>(k));
   const PyValue n_value = int_value(static_cast<std::int64_t>(n));
@@ -268,7 +267,8 @@ PyResult fit_on_predictors(const std::vector<std::vector<PyValue>>& columns,
                                            {"r_squared", r_squared},
                                            {"adj_r_squared", adj_r_squared},
                                            {"f_p_value", f_p},
-                                           {"residual_se", residual_se}})));
+                                           {"residual_se", residual_se}}),
+                              refusal_text(Refusal::ValuesTooLargeOrSmall)));
   return output_dict({{"coefficients", std::move(coefficients)},
                       {"r_squared", std::move(r_squared)},
                       {"adj_r_squared", std::move(adj_r_squared)},
@@ -299,15 +299,18 @@ PyResult multiple_linear_regression_core(const PyValue& X_in, const PyValue& y_i
 }  // namespace
 
 PyResult simple_linear_regression(PyValue x, PyValue y) {
-  return within_float_range(simple_linear_regression_core(x, y));
+  return within_float_range(simple_linear_regression_core(x, y),
+                            refusal_text(Refusal::ValuesTooLargeOrSmall));
 }
 
 PyResult regression_prediction(PyValue x, PyValue y, PyValue x0) {
-  return within_float_range(regression_prediction_core(x, y, x0));
+  return within_float_range(regression_prediction_core(x, y, x0),
+                            refusal_text(Refusal::ValuesTooLargeOrSmall));
 }
 
 PyResult durbin_watson(PyValue residuals) {
-  return within_float_range(durbin_watson_core(residuals));
+  return within_float_range(durbin_watson_core(residuals),
+                            refusal_text(Refusal::ValuesTooLargeOrSmall));
 }
 
 PyResult multiple_linear_regression(PyValue X, PyValue y) {
@@ -315,7 +318,7 @@ PyResult multiple_linear_regression(PyValue X, PyValue y) {
   // Only an Overflow error is turned into the refusal here: the outputs were judged inside,
   // where an infinite F is allowed.
   if (result) return result;
-  return within_float_range(std::move(result));
+  return within_float_range(std::move(result), refusal_text(Refusal::ValuesTooLargeOrSmall));
 }
 
 }  // namespace tn::stats

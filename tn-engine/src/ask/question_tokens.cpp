@@ -50,8 +50,6 @@ constexpr std::size_t kTupleScanLimit = 4000;
 constexpr std::size_t kBracketScanLimit = 4001;
 constexpr std::size_t kMaxTupleItems = 2000;
 
-bool is_digit(char32_t c) { return c >= '0' && c <= '9'; }
-
 // White space, with the ASCII characters decided here (the question's usual characters).
 bool white(char32_t c) { return c < 0x80 ? c == ' ' || (c >= 9 && c <= 13) : is_white_space(c); }
 
@@ -161,7 +159,7 @@ std::optional<std::string> tuple_text(const FoldedText& f, std::size_t open, std
     bool digit = false;
     for (std::size_t k = a; k < b; ++k) {
       const char32_t c = f.chars[k];
-      if (is_digit(c)) {
+      if (is_ascii_digit(c)) {
         digit = true;
       } else if (c != '+' && c != '-' && c != '.' && c != 'e' && c != 'E') {
         return std::nullopt;
@@ -260,7 +258,8 @@ class Tokenizer {
   bool is_sign(std::size_t i) const {
     const char32_t c = at(i);
     if (c != '+' && c != '-') return false;
-    if (!is_digit(at(i + 1)) && !(at(i + 1) == '.' && is_digit(at(i + 2)))) return false;
+    if (!is_ascii_digit(at(i + 1)) && !(at(i + 1) == '.' && is_ascii_digit(at(i + 2))))
+      return false;
     if (i == 0) return true;
     const char32_t before = at(i - 1);
     if (white(before)) return true;
@@ -269,23 +268,23 @@ class Tokenizer {
 
   bool number_starts(std::size_t i) const {
     const char32_t c = at(i);
-    return is_digit(c) || (c == '.' && is_digit(at(i + 1))) || is_sign(i);
+    return is_ascii_digit(c) || (c == '.' && is_ascii_digit(at(i + 1))) || is_sign(i);
   }
 
   void read_number(std::size_t& i, QuestionToken& t) const {
     const std::size_t start = i;
-    std::size_t k = is_digit(at(i)) || at(i) == '.' ? i : i + 1;
-    while (is_digit(at(k))) ++k;
-    if (at(k) == '.' && is_digit(at(k + 1))) {
+    std::size_t k = is_ascii_digit(at(i)) || at(i) == '.' ? i : i + 1;
+    while (is_ascii_digit(at(k))) ++k;
+    if (at(k) == '.' && is_ascii_digit(at(k + 1))) {
       ++k;
-      while (is_digit(at(k))) ++k;
+      while (is_ascii_digit(at(k))) ++k;
     }
     // An exponent counts only when complete and not glued to a word: 2e5x is 2 and a word.
     if (at(k) == 'e' || at(k) == 'E') {
       std::size_t m = k + 1;
       if (at(m) == '+' || at(m) == '-') ++m;
-      if (is_digit(at(m))) {
-        while (is_digit(at(m))) ++m;
+      if (is_ascii_digit(at(m))) {
+        while (is_ascii_digit(at(m))) ++m;
         if (!is_word_letter(at(m))) k = m;
       }
     }
@@ -299,7 +298,7 @@ class Tokenizer {
     std::size_t k = i + 1;
     while (k < n_) {
       const char32_t c = at(k);
-      if (is_word_letter(c) || is_digit(c) || c == '_' || is_numeric_char(c)) {
+      if (is_word_letter(c) || is_ascii_digit(c) || c == '_' || is_numeric_char(c)) {
         ++k;
       } else if ((c == '-' || c == '\'') && is_word_letter(at(k + 1))) {
         ++k;

@@ -71,7 +71,7 @@ class LooseListReader {
   bool at(char c) const { return pos_ < text_.size() && text_[pos_] == c; }
 
   static bool number_char(char c) {
-    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
+    return is_ascii_digit(c) || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
   }
 
   bool read_number(json::Value& out) {
@@ -297,17 +297,6 @@ bool is_exact_word(const QuestionToken& token) {
     pos += c.size;
   }
   return chars < 3 || inner_capital;
-}
-
-std::string without_whitespace(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t pos = 0; pos < text.size();) {
-    const Utf8Char c = decode_utf8(text, pos);
-    if (!is_white_space(c.code_point)) out.append(text.substr(pos, c.size));
-    pos += c.size;
-  }
-  return out;
 }
 
 bool dimensions_equal(const Dimension& a, const Dimension& b) { return a == b; }

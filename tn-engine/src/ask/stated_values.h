@@ -12,6 +12,7 @@
 #include <variant>
 
 #include "ask/question_tokens.h"
+#include "base/unicode_text.h"
 #include "core/input_value.h"
 #include "core/units.h"
 #include "json/json.h"
@@ -62,9 +63,6 @@ bool stated_values_equal(const json::Value& a, const json::Value& b, bool quanti
 // A word that must be repeated exactly, case included: not a stop word, and shorter than three
 // characters (n, df, mu) or with an upper-case letter after its first character (pH, MEAN).
 bool is_exact_word(const QuestionToken& token);
-
-// The text without its Unicode White_Space characters.
-std::string without_whitespace(std::string_view text);
 
 bool dimensions_equal(const Dimension& a, const Dimension& b);
 // Every exponent is 0/1: the dimension of a pure number.

@@ -69,12 +69,16 @@ float context_match_score(std::span<const ContextWord> words, const WordSet& voc
   return score;
 }
 
-WordSet input_vocabulary(const ProcedureInput& input) {
-  WordSet set = word_set(text_keywords(input.meaning));
-  for_each_piece(lower_case(input.symbol), '_', [&](std::string_view piece) {
+WordSet meaning_and_symbol_words(std::string_view meaning, std::string_view symbol) {
+  WordSet set = word_set(text_keywords(meaning));
+  for_each_piece(lower_case(symbol), '_', [&](std::string_view piece) {
     if (!piece.empty()) set.insert(normalize_word(piece));
   });
   return set;
+}
+
+WordSet input_vocabulary(const ProcedureInput& input) {
+  return meaning_and_symbol_words(input.meaning, input.symbol);
 }
 
 bool is_list_input_type(std::string_view type) {

@@ -34,8 +34,11 @@ std::vector<ContextWord> value_context_words(std::span<const QuestionToken> toke
 float context_match_score(std::span<const ContextWord> words, const WordSet& vocabulary,
                           const WordWeights& weights);
 
-// The content words of an input's meaning and the normal forms of the pieces of its symbol
-// ("n_trials" with "number of trials" gives number, trial, n).
+// The content words of a meaning and the normal forms of the non-empty pieces of a lower-cased
+// symbol cut at "_" ("n_trials" with "number of trials" gives number, trial, n).
+WordSet meaning_and_symbol_words(std::string_view meaning, std::string_view symbol);
+
+// The words of an input: its meaning and the pieces of its symbol.
 WordSet input_vocabulary(const ProcedureInput& input);
 
 bool is_list_input_type(std::string_view type);    // "edges", "vector", "matrix"

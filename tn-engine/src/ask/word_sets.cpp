@@ -1,5 +1,6 @@
 #include "ask/word_sets.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "ask/question_tokens.h"
@@ -69,6 +70,11 @@ std::vector<std::string> plain_words(std::string_view text) {
     out.push_back(without_apostrophes(t.lower));
   }
   return out;
+}
+
+bool phrase_occurs(std::span<const std::string> phrase, std::span<const std::string> words) {
+  if (phrase.empty() || phrase.size() > words.size()) return false;
+  return std::search(words.begin(), words.end(), phrase.begin(), phrase.end()) != words.end();
 }
 
 }  // namespace tn

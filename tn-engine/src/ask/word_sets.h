@@ -63,6 +63,10 @@ std::vector<std::string> hyphen_piece_forms(std::string_view text);
 // numbers, lists and symbols of the text give nothing. Not normalised.
 std::vector<std::string> plain_words(std::string_view text);
 
+// Whether the phrase's words stand in the word list, one after another; a phrase without words
+// never does.
+bool phrase_occurs(std::span<const std::string> phrase, std::span<const std::string> words);
+
 // Whether any word field of the capability entry at `position` holds the word. An entry is any
 // record with `fields`, a list of WeightedField.
 template <typename Entries>

@@ -17,8 +17,6 @@ namespace tn {
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool equals_ignoring_ascii_case(std::string_view text, std::string_view lower) {
@@ -27,8 +25,11 @@ bool equals_ignoring_ascii_case(std::string_view text, std::string_view lower) {
                     [](char a, char b) { return ascii_lower(a) == b; });
 }
 
-// Underscores may only join two digits ("1_000"); they are then dropped.
-std::optional<std::string> without_digit_separators(std::string_view text) {
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+}  // namespace
+
+std::optional<std::string> without_digit_separators(std::string_view text, bool (*joins)(char)) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -36,21 +37,29 @@ std::optional<std::string> without_digit_separators(std::string_view text) {
       out += text[i];
       continue;
     }
-    if (i == 0 || i + 1 == text.size() || !is_digit(text[i - 1]) || !is_digit(text[i + 1]))
+    if (i == 0 || i + 1 == text.size() || !joins(text[i - 1]) || !joins(text[i + 1]))
       return std::nullopt;
   }
   return out;
 }
 
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
-
-}  // namespace
+std::optional<std::int64_t> parse_int64(std::string_view text) {
+  if (text.starts_with('+')) {
+    text.remove_prefix(1);
+    if (text.starts_with('-')) return std::nullopt;  // from_chars would take it
+  }
+  std::int64_t n = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, n);
+  if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
+  return n;
+}
 
 std::size_t scan_decimal_literal(std::string_view text) {
   std::size_t i = 0;
   const auto digits = [&] {
     const std::size_t start = i;
-    while (i < text.size() && is_digit(text[i])) ++i;
+    while (i < text.size() && is_ascii_digit(text[i])) ++i;
     return i - start;
   };
   std::size_t count = digits();
@@ -351,7 +360,7 @@ std::optional<ShortDecimal> read_short_decimal(std::string_view text) {
     if (p != end && (*p == '+' || *p == '-')) ++p;
     const char* const start = p;
     int e = 0;
-    for (; p != end && is_digit(*p); ++p) e = std::min(e * 10 + (*p - '0'), 1000);
+    for (; p != end && is_ascii_digit(*p); ++p) e = std::min(e * 10 + (*p - '0'), 1000);
     if (p == start) return std::nullopt;
     exponent += down ? -e : e;
   }
@@ -391,7 +400,7 @@ std::optional<double> parse_float_text(std::string_view text) {
   const bool negative = take_sign(t);
   if (t.empty()) return std::nullopt;
   if (const auto special = special_float_word(t, negative)) return special;
-  const std::optional<std::string> plain = without_digit_separators(t);
+  const std::optional<std::string> plain = without_digit_separators(t, is_ascii_digit);
   if (!plain || scan_decimal_literal(*plain) != plain->size()) return std::nullopt;
   return decimal_literal_value(*plain, negative);
 }
@@ -404,14 +413,14 @@ std::string format_significant(double x, unsigned n) {
   // printf's %e gives the n digits rounded exactly from the binary value (ties to even) and
   // the decimal exponent after rounding; the layout below is %g's, free of the locale's point.
   std::string buf(n + 32, '\0');
-  const int len = std::snprintf(buf.data(), buf.size(), "%.*e", static_cast<int>(n - 1),
-                                std::fabs(x));
+  const int len =
+      std::snprintf(buf.data(), buf.size(), "%.*e", static_cast<int>(n - 1), std::fabs(x));
   buf.resize(static_cast<std::size_t>(std::max(len, 0)));
   const std::size_t e_pos = buf.find('e');
   std::string digits;
   digits.reserve(n);
   for (std::size_t i = 0; i < e_pos; ++i)
-    if (is_digit(buf[i])) digits += buf[i];
+    if (is_ascii_digit(buf[i])) digits += buf[i];
   int exponent = 0;
   const char* e_first = buf.data() + e_pos + 1 + (buf[e_pos + 1] == '+');
   std::from_chars(e_first, buf.data() + buf.size(), exponent);

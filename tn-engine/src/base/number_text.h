@@ -2,11 +2,16 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace tn {
+
+// A signed 64-bit decimal integer: one optional "+" or "-", then ASCII digits alone, within the
+// range; nothing else (no white space, no separators, no second sign).
+std::optional<std::int64_t> parse_int64(std::string_view text);
 
 // Reads a number text the way Python's float() reads a str: white space trimmed, one optional
 // sign, "inf", "infinity" and "nan" in any case, underscores only between digits, then a
@@ -14,6 +19,10 @@ namespace tn {
 // ones a zero of the sign, so the result may be an infinity or a NaN; callers that need a
 // finite number check for it. Any other text gives no number.
 std::optional<double> parse_float_text(std::string_view text);
+
+// The text without its digit separators: an underscore may only stand between two characters that
+// `joins` accepts ("1_000"); nothing when one stands anywhere else.
+std::optional<std::string> without_digit_separators(std::string_view text, bool (*joins)(char));
 
 // A decimal floating-point literal with one optional sign ("-2.5e3", ".5", "5."), or the words
 // inf, infinity and nan in any case; nothing else: no white space, no digit separators. Huge

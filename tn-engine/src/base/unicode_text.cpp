@@ -1,10 +1,15 @@
 #include "base/unicode_text.h"
 
-#include <unicode/uchar.h>
-#include <unicode/ustring.h>
+#include <unicode/bytestream.h>
+#include <unicode/casemap.h>
+#include <unicode/stringpiece.h>
+#include <unicode/utypes.h>
 
 #include <algorithm>
-#include <vector>
+#include <cstdint>
+#include <limits>
+
+#include "base/panic.h"
 
 namespace tn {
 
@@ -66,42 +71,56 @@ std::string_view trim_white_space(std::string_view text) {
   return trim_trailing_white_space(trim_leading_white_space(text));
 }
 
+std::string without_whitespace(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) {
+    const Utf8Char c = decode_utf8(text, pos);
+    if (!is_white_space(c.code_point)) out.append(text.substr(pos, c.size));
+    pos += c.size;
+  }
+  return out;
+}
+
 std::size_t count_chars(std::string_view text) {
   std::size_t n = 0;
   for (std::size_t pos = 0; pos < text.size(); pos += decode_utf8(text, pos).size) ++n;
   return n;
 }
 
-std::string lower_case(std::string_view text) {
+namespace {
+
+enum class Case { Lower, Upper };
+
+std::string map_case(std::string_view text, Case to) {
   if (std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; })) {
+    const char from = to == Case::Lower ? 'A' : 'a';
+    const char onto = to == Case::Lower ? 'a' : 'A';
     std::string out(text);
     for (char& c : out)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      if (c >= from && c <= from + 25) c = static_cast<char>(c - from + onto);
     return out;
   }
-  // UTF-8 to UTF-16, the root locale's full lower-case mapping (final sigma included), back.
+  if (text.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+    panic("a text too long for case mapping");
+  std::string out;
+  icu::StringByteSink<std::string> sink(&out, static_cast<std::int32_t>(text.size()));
+  const icu::StringPiece source(text.data(), static_cast<std::int32_t>(text.size()));
   UErrorCode status = U_ZERO_ERROR;
-  std::int32_t units = 0;
-  u_strFromUTF8WithSub(nullptr, 0, &units, text.data(), static_cast<std::int32_t>(text.size()),
-                       0xFFFD, nullptr, &status);
-  status = U_ZERO_ERROR;
-  std::vector<UChar> source(static_cast<std::size_t>(units) + 1);
-  u_strFromUTF8WithSub(source.data(), units + 1, &units, text.data(),
-                       static_cast<std::int32_t>(text.size()), 0xFFFD, nullptr, &status);
-  // Lower-casing at most doubles the length of UTF-16 text (İ becomes i and a combining dot).
-  std::vector<UChar> lower(static_cast<std::size_t>(units) * 3 + 1);
-  status = U_ZERO_ERROR;
-  const std::int32_t lower_units =
-      u_strToLower(lower.data(), static_cast<std::int32_t>(lower.size()), source.data(), units,
-                   "", &status);
-  std::int32_t bytes = 0;
-  status = U_ZERO_ERROR;
-  u_strToUTF8(nullptr, 0, &bytes, lower.data(), lower_units, &status);
-  std::string out(static_cast<std::size_t>(bytes), '\0');
-  status = U_ZERO_ERROR;
-  u_strToUTF8(out.data(), bytes, &bytes, lower.data(), lower_units,
-              &status);
+  // The root locale: the default mappings, without Turkish or Lithuanian rules. ICU's UTF-8
+  // mapping copies the bytes of a malformed sequence unchanged.
+  if (to == Case::Lower)
+    icu::CaseMap::utf8ToLower("", 0, source, sink, nullptr, status);
+  else
+    icu::CaseMap::utf8ToUpper("", 0, source, sink, nullptr, status);
+  if (U_FAILURE(status)) panic(std::string("case mapping failed: ") + u_errorName(status));
   return out;
 }
+
+}  // namespace
+
+std::string lower_case(std::string_view text) { return map_case(text, Case::Lower); }
+
+std::string upper_case(std::string_view text) { return map_case(text, Case::Upper); }
 
 }  // namespace tn

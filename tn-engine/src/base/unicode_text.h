@@ -1,6 +1,7 @@
-// Small UTF-8 scanning helpers for the readers of number and unit text.
+// Small UTF-8 helpers: decoding, character classes, trimming, counting and case mapping.
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -24,15 +25,36 @@ Utf8Char decode_utf8(std::string_view text, std::size_t pos);
 // U+2000 to U+200A, U+2028, U+2029, U+202F, U+205F, U+3000.
 bool is_white_space(char32_t c);
 
+// "0" to "9" only: the readers of number text take no other decimal digits. One test for a byte
+// (char or unsigned char) and for a code point.
+template <class C>
+  requires std::same_as<C, char> || std::same_as<C, unsigned char> || std::same_as<C, char32_t>
+constexpr bool is_ascii_digit(C c) {
+  return c >= C('0') && c <= C('9');
+}
+// Every byte an ASCII digit; true for the empty text.
+constexpr bool all_ascii_digits(std::string_view text) {
+  for (char c : text)
+    if (!is_ascii_digit(c)) return false;
+  return true;
+}
+
 std::string_view trim_leading_white_space(std::string_view text);
 std::string_view trim_trailing_white_space(std::string_view text);
 std::string_view trim_white_space(std::string_view text);
 
+// The text without any of its White_Space characters ("1 2 . 5" gives "12.5").
+std::string without_whitespace(std::string_view text);
+
 // The number of characters (code points; each malformed byte counts as one).
 std::size_t count_chars(std::string_view text);
 
-// The default full Unicode lower-case mapping, as Python's str.lower() gives it ("ΑΣ" becomes
-// "ας", "İ" becomes "i̇"); malformed bytes become U+FFFD.
+// The default full Unicode case mappings of the root locale, as Python's str.lower() and
+// str.upper() give them: "ΑΣ" lowers to "ας" (final sigma), "İ" to "i̇", "ß" uppers to "SS".
+// A byte that is not part of a well-formed UTF-8 character is kept as it is, and the characters
+// around it are mapped as if it were not there: case mapping changes letters, never loses or
+// invents bytes, so a malformed text can never map onto a well-formed one.
 std::string lower_case(std::string_view text);
+std::string upper_case(std::string_view text);
 
 }  // namespace tn

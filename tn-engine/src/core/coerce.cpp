@@ -1,13 +1,14 @@
 #include "core/coerce.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <system_error>
 
 #include "base/number_text.h"
+#include "base/text_edit.h"
 #include "base/unicode_text.h"
+#include "core/quantity_input.h"
+#include "core/units.h"
 #include "json/float_text.h"
 #include "runtime/conversions.h"
 #include "runtime/regex.h"
@@ -24,52 +25,6 @@ std::unexpected<CoerceRefusal> refuse(std::string message) {
 }
 
 std::unexpected<CoerceRefusal> not_readable() { return std::unexpected(CoerceRefusal{}); }
-
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
-
-// A signed 64-bit decimal integer: one optional "+" or "-", then digits alone, in range.
-std::optional<std::int64_t> parse_i64(std::string_view text) {
-  if (!text.empty() && text[0] == '+') {
-    text.remove_prefix(1);
-    if (!text.empty() && text[0] == '-') return std::nullopt;
-  }
-  std::int64_t n = 0;
-  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-  if (ec != std::errc() || ptr != text.data() + text.size() || text.empty()) return std::nullopt;
-  return n;
-}
-
-std::string replace_all(std::string_view text, std::string_view from, std::string_view to) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t pos = 0;;) {
-    const std::size_t hit = text.find(from, pos);
-    if (hit == std::string_view::npos) {
-      out.append(text.substr(pos));
-      return out;
-    }
-    out.append(text.substr(pos, hit - pos));
-    out.append(to);
-    pos = hit + from.size();
-  }
-}
-
-std::string remove_chars(std::string_view text, std::string_view chars) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text)
-    if (chars.find(c) == std::string_view::npos) out += c;
-  return out;
-}
-
-std::string join(const std::vector<std::string>& parts, std::string_view separator) {
-  std::string out;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) out += separator;
-    out += parts[i];
-  }
-  return out;
-}
 
 // "[" + the reprs of the entries joined by ", " + "]".
 std::string list_text(const std::vector<InputValue>& entries) {
@@ -154,12 +109,12 @@ std::expected<std::int64_t, std::string> whole_number(const ProcedureInput& inpu
                            json_value_text(value.as_json()));
   if (value.is_int()) return value.as_int();
   if (value.is_json() && value.as_json().is_number()) {
-    if (const auto n = parse_i64(value.as_json().text())) return *n;
+    if (const auto n = parse_int64(value.as_json().text())) return *n;
   }
   if (value.is_text() && looks_whole(value.as_text())) {
     const std::string digits =
-        remove_chars(replace_all(trim_white_space(value.as_text()), kMinusSign, "-"), ",_");
-    const std::optional<std::int64_t> n = parse_i64(digits);
+        remove_bytes(replace_all(trim_white_space(value.as_text()), kMinusSign, "-"), ",_");
+    const std::optional<std::int64_t> n = parse_int64(digits);
     if (!n) return std::unexpected(inexact);
     return *n;
   }
@@ -402,6 +357,65 @@ CoerceResult coerce_edges(const ProcedureInput& input, const InputValue& value) 
   return TypedInput::make_edges(std::move(edges));
 }
 
+// ---- quantities ------------------------------------------------------------------------------
+
+// A number typed as text: white space anywhere is ignored, and "a/b" is a quotient of two
+// decimal numbers. Words other than an exponent's "e" are not numbers ("inf", "nan"), except
+// around a "/".
+std::optional<double> read_number_text(std::string_view text) {
+  const std::string compact = without_whitespace(text);
+  if (const std::size_t slash = compact.find('/'); slash != std::string::npos) {
+    const std::optional<double> left =
+        parse_decimal_float(std::string_view(compact).substr(0, slash));
+    const std::optional<double> right =
+        parse_decimal_float(std::string_view(compact).substr(slash + 1));
+    if (!left || !right || *right == 0.0) return std::nullopt;
+    return *left / *right;
+  }
+  const bool has_word = std::any_of(compact.begin(), compact.end(), [](char c) {
+    return ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) && c != 'e' && c != 'E';
+  });
+  if (compact.empty() || has_word) return std::nullopt;
+  return parse_decimal_float(compact);
+}
+
+// A plain number (an input whose kind has no unit), or nothing.
+std::optional<double> read_plain_number(const InputValue& value) {
+  switch (value.kind()) {
+    case InputValue::Kind::Int: return static_cast<double>(value.as_int());
+    case InputValue::Kind::Float: return value.as_float();
+    case InputValue::Kind::Text: return read_number_text(value.as_text());
+    case InputValue::Kind::Json:
+      if (value.as_json().is_bool()) return value.as_json().as_bool() ? 1.0 : 0.0;
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+Answer non_finite_answer(std::string_view name, const InputValue& value) {
+  return answer_new(kInvalidInput,
+                    std::string(name) + "=" + input_value_repr(value) + " is not a finite number.");
+}
+
+// The SI value of a quantity input: a plain number when the kind has no unit in the model,
+// else the number with its unit.
+std::expected<double, Answer> read_quantity(const ModelPack& model, const ProcedureInput& input,
+                                            const std::string& name, const InputValue& value) {
+  const auto kind = model.kinds.find(input.kind);
+  if (input.kind == "number" || kind == model.kinds.end()) {
+    const std::optional<double> x = read_plain_number(value);
+    if (!x)
+      return std::unexpected(
+          answer_new(kInvalidInput, name + "=" + input_value_repr(value) + " is not a number."));
+    // "nan", "inf/1" or 1e400 would reach the procedure as a value it cannot use.
+    if (!std::isfinite(*x)) return std::unexpected(non_finite_answer(name, value));
+    return *x;
+  }
+  auto quantity = read_quantity_value(name, value, kind->second);
+  if (!quantity) return std::unexpected(std::move(quantity.error()));
+  return quantity->in_si_units;
+}
+
 }  // namespace
 
 CoerceResult coerce_input(const ProcedureInput& input, const InputValue& value) {
@@ -416,6 +430,59 @@ CoerceResult coerce_input(const ProcedureInput& input, const InputValue& value) 
   return refuse(input.symbol + ": unknown input type " + str_repr(type));
 }
 
+std::expected<RequestInput, Answer> read_request_input(const ModelPack& model,
+                                                       const Procedure& procedure,
+                                                       const std::string& name,
+                                                       const InputValue& value) {
+  const auto& inputs = procedure.inputs;
+  const auto declaration = std::find_if(
+      inputs.begin(), inputs.end(), [&](const ProcedureInput& in) { return in.symbol == name; });
+  if (declaration == inputs.end()) {
+    std::vector<std::string> takes;
+    takes.reserve(inputs.size());
+    for (const ProcedureInput& in : inputs) takes.push_back(in.symbol + " (" + in.meaning + ")");
+    return std::unexpected(answer_new(kInvalidInput, "'" + name + "' is not an input of " +
+                                                         procedure.key + ". It takes: " +
+                                                         join(takes, ", ") + "."));
+  }
+  const std::string& type = declaration->type;
+  if (type.empty() || type == "number") {
+    const auto in_si_units = read_quantity(model, *declaration, name, value);
+    if (!in_si_units) return std::unexpected(std::move(in_si_units.error()));
+    return RequestInput{TypedInput::make_float(*in_si_units), *in_si_units};
+  }
+  if (type != "choice" && !procedure.native)
+    return std::unexpected(
+        answer_new(kInvalidInput, name + ": a " + type + " input is not supported by this build."));
+  CoerceResult coerced = coerce_input(*declaration, value);
+  if (!coerced) {
+    if (coerced.error().message)
+      return std::unexpected(answer_new(kInvalidInput, *coerced.error().message + "."));
+    return std::unexpected(answer_new(
+        kInvalidInput, name + ": expected a " + type + ", got " + input_value_repr(value) + "."));
+  }
+  return RequestInput{std::move(*coerced), std::nullopt};
+}
+
+std::expected<QuantityReadout, Answer> read_quantity_value(std::string_view name,
+                                                           const InputValue& value,
+                                                           const QuantityKind& kind) {
+  const std::optional<QuantityReading> reading = read_quantity_input(value, kind.unit);
+  if (!reading)
+    return std::unexpected(unreadable_quantity_answer(name, value, kind.name, kind.unit));
+  const auto unit = parse_unit_expression(reading->unit);
+  if (!unit) return std::unexpected(unreadable_quantity_answer(name, value, kind.name, kind.unit));
+  if (unit->dim != kind.dim)
+    return std::unexpected(answer_new(kInvalidInput, std::string(name) + " is a " +
+                                                         replace_all(kind.name, "_", " ") +
+                                                         ": its unit must be like " + kind.unit +
+                                                         ", not '" + reading->unit + "'."));
+  const double in_si_units = reading->number * unit->scale + (kind.difference ? 0.0 : unit->offset);
+  // "1e999 m" or "1e308 km" would reach the computation as a value it cannot use.
+  if (!std::isfinite(in_si_units)) return std::unexpected(non_finite_answer(name, value));
+  return QuantityReadout{reading->number, reading->unit, in_si_units};
+}
+
 std::expected<double, std::string> read_number_input(const InputValue& value,
                                                      std::string_view name) {
   // Made only for a refusal: numbers of long lists pass through here one by one.
@@ -425,7 +492,7 @@ std::expected<double, std::string> read_number_input(const InputValue& value,
     case InputValue::Kind::Int: x = static_cast<double>(value.as_int()); break;
     case InputValue::Kind::Float: x = value.as_float(); break;
     case InputValue::Kind::Text: {
-      const std::string text = remove_chars(replace_all(value.as_text(), kMinusSign, "-"), ",");
+      const std::string text = remove_bytes(replace_all(value.as_text(), kMinusSign, "-"), ",");
       const std::optional<double> read = parse_float_text(text);
       if (!read) return std::unexpected(head() + input_value_repr(value) + " is not a number");
       x = *read;
@@ -489,7 +556,7 @@ std::string json_value_text(const json::Value& value) {
     case json::Kind::Null: return "None";
     case json::Kind::Bool: return value.as_bool() ? "True" : "False";
     case json::Kind::Number: {
-      if (const auto n = parse_i64(value.text())) return std::to_string(*n);
+      if (const auto n = parse_int64(value.text())) return std::to_string(*n);
       const std::optional<double> x = value.as_double();
       return x && std::isfinite(*x) ? float_repr(*x) : "nan";
     }

@@ -1,5 +1,6 @@
-// Brings one request input into the shape its declaration asks for ("text", "choice",
-// "boolean", "integer", "vector", "matrix", "edges"), or refuses it with a message for the user.
+// Reads one request input against its declaration: a quantity as a number (with its unit, in SI
+// units), every other type brought into the shape it asks for ("text", "choice", "boolean",
+// "integer", "vector", "matrix", "edges"), or refuses it with a message for the user.
 #pragma once
 
 #include <expected>
@@ -28,6 +29,34 @@ using CoerceResult = std::expected<TypedInput, CoerceRefusal>;
 
 // One input of a non-quantity type.
 CoerceResult coerce_input(const ProcedureInput& input, const InputValue& value);
+
+// One request input of a procedure, read as solve takes it. The declaration is the procedure's
+// input named `name`; a quantity (type "number" or none) is read as a plain number when its kind
+// has no unit in the model, else with its unit into SI units; any other type is coerced (only
+// "choice" when the procedure is computed from formulas). The refusal is the request's answer.
+struct RequestInput {
+  TypedInput typed;                   // for a quantity, Float of its SI value
+  std::optional<double> in_si_units;  // present for a quantity
+};
+std::expected<RequestInput, Answer> read_request_input(const ModelPack& model,
+                                                       const Procedure& procedure,
+                                                       const std::string& name,
+                                                       const InputValue& value);
+
+// A quantity input read against its kind: the number and unit text as written, and the value
+// in SI units (the unit's offset added unless the kind measures a difference).
+struct QuantityReadout {
+  double number = 0.0;
+  std::string unit;
+  double in_si_units = 0.0;
+};
+
+// Reads "3 km/h", "20 °C" or a bare number (in the kind's own unit). The refusal is the answer
+// for the request: an unreadable number or unit, a unit of another dimension, or a value that
+// is not finite in SI units.
+std::expected<QuantityReadout, Answer> read_quantity_value(std::string_view name,
+                                                           const InputValue& value,
+                                                           const QuantityKind& kind);
 
 // One finite number from one value; `name` heads the message of a refusal.
 std::expected<double, std::string> read_number_input(const InputValue& value,

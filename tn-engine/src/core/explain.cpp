@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/number_text.h"
+#include "base/unicode_text.h"
 
 namespace tn {
 
@@ -24,7 +25,7 @@ bool is_name(std::string_view text) {
   };
   if (text.empty() || !letter(text[0])) return false;
   for (char c : text)
-    if (!letter(c) && !(c >= '0' && c <= '9')) return false;
+    if (!letter(c) && !is_ascii_digit(c)) return false;
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "core/input_value.h"
 
 #include "base/number_text.h"
+#include "base/unicode_text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -28,7 +29,7 @@ double float_input(const json::Value& number) {
   const char* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, x);
   const bool read = ec == std::errc() && ptr == end && !text.empty() &&
-                    (text[0] == '-' || (text[0] >= '0' && text[0] <= '9'));
+                    (text[0] == '-' || is_ascii_digit(text[0]));
   if (!read) {
     const std::optional<double> long_way = number.as_double();
     x = long_way ? *long_way : std::numeric_limits<double>::quiet_NaN();

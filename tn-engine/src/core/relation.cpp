@@ -5,7 +5,9 @@
 #include <functional>
 
 #include "base/number_text.h"
+#include "base/text_edit.h"
 #include "base/unicode_text.h"
+#include "core/coerce.h"
 #include "core/relation_solve.h"
 #include "core/units.h"
 #include "runtime/text_forms.h"
@@ -13,20 +15,6 @@
 namespace tn {
 
 namespace {
-
-std::string replace_char(std::string text, char from, char to) {
-  std::replace(text.begin(), text.end(), from, to);
-  return text;
-}
-
-std::string join(const std::vector<std::string>& parts, std::string_view separator) {
-  std::string out;
-  for (const std::string& p : parts) {
-    if (!out.empty()) out += separator;
-    out += p;
-  }
-  return out;
-}
 
 // The one symbol that passes the test, or nothing when none or several do.
 std::optional<std::string> unique_symbol(const std::vector<RelationSymbol>& symbols,
@@ -66,7 +54,7 @@ class RelationRequest {
   std::string takes_list() const;
   // The quantity's words: its description, or its kind.
   std::string phrase_of(const RelationSymbol& s) const {
-    return s.desc.empty() ? replace_char(s.kind, '_', ' ') : s.desc;
+    return s.desc.empty() ? replace_all(s.kind, "_", " ") : s.desc;
   }
   void store(const std::string& name, double si_value, std::string given_text);
   std::optional<Answer> read_input(const std::string& name, const InputValue& value);
@@ -90,7 +78,7 @@ std::string RelationRequest::takes_list() const {
   std::vector<std::string> parts;
   for (const RelationSymbol& s : relation_.symbols) {
     const std::string role = s.role == "plain" ? std::string() : "/" + s.role;
-    parts.push_back(s.name + " (" + replace_char(s.kind, '_', ' ') + role + ", " + unit_of(s) +
+    parts.push_back(s.name + " (" + replace_all(s.kind, "_", " ") + role + ", " + unit_of(s) +
                     ")");
   }
   return join(parts, ", ");
@@ -212,7 +200,7 @@ Answer RelationRequest::solved(const std::string& target, double x, double error
   a.assumptions = assumptions_;
   if (!relation_.requires_.empty()) {
     std::vector<std::string> situation;
-    for (const std::string& r : relation_.requires_) situation.push_back(replace_char(r, '_', ' '));
+    for (const std::string& r : relation_.requires_) situation.push_back(replace_all(r, "_", " "));
     a.assumptions.push_back("the situation is: " + join(situation, ", "));
   }
   a.name = relation_.name;
@@ -288,7 +276,7 @@ std::optional<std::string> resolve_input_name(std::string_view text,
                                               const ModelPack& model) {
   for (const RelationSymbol& s : symbols)
     if (s.name == text) return s.name;
-  const std::string key = replace_char(lower_case(trim_white_space(text)), '_', ' ');
+  const std::string key = replace_all(lower_case(trim_white_space(text)), "_", " ");
 
   // "kind/role" names a symbol by both, as written.
   if (const std::size_t slash = text.find('/'); slash != std::string_view::npos) {
@@ -298,7 +286,7 @@ std::optional<std::string> resolve_input_name(std::string_view text,
                          [&](const RelationSymbol& s) { return s.kind == kind && s.role == role; });
   }
 
-  const std::string kind_key = replace_char(key, ' ', '_');
+  const std::string kind_key = replace_all(key, " ", "_");
   if (auto by_kind =
           unique_symbol(symbols, [&](const RelationSymbol& s) { return s.kind == kind_key; }))
     return by_kind;

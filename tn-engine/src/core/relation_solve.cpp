@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "base/number_text.h"
+#include "base/text_edit.h"
 #include "core/formula_checks.h"
 
 namespace tn {
@@ -303,11 +304,6 @@ std::string unit_suffix(const std::string& unit) {
   return unit.empty() || unit == "1" ? std::string() : " " + unit;
 }
 
-std::string spaced(std::string text) {
-  std::replace(text.begin(), text.end(), '_', ' ');
-  return text;
-}
-
 std::string decade_text(double decade) {
   return std::to_string(static_cast<long long>(std::floor(decade)));
 }
@@ -363,7 +359,7 @@ std::string explain_failure(const std::vector<RelationSymbol>& symbols, const Mo
   const RelationSymbol none;
   const RelationSymbol& s = symbol != nullptr ? *symbol : none;
   const std::string& name = outcome.symbol;
-  const std::string p = s.desc.empty() ? spaced(s.kind) : s.desc;
+  const std::string p = s.desc.empty() ? replace_all(s.kind, "_", " ") : s.desc;
   const auto kind = model.kinds.find(s.kind);
   const std::string u = unit_suffix(kind != model.kinds.end() ? kind->second.unit : "");
   const std::string word = s.sign == "positive"      ? "greater than zero"

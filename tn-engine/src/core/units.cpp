@@ -1,11 +1,10 @@
 #include "core/units.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
-#include <system_error>
 #include <vector>
 
+#include "base/number_text.h"
 #include "base/unicode_text.h"
 
 namespace tn {
@@ -75,26 +74,6 @@ std::optional<Dimension> dimension_times(const Dimension& d, Ratio r) {
 
 namespace {
 
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
-
-bool all_digits(std::string_view s) {
-  for (char c : s)
-    if (!is_ascii_digit(c)) return false;
-  return true;
-}
-
-// An optional "+" or "-", then one or more ASCII digits, within the signed 64-bit range.
-std::optional<std::int64_t> parse_int64(std::string_view s) {
-  const bool plus = s.starts_with('+');
-  if (plus) s.remove_prefix(1);
-  const std::string_view digits = !plus && s.starts_with('-') ? s.substr(1) : s;
-  if (digits.empty() || !all_digits(digits)) return std::nullopt;
-  std::int64_t n = 0;
-  const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
-  if (ec != std::errc() || ptr != s.data() + s.size()) return std::nullopt;
-  return n;
-}
-
 }  // namespace
 
 std::optional<Ratio> parse_rational(std::string_view text) {
@@ -111,15 +90,13 @@ std::optional<Ratio> parse_rational(std::string_view text) {
     const std::string_view fraction = text.substr(point + 1);
     while (!whole.empty() && (whole[0] == '+' || whole[0] == '-')) whole.remove_prefix(1);
     // 10^18 is the largest power of ten within 64 bits.
-    if (fraction.size() > 18 || !all_digits(whole) || !all_digits(fraction)) return std::nullopt;
+    if (fraction.size() > 18 || !all_ascii_digits(whole) || !all_ascii_digits(fraction)) return std::nullopt;
     const std::string joined = std::string(whole) + std::string(fraction);
-    if (joined.empty()) return std::nullopt;
-    std::int64_t n = 0;
-    const auto [ptr, ec] = std::from_chars(joined.data(), joined.data() + joined.size(), n);
-    if (ec != std::errc() || ptr != joined.data() + joined.size()) return std::nullopt;
+    const std::optional<std::int64_t> n = parse_int64(joined);  // digits alone: never negative
+    if (!n) return std::nullopt;
     std::int64_t power = 1;
     for (std::size_t i = 0; i < fraction.size(); ++i) power *= 10;
-    return reduced(negative ? -Int128(n) : Int128(n), power);
+    return reduced(negative ? -Int128(*n) : Int128(*n), power);
   }
   const std::optional<std::int64_t> n = parse_int64(text);
   if (!n) return std::nullopt;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text_edit.h"
 #include "base/unicode_text.h"
 #include "figures/bar_chart.h"
 #include "figures/changed_inputs.h"
@@ -68,7 +69,7 @@ std::optional<FigureDraft> choice_bars_figure(const FigureContext& context, Figu
                   lowercase_first(truncate_chars(meaning, 50));
     draft.caption = capitalize_first(strip_parenthetical(y)) + " for every choice of " + name +
                     ", every other input as you entered it (highlighted: your choice). " +
-                    join_texts(entry_value_texts(choices, values), "; ") + ".";
+                    join(entry_value_texts(choices, values), "; ") + ".";
     return draft;
   }
   return std::nullopt;

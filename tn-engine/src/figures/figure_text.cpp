@@ -1,13 +1,12 @@
 #include "figures/figure_text.h"
 
 #include <unicode/uchar.h>
-#include <unicode/ustring.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include "base/number_text.h"
+#include "base/text_edit.h"
 #include "base/unicode_text.h"
 #include "json/float_text.h"
 
@@ -22,37 +21,9 @@ std::size_t prefix_bytes(std::string_view text, std::size_t n) {
   return pos;
 }
 
-// The full upper-case mapping of one code point (several characters for ß and ligatures).
-std::string upper_mapping(char32_t c) {
-  std::array<UChar, 2> source{};
-  std::int32_t units = 0;
-  U16_APPEND_UNSAFE(source.data(), units, static_cast<UChar32>(c));
-  std::array<UChar, 16> upper{};
-  UErrorCode status = U_ZERO_ERROR;
-  const std::int32_t upper_units = u_strToUpper(upper.data(), static_cast<std::int32_t>(upper.size()),
-                                                source.data(), units, "", &status);
-  std::array<char, 64> bytes{};
-  std::int32_t length = 0;
-  if (U_SUCCESS(status))
-    u_strToUTF8(bytes.data(), static_cast<std::int32_t>(bytes.size()), &length, upper.data(),
-                upper_units, &status);
-  if (U_FAILURE(status)) return {};
-  return std::string(bytes.data(), static_cast<std::size_t>(length));
-}
-
 bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
-
-std::string join_texts(const std::vector<std::string>& parts, std::string_view separator) {
-  std::string out;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) out += separator;
-    out += parts[i];
-  }
-  return out;
-}
 
 std::string number_text(double x) { return format_significant(x, 4); }
 
@@ -133,7 +104,7 @@ std::optional<std::string> input_assignment_text(const ValueRow& row) {
       std::vector<std::string> shown;
       for (std::size_t i = 0; i < numbers->size() && i < 4; ++i)
         shown.push_back(number_text((*numbers)[i]));
-      return head + "[" + join_texts(shown, ", ") + (numbers->size() >= 5 ? ", ..." : "") + "]" +
+      return head + "[" + join(shown, ", ") + (numbers->size() >= 5 ? ", ..." : "") + "]" +
              unit;
     }
   }
@@ -215,14 +186,7 @@ std::string capitalize_first(std::string_view text) {
   if (text.empty()) return {};
   const Utf8Char first = decode_utf8(text, 0);
   if (first.malformed()) return std::string(text);
-  std::string out = first.code_point < 0x80
-                        ? std::string(1, first.code_point >= 'a' && first.code_point <= 'z'
-                                             ? static_cast<char>(first.code_point - 'a' + 'A')
-                                             : static_cast<char>(first.code_point))
-                        : upper_mapping(first.code_point);
-  if (out.empty()) out = std::string(text.substr(0, first.size));
-  out += text.substr(first.size);
-  return out;
+  return upper_case(text.substr(0, first.size)) + std::string(text.substr(first.size));
 }
 
 std::string strip_parenthetical(std::string_view text) {

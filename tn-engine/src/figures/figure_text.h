@@ -70,8 +70,6 @@ std::string complex_text(double re, double im);
 // Every value a finite JSON number, or nothing.
 std::optional<std::vector<double>> json_number_list(const json::Array& values);
 
-// The parts joined with the separator between them.
-std::string join_texts(const std::vector<std::string>& parts, std::string_view separator);
 // x with 4 significant digits, as every figure text writes numbers.
 std::string number_text(double x);
 // Whether a unit is written after a number: not when it is empty or "1".

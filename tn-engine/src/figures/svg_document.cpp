@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "base/text_edit.h"
 #include "figures/figure_text.h"
 
 namespace tn::figures {
@@ -101,7 +102,7 @@ std::string inputs_note(const RequestInputs& inputs) {
     const std::string value = input_value_text(inputs[i].second).value_or("(list)");
     items.push_back(inputs[i].first + " = " + truncate_chars(value, 28));
   }
-  return " Your inputs: " + join_texts(items, ", ") + ".";
+  return " Your inputs: " + join(items, ", ") + ".";
 }
 
 void svg_document(std::string_view inputs_note, std::string_view stem, std::vector<Figure>& figures,

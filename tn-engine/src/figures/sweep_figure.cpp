@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text_edit.h"
 #include "base/unicode_text.h"
 #include "figures/changed_inputs.h"
 #include "figures/figure_text.h"
@@ -270,7 +271,7 @@ std::optional<FigureDraft> Sweep::run(std::uint64_t count) {
                                          labels.begin() + std::min<std::ptrdiff_t>(labels.size(), 4));
     caption += " Shaded by " +
                lowercase_first(row_display_name(context_.rows, input_.label_row.value_or(""))) +
-               ": " + join_texts(first, ", ") + ".";
+               ": " + join(first, ", ") + ".";
   }
   draft.caption = std::move(caption);
   return draft;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/number_text.h"
+#include "base/text_edit.h"
 #include "base/unicode_text.h"
 #include "figures/bar_chart.h"
 #include "figures/figure_text.h"
@@ -121,7 +122,7 @@ std::optional<FigureDraft> against_figure(const FigureContext& context, const Li
   draft.title = truncate_chars(strip_parenthetical(y_title), 50) + " against " +
                 lowercase_first(truncate_chars(strip_parenthetical(x_title), 50));
   draft.body = std::move(body);
-  draft.caption = "The computed " + join_texts(row_names(ys), " and ") + " plotted against " +
+  draft.caption = "The computed " + join(row_names(ys), " and ") + " plotted against " +
                   x.row->name + " (" + std::to_string(x.values.size()) +
                   " points, from your inputs).";
   return draft;
@@ -185,12 +186,12 @@ std::optional<FigureDraft> entries_figure(const FigureContext& context,
   for (std::size_t i = 0; i < n && i < 8; ++i) first_values.push_back(number_text(reference.values[i]));
   FigureDraft draft;
   draft.title = shown.size() == 1 ? computed_title(strip_parenthetical(y_title))
-                                  : "The computed " + join_texts(names, ", ");
+                                  : "The computed " + join(names, ", ");
   draft.body = std::move(body);
-  draft.caption = "Every entry of " + join_texts(names, ", ") + " as computed for your inputs (" +
+  draft.caption = "Every entry of " + join(names, ", ") + " as computed for your inputs (" +
                   std::to_string(n) + " entries" +
                   (shown.size() >= 2 ? ", " + names.front() + " first" : std::string()) + ": " +
-                  join_texts(first_values, ", ") + (n >= 9 ? ", ..." : "") + ").";
+                  join(first_values, ", ") + (n >= 9 ? ", ..." : "") + ").";
   return draft;
 }
 
@@ -322,7 +323,7 @@ std::optional<FigureDraft> named_values_figure(const FigureContext& context,
                            y, context.readout);
     draft.title = computed_title(strip_parenthetical(y));
     draft.caption = capitalize_first(strip_parenthetical(y)) + " for your inputs: " +
-                    join_texts(items, ", ") + ".";
+                    join(items, ", ") + ".";
     return draft;
   }
   return std::nullopt;
@@ -372,7 +373,7 @@ std::optional<FigureDraft> values_side_by_side_figure(const FigureContext& conte
     draft.title = "The computed values side by side";
     lead = "Every answer of one unit";
   }
-  draft.caption = lead + " for your inputs: " + join_texts(entries, "; ") + ".";
+  draft.caption = lead + " for your inputs: " + join(entries, "; ") + ".";
   return draft;
 }
 

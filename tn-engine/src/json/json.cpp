@@ -1,6 +1,5 @@
 #include "json/json.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 
@@ -57,12 +56,7 @@ const Value* Value::find(std::string_view name) const {
 
 std::optional<std::int64_t> Value::as_int64() const {
   if (kind_ != Kind::Number) return std::nullopt;
-  std::int64_t n = 0;
-  const char* first = text_.data();
-  const char* last = first + text_.size();
-  auto [ptr, ec] = std::from_chars(first, last, n);
-  if (ec != std::errc() || ptr != last) return std::nullopt;
-  return n;
+  return parse_int64(text_);
 }
 
 std::optional<double> Value::as_double() const {
@@ -187,14 +181,14 @@ class Reader {
       case '[': return parse_array(out, depth + 1);
       case '{': return parse_object(out, depth + 1);
       default:
-        if (peek() == '-' || (peek() >= '0' && peek() <= '9')) return parse_number(out);
+        if (peek() == '-' || is_ascii_digit(peek())) return parse_number(out);
         return fail("expected value");
     }
   }
 
   bool parse_number(Value& out) {
     const std::size_t start = pos_;
-    auto digit = [&] { return !at_end() && peek() >= '0' && peek() <= '9'; };
+    auto digit = [&] { return !at_end() && is_ascii_digit(peek()); };
     if (peek() == '-') ++pos_;
     if (!digit()) return fail(at_end() ? "unexpected end of input" : "invalid number");
     if (peek() == '0') {
@@ -241,7 +235,7 @@ class Reader {
       if (at_end()) return fail("unexpected end of input");
       const unsigned char c = peek();
       int d;
-      if (c >= '0' && c <= '9')
+      if (is_ascii_digit(c))
         d = c - '0';
       else if (c >= 'a' && c <= 'f')
         d = c - 'a' + 10;

@@ -29,8 +29,11 @@ PyResult value_getitem(const PyValue& container, const PyValue& key);
 
 // x[k] = v on a list (index key rules as value_getitem) or a dict (an equal key keeps its place
 // and its stored key, a new key is appended); Type "object does not support item assignment"
-// for any other kind.
+// for any other kind. The list or dict is changed in place, for every value that refers to it.
 Result<void> value_setitem(const PyValue& container, const PyValue& key, PyValue value);
+
+// d[k] = v on the dict itself, as value_setitem does it.
+void dict_set_item(DictObject& dict, const PyValue& key, PyValue value);
 
 // x[start:stop] without a step: a str of a str, a tuple of a tuple, a list of any other
 // iterable (a set's elements, a dict's keys). Absent bounds are the ends; negative bounds count

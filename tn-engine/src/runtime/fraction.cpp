@@ -1,11 +1,10 @@
 #include "runtime/fraction.h"
 
-#include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "base/number_text.h"
 #include "base/unicode_text.h"
 #include "runtime/arithmetic.h"
 #include "runtime/conversions.h"
@@ -18,25 +17,9 @@ namespace {
 // The largest power of ten a text may ask for, so that a short text cannot demand a huge number.
 constexpr std::int64_t kMaxDecimalExponent = 100'000;
 
-bool all_digits(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 mpz_class digits_value(std::string_view digits) {
   if (digits.empty()) return 0;
   return mpz_class(std::string(digits), 10);
-}
-
-// An optional sign and one or more digits fitting a signed 64-bit integer.
-std::optional<std::int64_t> exponent_value(std::string_view text) {
-  std::string_view digits = text;
-  if (!digits.empty() && (digits[0] == '+' || digits[0] == '-')) digits.remove_prefix(1);
-  if (digits.empty() || !all_digits(digits)) return std::nullopt;
-  if (text[0] == '+') text.remove_prefix(1);  // from_chars takes a minus sign only
-  std::int64_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
 }
 
 }  // namespace
@@ -53,7 +36,7 @@ Result<Rational> fraction_from_text(std::string_view text) {
   if (const std::size_t slash = body.find('/'); slash != std::string_view::npos) {
     const std::string_view num = body.substr(0, slash);
     const std::string_view den = body.substr(slash + 1);
-    if (num.empty() || den.empty() || !all_digits(num) || !all_digits(den)) return invalid();
+    if (num.empty() || den.empty() || !all_ascii_digits(num) || !all_ascii_digits(den)) return invalid();
     mpz_class d = digits_value(den);
     if (d == 0) return zero_division_error();
     value = make_rational(digits_value(num), std::move(d));
@@ -62,7 +45,7 @@ Result<Rational> fraction_from_text(std::string_view text) {
     const std::string_view mantissa = body.substr(0, e);
     std::int64_t exponent = 0;
     if (e != std::string_view::npos) {
-      const std::optional<std::int64_t> parsed = exponent_value(body.substr(e + 1));
+      const std::optional<std::int64_t> parsed = parse_int64(body.substr(e + 1));
       if (!parsed) return invalid();
       exponent = *parsed;
     }
@@ -71,7 +54,7 @@ Result<Rational> fraction_from_text(std::string_view text) {
     const std::string_view fraction =
         point == std::string_view::npos ? std::string_view() : mantissa.substr(point + 1);
     if (whole.empty() && fraction.empty()) return invalid();
-    if (!all_digits(whole) || !all_digits(fraction)) return invalid();
+    if (!all_ascii_digits(whole) || !all_ascii_digits(fraction)) return invalid();
     // The exponent fits 64 bits and the digits are fewer than 2^62, so this cannot overflow
     // unless the exponent is already near the 64-bit limit: compare before subtracting.
     const auto fraction_digits = static_cast<std::int64_t>(fraction.size());

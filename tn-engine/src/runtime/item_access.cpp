@@ -67,6 +67,19 @@ std::vector<PyValue> items_in(std::span<const PyValue> items, SliceRange r) {
                               items.begin() + static_cast<std::ptrdiff_t>(r.end));
 }
 
+// l[k] = v on the list itself.
+Result<void> list_set_item(ListObject& list, const PyValue& key, PyValue value) {
+  std::size_t n = 0;
+  {
+    ReadBorrow<ListObject> items(list);
+    n = items.size();
+  }
+  TN_TRY(const std::size_t k, item_position(key, n));
+  WriteBorrow<ListObject> items(list);
+  items.items()[k].swap(value);
+  return {};  // the old item is released with `value`, after the borrow
+}
+
 }  // namespace
 
 PyResult call_value(const PyValue& f, const PyValue& x) {
@@ -94,35 +107,28 @@ PyResult value_getitem(const PyValue& container, const PyValue& key) {
 }
 
 Result<void> value_setitem(const PyValue& container, const PyValue& key, PyValue value) {
-  if (container.is_list()) {
-    ListObject& list = list_object(container);
-    std::size_t n = 0;
-    {
-      ReadBorrow<ListObject> items(list);
-      n = items.size();
-    }
-    TN_TRY(const std::size_t k, item_position(key, n));
-    WriteBorrow<ListObject> items(list);
-    items.items()[k].swap(value);
-    return {};  // the old item is released with `value`, after the borrow
-  }
+  if (container.is_list()) return list_set_item(list_object(container), key, std::move(value));
   if (container.is_dict()) {
-    DictObject& dict = dict_object(container);
-    // The keys are compared under a shared borrow, so that comparing a key that holds this
-    // very dict reads it without a conflict; only the change itself is exclusive.
-    std::optional<std::size_t> k;
-    {
-      ReadBorrow<DictObject> pairs(dict);
-      k = find_key(pairs.items(), key);
-    }
-    WriteBorrow<DictObject> pairs(dict);
-    if (k)
-      pairs.items()[*k].value.swap(value);
-    else
-      pairs.items().push_back(DictPair{key, std::move(value)});
+    dict_set_item(dict_object(container), key, std::move(value));
     return {};
   }
   return type_error("object does not support item assignment");
+}
+
+void dict_set_item(DictObject& dict, const PyValue& key, PyValue value) {
+  // The keys are compared under a shared borrow, so that comparing a key that holds this very
+  // dict reads it without a conflict; only the change itself is exclusive.
+  std::optional<std::size_t> k;
+  {
+    ReadBorrow<DictObject> pairs(dict);
+    k = find_key(pairs.items(), key);
+  }
+  WriteBorrow<DictObject> pairs(dict);
+  // A replaced value is released with `value`, after the borrow.
+  if (k)
+    pairs.items()[*k].value.swap(value);
+  else
+    pairs.items().push_back(DictPair{key, std::move(value)});
 }
 
 PyResult value_slice(const PyValue& v, std::optional<std::int64_t> start,

@@ -58,7 +58,7 @@ PyResult tuple_method(const PyValue& tuple, std::string_view name, std::span<con
   return *sequence_search(tuple.tuple_items(), name, x);
 }
 
-std::optional<std::size_t> list_find(ListObject& list, const PyValue& x) {
+std::optional<std::size_t> list_find(const ListObject& list, const PyValue& x) {
   ReadBorrow<ListObject> items(list);
   return find_equal(items.items(), x);
 }
@@ -96,9 +96,7 @@ PyResult list_pop(ListObject& list, std::span<const PyValue> args) {
   return list_take(list, static_cast<std::size_t>(i));
 }
 
-PyResult list_method(const PyValue& receiver, std::string_view name,
-                     std::span<const PyValue> args) {
-  ListObject& list = list_object(receiver);
+PyResult list_method(ListObject& list, std::string_view name, std::span<const PyValue> args) {
   if (name == "append") {
     TN_TRY(PyValue x, method_arg(args, name, 0));
     WriteBorrow<ListObject>(list).items().push_back(std::move(x));
@@ -146,14 +144,14 @@ PyResult list_method(const PyValue& receiver, std::string_view name,
 
 // ---- dict ----------------------------------------------------------------------------------
 
-std::optional<std::size_t> dict_find(DictObject& dict, const PyValue& key) {
+std::optional<std::size_t> dict_find(const DictObject& dict, const PyValue& key) {
   ReadBorrow<DictObject> pairs(dict);
   return find_key(pairs.items(), key);
 }
 
 // A new list of one value per pair.
 template <class F>
-PyValue list_of_pairs(DictObject& dict, F each) {
+PyValue list_of_pairs(const DictObject& dict, F each) {
   ReadBorrow<DictObject> pairs(dict);
   std::vector<PyValue> out;
   out.reserve(pairs.size());
@@ -161,19 +159,17 @@ PyValue list_of_pairs(DictObject& dict, F each) {
   return list_from_vec(std::move(out));
 }
 
-PyResult dict_update(const PyValue& receiver, std::span<const PyValue> args) {
+PyResult dict_update(DictObject& dict, std::span<const PyValue> args) {
   TN_TRY(const PyValue other, method_arg(args, "update", 0));
   if (!other.is_dict()) return unsupported_error("dict.update with a non-dict");
   // d.update(d) assigns every pair to itself: nothing changes.
-  if (other.heap() == receiver.heap()) return none_value();
+  if (&dict_object(other) == &dict) return none_value();
   ReadBorrow<DictObject> pairs(dict_object(other));
-  for (const DictPair& p : pairs) TN_CHECK(value_setitem(receiver, p.key, p.value));
+  for (const DictPair& p : pairs) dict_set_item(dict, p.key, p.value);
   return none_value();
 }
 
-PyResult dict_method(const PyValue& receiver, std::string_view name,
-                     std::span<const PyValue> args) {
-  DictObject& dict = dict_object(receiver);
+PyResult dict_method(DictObject& dict, std::string_view name, std::span<const PyValue> args) {
   if (name == "get") {
     TN_TRY(const PyValue key, method_arg(args, name, 0));
     {
@@ -186,7 +182,7 @@ PyResult dict_method(const PyValue& receiver, std::string_view name,
     return list_of_pairs(dict, [](const DictPair& p) { return tuple_from_vec({p.key, p.value}); });
   if (name == "keys") return list_of_pairs(dict, [](const DictPair& p) { return p.key; });
   if (name == "values") return list_of_pairs(dict, [](const DictPair& p) { return p.value; });
-  if (name == "update") return dict_update(receiver, args);
+  if (name == "update") return dict_update(dict, args);
   if (name == "pop") {
     TN_TRY(const PyValue key, method_arg(args, name, 0));
     if (const std::optional<std::size_t> k = dict_find(dict, key)) {
@@ -267,8 +263,7 @@ PyResult set_element_method(SetObject& set, std::string_view name, std::span<con
   return none_value();
 }
 
-PyResult set_method(const PyValue& receiver, std::string_view name, std::span<const PyValue> args) {
-  SetObject& set = set_object(receiver);
+PyResult set_method(SetObject& set, std::string_view name, std::span<const PyValue> args) {
   if (name == "add" || name == "discard" || name == "remove")
     return set_element_method(set, name, args);
 
@@ -331,11 +326,11 @@ PyResult set_method(const PyValue& receiver, std::string_view name, std::span<co
 PyResult call_method(const PyValue& receiver, std::string_view name,
                      std::span<const PyValue> args) {
   switch (receiver.kind()) {
-    case ValueKind::Dict: return dict_method(receiver, name, args);
-    case ValueKind::List: return list_method(receiver, name, args);
+    case ValueKind::Dict: return dict_method(dict_object(receiver), name, args);
+    case ValueKind::List: return list_method(list_object(receiver), name, args);
     case ValueKind::Str: return or_unknown(call_str_method(receiver, name, args), "str.", name);
     case ValueKind::Tuple: return tuple_method(receiver, name, args);
-    case ValueKind::Set: return set_method(receiver, name, args);
+    case ValueKind::Set: return set_method(set_object(receiver), name, args);
     case ValueKind::RePattern:
       return or_unknown(call_pattern_method(receiver, name, args), "re.", name);
     case ValueKind::ReMatch: return match_method(value_match(receiver), name, args);

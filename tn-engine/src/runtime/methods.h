@@ -11,6 +11,8 @@ namespace tn {
 // Calls the method `name` (compared byte for byte) of the receiver's kind with positional
 // arguments; the receiver and the arguments are lent, and a method keeps copies of what it
 // stores. Surplus arguments are ignored; a missing one is Type "<name>() missing an argument".
+// The changing methods of a list, dict or set change it in place, for every value that refers
+// to it.
 //
 // Methods: list append, extend, insert, remove, pop, index, count, copy, clear, add, update;
 // tuple index, count; dict get, pop, keys, values, items, copy, clear, update; set add, discard,

@@ -84,12 +84,9 @@ constexpr std::string_view kNonSpaceMembers =
     "\\x{200b}-\\x{2027}\\x{202a}-\\x{202e}\\x{2030}-\\x{205e}\\x{2060}-\\x{2fff}"
     "\\x{3001}-\\x{10ffff}";
 
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-bool all_digits(std::string_view s) {
-  return !s.empty() && std::all_of(s.begin(), s.end(), is_ascii_digit);
-}
+bool all_digits(std::string_view s) { return !s.empty() && all_ascii_digits(s); }
 
 // A valid brace body (n, n, ,m or n,m) as PCRE2 reads it; nothing when the brace is literal.
 std::optional<std::string> quantifier_body(std::string_view body) {

@@ -1,40 +1,16 @@
 #include "runtime/text_methods.h"
 
-#include <unicode/bytestream.h>
-#include <unicode/casemap.h>
-#include <unicode/stringpiece.h>
-
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <vector>
 
-#include "base/panic.h"
 #include "base/unicode_text.h"
 #include "runtime/conversions.h"
 
 namespace tn {
 
 namespace {
-
-enum class CaseMapping { Upper, Lower };
-
-std::string map_case(std::string_view text, CaseMapping mapping) {
-  if (text.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
-    panic("a text too long for case mapping");
-  std::string out;
-  icu::StringByteSink<std::string> sink(&out, static_cast<std::int32_t>(text.size()));
-  const icu::StringPiece source(text.data(), static_cast<std::int32_t>(text.size()));
-  UErrorCode status = U_ZERO_ERROR;
-  // The root locale: the default mappings, without Turkish or Lithuanian rules.
-  if (mapping == CaseMapping::Upper)
-    icu::CaseMap::utf8ToUpper("", 0, source, sink, nullptr, status);
-  else
-    icu::CaseMap::utf8ToLower("", 0, source, sink, nullptr, status);
-  if (U_FAILURE(status)) panic(std::string("case mapping failed: ") + u_errorName(status));
-  return out;
-}
 
 // A padded text longer than this many characters could only exhaust the memory.
 constexpr std::int64_t kMaxPaddedChars = std::int64_t{1} << 30;
@@ -192,10 +168,10 @@ std::string text_title(std::string_view text) {
         text.substr(from, space == std::string_view::npos ? std::string_view::npos : space - from);
     if (!piece.empty()) {
       const std::string_view first = piece.substr(0, decode_utf8(piece, 0).size);
-      out += text_upper(first);
+      out += upper_case(first);
       // The rest is lowercased in the piece's context (a final sigma looks back at the first
       // letter); the first character's own lowercase form does not depend on context.
-      out += std::string_view(text_lower(piece)).substr(text_lower(first).size());
+      out += std::string_view(lower_case(piece)).substr(lower_case(first).size());
     }
     if (space == std::string_view::npos) break;
     out += ' ';
@@ -258,14 +234,11 @@ std::size_t char_byte_offset(std::string_view text, std::size_t chars) {
   return pos;
 }
 
-std::string text_upper(std::string_view text) { return map_case(text, CaseMapping::Upper); }
-std::string text_lower(std::string_view text) { return map_case(text, CaseMapping::Lower); }
-
 MethodResult call_str_method(const PyValue& receiver, std::string_view name,
                              std::span<const PyValue> args) {
   const std::string_view text = receiver.as_str();
-  if (name == "upper") return str_value(text_upper(text));
-  if (name == "lower") return str_value(text_lower(text));
+  if (name == "upper") return str_value(upper_case(text));
+  if (name == "lower") return str_value(lower_case(text));
   if (name == "title") return str_value(text_title(text));
   if (name == "strip") return str_strip(text, args, true, true);
   if (name == "lstrip") return str_strip(text, args, true, false);

@@ -14,11 +14,4 @@ namespace tn {
 // The byte offset of character `chars` of UTF-8 text (its size when the text is shorter).
 std::size_t char_byte_offset(std::string_view text, std::size_t chars);
 
-// The full Unicode uppercase mapping of UTF-8 text (one character may become several: ß is SS).
-std::string text_upper(std::string_view text);
-
-// The full Unicode lowercase mapping of UTF-8 text; a capital sigma at the end of a word becomes
-// the final small sigma.
-std::string text_lower(std::string_view text);
-
 }  // namespace tn

@@ -202,7 +202,8 @@ bool value_truthy(const PyValue& v) {
       const Rational* number = expr_as_number(value_expr(v));
       return number == nullptr || sgn(*number) != 0;
     }
-    case ValueKind::Poly: return !poly_coeffs(value_poly(v)).empty();
+    case ValueKind::Poly:  // coefficients that are not all numbers are never zero
+      return !poly_coeffs(value_poly(v)).empty() || poly_irrational_count(value_poly(v));
     case ValueKind::Mpf: return !mpfr_zero_p(value_mpf(v).get());
   }
   return true;

@@ -221,10 +221,18 @@ class PyValue {
   double as_float() const { return u_.f; }
   Complex as_complex() const { return u_.c; }
 
-  // Shared payloads; the caller has tested the kind.
+  // Shared payloads; the caller has tested the kind. payload() reads one. A value refers to its
+  // payload as a Python name refers to an object: a list, dict or set is shared by every value
+  // that refers to it, a const PyValue& included, and may be changed through any of them. The
+  // paths that change one reach it through mutable_payload(), so that every such path says so.
   HeapObject* heap() const { return u_.heap; }
   template <class T>
-  T& payload() const {
+  const T& payload() const {
+    return *static_cast<const T*>(u_.heap);
+  }
+  template <class T>
+    requires(T::kind == ValueKind::List || T::kind == ValueKind::Dict || T::kind == ValueKind::Set)
+  T& mutable_payload() const {
     return *static_cast<T*>(u_.heap);
   }
   const mpz_class& as_big_int() const;
@@ -450,8 +458,9 @@ std::optional<PyValue> value_iter_next(ValueIter& it);
 
 // ---- borrow shortcuts (the value must be of the named kind) -----------------------------------
 
-inline ListObject& list_object(const PyValue& v) { return v.payload<ListObject>(); }
-inline SetObject& set_object(const PyValue& v) { return v.payload<SetObject>(); }
-inline DictObject& dict_object(const PyValue& v) { return v.payload<DictObject>(); }
+// The container a value refers to, to be read under a ReadBorrow or changed under a WriteBorrow.
+inline ListObject& list_object(const PyValue& v) { return v.mutable_payload<ListObject>(); }
+inline SetObject& set_object(const PyValue& v) { return v.mutable_payload<SetObject>(); }
+inline DictObject& dict_object(const PyValue& v) { return v.mutable_payload<DictObject>(); }
 
 }  // namespace tn

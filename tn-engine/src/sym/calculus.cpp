@@ -1,6 +1,8 @@
 // Differentiation and expansion.
 #include "sym/calculus.h"
 
+#include <deque>
+
 #include "sym/construct.h"
 
 namespace tn {
@@ -130,14 +132,22 @@ Expr sym_diff(const Expr& e, std::string_view x) {
 }
 
 std::optional<Expr> sym_diff_repeated(Expr e, std::string_view x, std::uint64_t count) {
+  // The latest derivatives, the last one of order i; once a derivative equals one of these the
+  // sequence repeats with that period, and the count-th is one of them.
+  std::deque<Expr> recent{std::move(e)};
   for (std::uint64_t i = 0; i < count; ++i) {
     if (i == kMaxDerivativeOrder) return std::nullopt;
-    Expr d = sym_diff(e, x);
-    // From 0, or from an expression that is its own derivative, every further step repeats it.
-    if (d.is_zero() || expr_equal(d, e)) return d;
-    e = std::move(d);
+    Expr d = sym_diff(recent.back(), x);
+    if (d.is_zero()) return d;
+    for (std::size_t period = 1; period <= recent.size(); ++period) {
+      if (!expr_equal(d, recent[recent.size() - period])) continue;
+      const std::uint64_t start = i + 1 - period;  // the order of the equal derivative
+      return recent[recent.size() - period + (count - start) % period];
+    }
+    recent.push_back(std::move(d));
+    if (recent.size() > kMaxDerivativePeriod) recent.pop_front();
   }
-  return e;
+  return std::move(recent.back());
 }
 
 Expr sym_expand_product(const Expr& a, const Expr& b) {

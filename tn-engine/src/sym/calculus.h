@@ -3,6 +3,7 @@
 // services.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -16,9 +17,12 @@ Expr sym_diff(const Expr& e, std::string_view variable);
 
 // The most derivatives taken in one repeated differentiation.
 inline constexpr std::uint64_t kMaxDerivativeOrder = 10'000;
+// The longest period of derivatives that repeat (sin has 4) that a repeated differentiation finds.
+inline constexpr std::size_t kMaxDerivativePeriod = 8;
 
-// The count-th derivative. It stops early, with the same result, once the expression is 0 or is
-// its own derivative; nothing when neither happens within kMaxDerivativeOrder derivatives.
+// The count-th derivative. It stops early, with the same result, once a derivative is 0 or
+// repeats one of the kMaxDerivativePeriod before it; nothing when neither happens within
+// kMaxDerivativeOrder derivatives.
 std::optional<Expr> sym_diff_repeated(Expr e, std::string_view variable, std::uint64_t count);
 
 // The canonical sum of every product of a term of a with a term of b.

@@ -56,10 +56,13 @@ PerfectPowerSplit extract_perfect_power(const mpz_class& n, std::uint32_t q) {
     if (std::uint64_t{q} * (p_bits - 1) + 1 > mpz_sizeinbase(m.get_mpz_t(), 2)) break;
     mpz_ui_pow_ui(power.get_mpz_t(), p, q);
     if (power > m) break;
-    while (mpz_divisible_p(m.get_mpz_t(), power.get_mpz_t())) {
-      mpz_divexact(m.get_mpz_t(), m.get_mpz_t(), power.get_mpz_t());
-      k *= p;
-    }
+    // All factors p at once (a huge power of p would take one division per factor), then the
+    // p**(c mod q) that stays under the root put back.
+    const mp_bitcnt_t c = mpz_remove(m.get_mpz_t(), m.get_mpz_t(), mpz_class(p).get_mpz_t());
+    mpz_ui_pow_ui(power.get_mpz_t(), p, c / q);
+    k *= power;
+    mpz_ui_pow_ui(power.get_mpz_t(), p, c % q);
+    m *= power;
   }
   mpz_class root;
   if (mpz_root(root.get_mpz_t(), m.get_mpz_t(), q) != 0) {

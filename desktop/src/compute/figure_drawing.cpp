@@ -1,0 +1,57 @@
+#include "compute/figure_drawing.h"
+
+#include "figures/figure_maker.h"
+#include "json/json.h"
+
+namespace tn::desktop {
+
+namespace {
+
+std::string string_member(const json::Value& object, std::string_view name) {
+  const json::Value* v = object.find(name);
+  return v != nullptr && v->is_string() ? v->text() : std::string();
+}
+
+}  // namespace
+
+std::string write_figure_list(const std::vector<figures::Figure>& figures) {
+  json::Array list;
+  list.reserve(figures.size());
+  for (const figures::Figure& figure : figures) {
+    json::Object entry;
+    entry.add("slug", json::Value(figure.slug));
+    entry.add("title", json::Value(figure.title));
+    entry.add("svg", json::Value(figure.svg));
+    entry.add("caption", json::Value(figure.caption));
+    list.emplace_back(std::move(entry));
+  }
+  return json::write(json::Value(std::move(list)));
+}
+
+std::vector<RenderedFigure> render_figure_list(std::string_view text, bool dark, float scale) {
+  std::vector<RenderedFigure> out;
+  const json::ReadResult list = json::read(text);
+  if (!list || !list.value->is_array()) return out;
+  for (const json::Value& element : list.value->array()) {
+    RenderedFigure figure;
+    figure.svg = string_member(element, "svg");
+    figure.slug = string_member(element, "slug");
+    figure.title = string_member(element, "title");
+    figure.caption = string_member(element, "caption");
+    if (std::optional<FigureImage> image = retheme_figure_svg(figure.svg, dark, scale))
+      figure.image = std::make_shared<const FigureImage>(std::move(*image));
+    out.push_back(std::move(figure));
+  }
+  return out;
+}
+
+std::vector<RenderedFigure> draw_figures(stats::ModelAccessor model, std::string_view request,
+                                         bool dark, float scale) {
+  const ModelPack& pack = model();
+  const json::ReadResult read = json::read(request);
+  if (!read) return {};
+  const std::string list = write_figure_list(figures::make_request_figures(pack, *read.value));
+  return render_figure_list(list, dark, scale);
+}
+
+}  // namespace tn::desktop

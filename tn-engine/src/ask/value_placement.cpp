@@ -1,0 +1,324 @@
+// Which stated value goes to which input: explicit assignments first (n = 10), then lists (in
+// brackets, in parentheses, or written out as 3, 5 and 8) on list inputs, then the remaining
+// numbers on number inputs, each placed by the words around it.
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "ask/binding_state.h"
+#include "ask/stated_values.h"
+#include "ask/value_assignment.h"
+#include "ask/value_context.h"
+#include "base/unicode_text.h"
+
+namespace tn {
+
+namespace {
+
+// Margins by which a placement must beat its rivals.
+constexpr float kListMargin = 1.25f;
+constexpr float kNumberMargin = 1.5f;
+
+bool unit_is_pure(const std::optional<UnitAfter>& unit) {
+  return !unit || dimension_is_zero(unit->unit.dim);
+}
+
+// A list input that takes a list of this depth.
+bool takes_list(const ProcedureInput& input, std::size_t depth) {
+  if (input.type == "vector") return depth == 1;
+  return (input.type == "edges" || input.type == "matrix") && depth == 2;
+}
+
+// A stated number that an integer input can take: whole and within 64 bits. A larger whole
+// number is left unread rather than clamped.
+bool fits_integer(double x) { return x == std::trunc(x) && integer_input_value(x).has_value(); }
+
+// The value of an assignment `symbol = <token at p>` for the input, or nothing (with a doubt
+// when the reason is worth saying).
+std::optional<InputValue> assigned_value(BindingState& s, const ProcedureInput& input,
+                                         std::size_t p) {
+  const QuestionToken& t = s.tokens[p];
+  switch (t.kind) {
+    case TokenKind::Number: {
+      if (input.type != "" && input.type != "integer" && input.type != "number")
+        return std::nullopt;
+      const std::optional<UnitAfter> unit = read_unit_after(s.tokens, s.n, p);
+      if (const QuantityKind* kind = s.dimensioned_kind(input.kind)) {
+        if (!unit || !dimensions_equal(unit->unit.dim, kind->dim)) {
+          s.doubt_once(input.symbol + " needs a unit of its kind");
+          return std::nullopt;
+        }
+        for (std::size_t i = 1; i <= unit->used && p + i < s.n; ++i) s.used[p + i] = true;
+        return InputValue::text(t.text + " " + unit->text);
+      }
+      if (!unit_is_pure(unit)) {
+        s.doubt_once(input.symbol + " is a pure number, but a unit is written after it");
+        return std::nullopt;
+      }
+      if (p + 1 < s.n && s.tokens[p + 1].text == "%") {
+        s.used[p + 1] = true;
+        return InputValue::floating(t.value / 100);
+      }
+      return InputValue::floating(t.value);
+    }
+    case TokenKind::List: {
+      if (input.type == "integer" || input.type == "number") return std::nullopt;
+      std::optional<json::Value> list = read_list_text(t.text);
+      if (!list) return std::nullopt;
+      return InputValue::json(std::move(*list));
+    }
+    case TokenKind::Word: {
+      if (input.type != "choice" && input.type != "text") return std::nullopt;
+      if (p + 1 >= s.n) return InputValue::text(t.text);
+      const QuestionToken& after = s.tokens[p + 1];
+      const bool ends = (after.text.size() == 1 &&
+                         std::string_view("!,.;?").find(after.text) != std::string_view::npos) ||
+                        after.lower == "and";
+      if (ends) return InputValue::text(t.text);
+      s.doubt_once(input.symbol + " is written as an expression this reader does not read");
+      return std::nullopt;
+    }
+    case TokenKind::Symbol:
+      break;
+  }
+  return std::nullopt;
+}
+
+// The numbers of a run such as 3, 5, 8 and 13 that starts at p: each after a comma, an "and" or
+// a comma and an "and"; the run ends at an "and" followed by a comma (4, 5, 6 and 7, ...).
+std::vector<std::size_t> number_run(const BindingState& s, std::size_t p) {
+  std::vector<std::size_t> run = {p};
+  for (std::size_t q = p; run.size() < kStatedListEntries;) {
+    const bool comma = q + 1 < s.n && s.tokens[q + 1].text == ",";
+    std::size_t r = comma ? q + 2 : q + 1;
+    bool last = false;
+    if (r < s.n && s.tokens[r].lower == "and") {
+      if (r + 2 < s.n && s.tokens[r + 2].text == ",") break;
+      ++r;
+      last = true;
+    }
+    if ((!comma && !last) || r >= s.n) break;
+    if (s.tokens[r].kind != TokenKind::Number || s.used[r]) break;
+    run.push_back(r);
+    q = r;
+    if (last) break;
+  }
+  return run;
+}
+
+void place_lists_in_order(BindingState& s, const std::vector<const ProcedureInput*>& inputs,
+                          std::vector<StatedList> lists) {
+  std::size_t k = 0;
+  for (StatedList& list : lists) {
+    const std::size_t depth = list_depth(list.value);
+    std::size_t j = k;
+    while (j < inputs.size() && !takes_list(*inputs[j], depth) && !inputs[j]->required) ++j;
+    if (j < inputs.size() && takes_list(*inputs[j], depth)) {
+      s.bound.bind(inputs[j]->symbol, InputValue::json(std::move(list.value)));
+      k = j + 1;
+    } else {
+      ++s.reading.unread;
+      k = j;  // a required input that did not fit tries the next list again
+    }
+  }
+}
+
+// One number the question states, with what is written after it and the words around it.
+struct FreeNumber {
+  std::size_t position = 0;
+  double value = 0.0;
+  bool percent = false;
+  std::optional<UnitAfter> unit;
+  std::vector<ContextWord> context;
+};
+
+// Whether a number fits an input at all, before any word is compared.
+bool number_fits(const BindingState& s, const FreeNumber& number, const ProcedureInput& input) {
+  if (const QuantityKind* kind = s.dimensioned_kind(input.kind)) {
+    if (!number.unit || !dimensions_equal(number.unit->unit.dim, kind->dim)) return false;
+  } else if (!unit_is_pure(number.unit)) {
+    return false;
+  }
+  return input.type != "integer" || (fits_integer(number.value) && !number.percent);
+}
+
+// A number no word names, and the one required input left whose meaning names nothing but data:
+// the number is that input's ("the 90th percentile of ..." reads 90 as the percentile).
+bool lone_number_fits(const BindingState& s, const FreeNumber& number,
+                      const std::vector<float>& row, const ProcedureInput& input) {
+  if (!std::all_of(row.begin(), row.end(), [](float cell) { return cell == 0.0f; })) return false;
+  if (s.dimensioned_kind(input.kind)) return false;
+  if (input.type == "integer" && !fits_integer(number.value)) return false;
+  if (!unit_is_pure(number.unit)) return false;
+  for (const std::string& w : text_keywords(input.meaning))
+    if (!is_data_noun(w) && count_chars(w) > 1) return false;
+  for (const ProcedureOutput& o : s.procedure.outputs)
+    if (context_match_score(number.context, word_set(text_keywords(o.meaning)),
+                            s.index.word_weights) > 0.0f)
+      return false;
+  return true;
+}
+
+std::optional<InputValue> placed_number(const BindingState& s, const FreeNumber& number,
+                                        const ProcedureInput& input) {
+  const std::string& written = s.tokens[number.position].text;
+  if (s.dimensioned_kind(input.kind))
+    return InputValue::text(written + " " + (number.unit ? number.unit->text : std::string()));
+  if (number.percent && lower_case(input.meaning).find("percent") == std::string::npos)
+    return InputValue::floating(number.value / 100);
+  if (input.type == "integer") return integer_input_value(number.value);
+  return InputValue::floating(number.value);
+}
+
+}  // namespace
+
+void read_assignments(BindingState& s) {
+  if (s.n <= 2) return;
+  for (std::size_t i = 0; i + 2 < s.n; ++i) {
+    const QuestionToken& name = s.tokens[i];
+    const std::string& sign = s.tokens[i + 1].text;
+    if (name.kind != TokenKind::Word || (sign != "=" && sign != ":")) continue;
+    const auto input =
+        std::find_if(s.procedure.inputs.begin(), s.procedure.inputs.end(),
+                     [&](const ProcedureInput& x) { return lower_case(x.symbol) == name.lower; });
+    if (input == s.procedure.inputs.end()) {
+      // Another capability's input: the value is stated for something this one lacks.
+      const TokenKind value = s.tokens[i + 2].kind;
+      if (s.index.input_symbols.contains(name.lower) &&
+          (value == TokenKind::Number || value == TokenKind::List)) {
+        s.used[i + 2] = true;
+        ++s.reading.unread;
+      }
+      continue;
+    }
+    std::optional<InputValue> value = assigned_value(s, *input, i + 2);
+    if (!value) continue;
+    if (s.bound.contains(input->symbol)) s.doubt_once(input->symbol + " is given twice");
+    s.bound.bind(input->symbol, std::move(*value));
+    s.used[i] = s.used[i + 1] = s.used[i + 2] = true;
+  }
+}
+
+void read_stated_lists(BindingState& s) {
+  const bool list_inputs =
+      std::any_of(s.procedure.inputs.begin(), s.procedure.inputs.end(),
+                  [](const ProcedureInput& x) { return is_list_input_type(x.type); });
+  const auto tuples = std::count_if(s.tokens.begin(), s.tokens.end(), [](const QuestionToken& t) {
+    return t.kind == TokenKind::List && t.text.starts_with('(');
+  });
+  for (std::size_t p = 0; p < s.n; ++p) {
+    const QuestionToken& t = s.tokens[p];
+    if (s.used[p]) continue;
+    if (t.kind == TokenKind::List) {
+      if (t.text.starts_with('(') && tuples >= 2)
+        s.doubt("points written as pairs are read only by a documented form");
+      if (std::optional<json::Value> list = read_list_text(t.text))
+        s.lists.push_back({p, std::move(*list)});
+      else
+        s.doubt("a list that is not a list of numbers");
+      s.used[p] = true;
+      continue;
+    }
+    if (!list_inputs || t.kind != TokenKind::Number) continue;
+    const std::vector<std::size_t> run = number_run(s, p);
+    if (run.size() < 3) continue;
+    json::Array numbers;
+    numbers.reserve(run.size());
+    for (const std::size_t q : run) {
+      numbers.push_back(json::Value::number(s.tokens[q].value));
+      s.used[q] = true;
+    }
+    s.lists.push_back({p, json::Value(std::move(numbers))});
+    p = run.back();
+  }
+}
+
+void place_lists(BindingState& s) {
+  const std::vector<const ProcedureInput*> inputs = list_inputs(s.procedure.inputs, s.bound);
+  std::vector<StatedList> lists = std::move(s.lists);
+  s.lists.clear();
+  if (lists.size() >= 2 && !inputs.empty()) {
+    ScoreMatrix table(lists.size(), std::vector<float>(inputs.size(), 0.0f));
+    bool named = false;
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+      const std::vector<ContextWord> context = value_context_words(s.tokens, lists[i].position, 0);
+      const std::size_t depth = list_depth(lists[i].value);
+      for (std::size_t j = 0; j < inputs.size(); ++j) {
+        const bool fits = inputs[j]->type == "vector" ? depth == 1 : depth == 2;
+        if (!fits) continue;
+        table[i][j] =
+            context_match_score(context, input_vocabulary(*inputs[j]), s.index.word_weights);
+        named = named || table[i][j] > 0.0f;
+      }
+    }
+    const MarginAssignment placed = assign_with_margin(table, kListMargin);
+    if (placed.open_rows.empty()) {
+      for (const auto& [row, column] : placed.pairs)
+        s.bound.bind(inputs[column]->symbol, InputValue::json(std::move(lists[row].value)));
+      return;
+    }
+    if (named) s.doubt("which list is which is not clear from the words before them");
+  }
+  place_lists_in_order(s, inputs, std::move(lists));
+}
+
+void place_numbers(BindingState& s) {
+  std::vector<FreeNumber> numbers;
+  for (std::size_t q = 0; q < s.n; ++q) {
+    const QuestionToken& t = s.tokens[q];
+    if (t.kind != TokenKind::Number || s.used[q] || (q > 0 && s.tokens[q - 1].text == "^"))
+      continue;
+    FreeNumber number{q,
+                      t.value,
+                      q + 1 < s.n && s.tokens[q + 1].text == "%",
+                      read_unit_after(s.tokens, s.n, q),
+                      {}};
+    const std::size_t skip = number.percent ? 1 : number.unit ? number.unit->used : 0;
+    number.context = value_context_words(s.tokens, q, skip);
+    numbers.push_back(std::move(number));
+  }
+  const std::vector<const ProcedureInput*> inputs = number_inputs(s.procedure.inputs, s.bound);
+
+  ScoreMatrix table(numbers.size(), std::vector<float>(inputs.size(), 0.0f));
+  for (std::size_t i = 0; i < numbers.size(); ++i)
+    for (std::size_t j = 0; j < inputs.size(); ++j)
+      if (number_fits(s, numbers[i], *inputs[j]))
+        table[i][j] = context_match_score(numbers[i].context, input_vocabulary(*inputs[j]),
+                                          s.index.word_weights);
+  MarginAssignment placed = assign_with_margin(table, kNumberMargin);
+
+  if (placed.open_rows.size() == 1) {
+    std::vector<std::size_t> required;
+    for (const std::size_t column : placed.open_columns)
+      if (inputs[column]->required) required.push_back(column);
+    const std::size_t row = placed.open_rows.front();
+    if (required.size() == 1 &&
+        lone_number_fits(s, numbers[row], table[row], *inputs[required.front()])) {
+      placed.pairs.emplace_back(row, required.front());
+      placed.open_rows.clear();
+    }
+  }
+
+  for (const auto& [row, column] : placed.pairs) {
+    const FreeNumber& number = numbers[row];
+    const ProcedureInput& input = *inputs[column];
+    const float fit =
+        context_match_score(number.context, input_vocabulary(input), s.index.word_weights);
+    for (const ProcedureOutput& o : s.procedure.outputs)
+      if (fit < context_match_score(number.context, meaning_and_symbol_words(o.meaning, o.symbol),
+                                    s.index.word_weights)) {
+        s.doubt("the words before " + s.tokens[number.position].text + " describe a result, not " +
+                input.symbol);
+        break;
+      }
+  }
+  for (const auto& [row, column] : placed.pairs) {
+    if (std::optional<InputValue> value = placed_number(s, numbers[row], *inputs[column]))
+      s.bound.bind(inputs[column]->symbol, std::move(*value));
+    else
+      ++s.reading.unread;
+  }
+  s.reading.unread += placed.open_rows.size();
+}
+
+}  // namespace tn

@@ -1,0 +1,32 @@
+#include "figures/domain_inputs.h"
+
+#include <algorithm>
+
+namespace tn::figures {
+
+std::string ascii_upper_text(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = ascii_upper(c);
+  return out;
+}
+
+std::string ascii_lower_text(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = ascii_lower(c);
+  return out;
+}
+
+const InputView* input_view_named(const std::vector<InputView>& inputs, std::string_view name) {
+  const auto view = std::find_if(inputs.begin(), inputs.end(),
+                                 [&](const InputView& v) { return v.symbol == name; });
+  return view != inputs.end() ? &*view : nullptr;
+}
+
+std::optional<double> resolved_row_number(FigureBudget& budget, const RequestInputs& inputs,
+                                          const SeriesKey& key) {
+  const std::optional<Answer> answer = budgeted_solve(budget, inputs);
+  if (!answer || budget.model == nullptr) return std::nullopt;
+  return row_number(answer_value_rows(*budget.model, budget.key, *answer), key);
+}
+
+}  // namespace tn::figures
