@@ -11,9 +11,11 @@
 
 #include <atomic>
 #include <cfloat>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -49,6 +51,25 @@ struct HeldThreads {
   }
   void run_all() {
     for (std::size_t i = 0; i < bodies.size(); ++i) run(i);
+  }
+};
+
+// Figure textures without a GPU: stand-in ids, each counted while it lives.
+struct FakeTextures {
+  std::shared_ptr<int> live = std::make_shared<int>(0);
+  std::vector<std::string> names;  // of every texture made, in order
+
+  TextureUploader uploader() {
+    return [this](std::string name, const FigureImage& image) {
+      names.push_back(name);
+      ++*live;
+      const auto id = reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(names.size()));
+      return std::make_shared<FigureTexture>(
+          std::move(name), id, image.width, image.height,
+          [counter = std::weak_ptr<int>(live)](ImTextureID) {
+            if (auto c = counter.lock()) --*c;
+          });
+    };
   }
 };
 
@@ -91,6 +112,7 @@ class GuiTest : public ::testing::Test {
     services.start_thread = threads.starter();
     if (router) services.route = router;
     if (figure_steps) services.figure_steps = figure_steps;
+    services.upload_texture = textures.uploader();
     return create_app(std::move(options), ui, system_dark, std::move(services));
   }
 
@@ -104,6 +126,36 @@ class GuiTest : public ::testing::Test {
   static KeyEvent press(int key, bool ctrl = false) { return KeyEvent{key, true, false, ctrl}; }
   static KeyEvent release(int key, bool ctrl = false) { return KeyEvent{key, false, false, ctrl}; }
 
+  // One frame that draws `body` alone in a window `width` points wide at the top-left corner,
+  // with the mouse at `mouse` (none: away) and its left button as given. Returns the text the
+  // body showed, as the GUI logs it (collapsed tree nodes stay closed).
+  std::string draw_alone(float width, const std::function<void()>& body,
+                         std::optional<ImVec2> mouse = std::nullopt, bool mouse_down = false) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = mouse.value_or(ImVec2(-FLT_MAX, -FLT_MAX));
+    io.MouseDown[0] = mouse_down;
+    ImGui::NewFrame();
+    ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+    ImGui::SetNextWindowSize(ImVec2(width, io.DisplaySize.y));
+    ImGui::Begin("##alone", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+    ImGui::LogToBuffer(0);
+    body();
+    std::string text = ImGui::GetCurrentContext()->LogBuffer.c_str();
+    ImGui::End();
+    ImGui::Render();
+    return text;
+  }
+
+  // Clicks the middle of `rect` (from a frame that drew `body`) over three frames: move, press,
+  // release.
+  void click_alone(float width, const ImRect& rect, const std::function<void()>& body) {
+    const ImVec2 middle = rect.GetCenter();
+    draw_alone(width, body, middle, false);
+    draw_alone(width, body, middle, true);
+    draw_alone(width, body, middle, false);
+  }
+
   // Whether a text field holds the keyboard focus after the last frame.
   static bool text_field_active() {
     const ImGuiContext& g = *ImGui::GetCurrentContext();
@@ -116,6 +168,7 @@ class GuiTest : public ::testing::Test {
   HeldThreads threads;
   QuestionRouter router;
   const FigureSteps* figure_steps = nullptr;
+  FakeTextures textures;
 };
 
 }  // namespace tn::desktop::testing

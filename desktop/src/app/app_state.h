@@ -59,6 +59,7 @@ struct AppServices {
   WorkerStarter start_thread = start_worker;
   QuestionRouter route = route_question;
   const FigureSteps* figure_steps = &program_figure_steps();
+  TextureUploader upload_texture = upload_gl_texture;
 };
 
 struct App {

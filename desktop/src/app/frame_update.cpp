@@ -11,9 +11,10 @@
 #include <utility>
 
 #include "app/about.h"
+#include "app/capability_page.h"
 #include "app/frame.h"
 #include "app/program_names.h"
-#include "app/screens.h"
+#include "app/side_panel.h"
 #include "app/top_bar.h"
 
 namespace tn::desktop {
@@ -42,16 +43,16 @@ void begin_panel(const char* id, Colour fill, Colour stroke, float stroke_width,
   ImGui::PopStyleColor(2);
 }
 
-void apply(CapabilityPage& page, Computed message) {
+void apply(CapabilityPage& page, const TextureUploader& upload, Computed message) {
   page.computing = false;
   page.result = std::move(message.result);
   page.figure_request = std::move(message.request_text);
-  page.shown_figures = figure_textures(std::move(message.figures));
+  page.shown_figures = figure_textures(upload, std::move(message.figures));
   page.figures_dark = message.dark;
 }
 
-void apply(CapabilityPage& page, Refigured message) {
-  page.shown_figures = figure_textures(std::move(message.figures));
+void apply(CapabilityPage& page, const TextureUploader& upload, Refigured message) {
+  page.shown_figures = figure_textures(upload, std::move(message.figures));
   page.figures_dark = message.dark;
 }
 
@@ -101,7 +102,8 @@ void take_job_messages(App& app, const UiContextHandle& context) {
     const std::uint64_t generation =
         std::visit([](const auto& m) { return m.generation; }, *message);
     if (generation != app.job_generation) continue;
-    std::visit([&](auto&& m) { apply(*page, std::move(m)); }, std::move(*message));
+    std::visit([&](auto&& m) { apply(*page, app.services.upload_texture, std::move(m)); },
+               std::move(*message));
     applied = true;
   }
   // The theme may have been switched while the job ran: figures never stay in the other theme.

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "app/app_state.h"
+#include "app/capability_page.h"
 #include "app/fonts.h"
 #include "app/frame_input.h"
 #include "app/frame_update.h"
@@ -26,6 +27,8 @@ namespace {
 
 // Frames drawn after the one an event caused, while the GUI's layout settles.
 constexpr int SETTLE_FRAMES = 2;
+// Between two frames of an animation, in seconds.
+constexpr double ANIMATION_INTERVAL_S = 1.0 / 30.0;
 
 // The last error the window library reported; it may report from worker threads too.
 std::mutex error_mutex;
@@ -224,7 +227,12 @@ void WindowShell::run() {
   State& s = *state_;
   while (!glfwWindowShouldClose(s.window)) {
     if (s.pending.empty() && s.settle == 0) {
-      glfwWaitEvents();  // input, or a worker's repaint request
+      // Input, or a worker's repaint request; while a computation runs, also the next turn of
+      // its spinner.
+      if (wants_animation(*s.app))
+        glfwWaitEventsTimeout(ANIMATION_INTERVAL_S);
+      else
+        glfwWaitEvents();
       s.settle = SETTLE_FRAMES;
     } else {
       glfwPollEvents();
