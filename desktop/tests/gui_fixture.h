@@ -142,6 +142,7 @@ class GuiTest : public ::testing::Test {
     ImGui::LogToBuffer(0);
     body();
     std::string text = ImGui::GetCurrentContext()->LogBuffer.c_str();
+    text.erase(0, text.find_first_not_of('\n'));
     ImGui::End();
     ImGui::Render();
     return text;

@@ -169,34 +169,19 @@ void spinner(Colour colour) {
 }
 
 void compute_row(bool computing, const Palette& p, PageRequests& requests) {
-  const ImVec2 padding(14.0f, (ROW_HEIGHT - BODY_SIZE) * 0.5f);
   FlowRow row;
   row.place(110.0f);
-  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, padding);
-  ImGui::PushStyleColor(ImGuiCol_Button, COMPUTE_FILL);
-  ImGui::PushStyleColor(ImGuiCol_ButtonHovered, COMPUTE_HOVERED);
-  ImGui::PushStyleColor(ImGuiCol_ButtonActive, COMPUTE_PRESSED);
-  ImGui::PushStyleColor(ImGuiCol_Text, WHITE);
-  ImGui::PushStyleColor(ImGuiCol_Border, COMPUTE_FILL);
-  ImGui::PushFont(font(FontFamily::Bold, BODY_SIZE));
-  ImGui::BeginDisabled(computing);
-  if (ImGui::Button("Compute", ImVec2(110.0f, ROW_HEIGHT))) requests.compute = true;
-  ImGui::EndDisabled();
-  ImGui::PopFont();
-  ImGui::PopStyleColor(5);
-  item_hover_text("Enter");
-
+  if (compute_button(computing)) requests.compute = true;
   row.place(80.0f);
-  if (ImGui::Button("Reset", ImVec2(80.0f, ROW_HEIGHT))) requests.reset = true;
-  ImGui::PopStyleVar();
-  item_hover_text("Back to the worked example");
-
+  if (reset_button()) requests.reset = true;
   if (computing) {
     row.place(ROW_HEIGHT);
     spinner(p.accent);
   }
   const char* status = "Runs on this computer, offline.";
   row.place(text_width(status));
+  // Level with the buttons' labels.
+  ImGui::GetCurrentWindow()->DC.CurrLineTextBaseOffset = (ROW_HEIGHT - BODY_SIZE) * 0.5f;
   label(status, p.weak.u32());
 }
 
@@ -302,6 +287,32 @@ void reset_form(CapabilityForm& form) {
     field.unit = field.example_unit;
   }
   form.target = form.example_target;
+}
+
+bool compute_button(bool computing) {
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(14.0f, (ROW_HEIGHT - BODY_SIZE) * 0.5f));
+  ImGui::PushStyleColor(ImGuiCol_Button, COMPUTE_FILL);
+  ImGui::PushStyleColor(ImGuiCol_ButtonHovered, COMPUTE_HOVERED);
+  ImGui::PushStyleColor(ImGuiCol_ButtonActive, COMPUTE_PRESSED);
+  ImGui::PushStyleColor(ImGuiCol_Text, WHITE);
+  ImGui::PushStyleColor(ImGuiCol_Border, COMPUTE_FILL);
+  ImGui::PushFont(font(FontFamily::Bold, BODY_SIZE));
+  ImGui::BeginDisabled(computing);
+  const bool clicked = ImGui::Button("Compute", ImVec2(110.0f, ROW_HEIGHT));
+  ImGui::EndDisabled();
+  ImGui::PopFont();
+  ImGui::PopStyleColor(5);
+  ImGui::PopStyleVar();
+  item_hover_text("Enter");
+  return clicked;
+}
+
+bool reset_button() {
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(14.0f, (ROW_HEIGHT - BODY_SIZE) * 0.5f));
+  const bool clicked = ImGui::Button("Reset", ImVec2(80.0f, ROW_HEIGHT));
+  ImGui::PopStyleVar();
+  item_hover_text("Back to the worked example");
+  return clicked;
 }
 
 bool wants_animation(App& app) {

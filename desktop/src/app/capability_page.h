@@ -28,6 +28,12 @@ void page_content(float width, App& app, const Frame& frame);
 // turns.
 bool wants_animation(App& app);
 
+// The Compute button, white on the accent in both themes, disabled while a computation runs;
+// true when clicked.
+bool compute_button(bool computing);
+// The Reset button; true when clicked.
+bool reset_button();
+
 // floor(available / 330) columns of form fields, at least 1 and at most 3.
 std::size_t form_columns(float available);
 
