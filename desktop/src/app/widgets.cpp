@@ -305,7 +305,7 @@ BoxStyle card_style(const Palette& palette) {
 namespace {
 
 void draw_frame(ImDrawList& list, ImVec2 min, ImVec2 max, const BoxStyle& style) {
-  list.AddRectFilled(min, max, style.fill, style.rounding);
+  if (style.fill != 0) list.AddRectFilled(min, max, style.fill, style.rounding);
   if (style.stroke_width > 0.0f)
     list.AddRect(min, max, style.stroke, style.rounding, 0, style.stroke_width);
 }
@@ -329,26 +329,7 @@ void card(float width, const Palette& palette, const std::function<void(float in
 
 void grid(float width, std::size_t count, std::size_t columns, float gap, float row_gap,
           const std::function<void(std::size_t, float)>& cell) {
-  columns = std::max<std::size_t>(columns, 1);
-  const float column_width =
-      std::max((width - gap * static_cast<float>(columns - 1)) / static_cast<float>(columns), 1.0f);
-  for (std::size_t row = 0; row < count; row += columns) {
-    const ImVec2 top_left = ImGui::GetCursorScreenPos();
-    float bottom = top_left.y;
-    for (std::size_t j = 0; j < columns && row + j < count; ++j) {
-      ImGui::SetCursorScreenPos(
-          ImVec2(top_left.x + static_cast<float>(j) * (column_width + gap), top_left.y));
-      ImGui::PushID(static_cast<int>(row + j));
-      {
-        Region region(column_width);
-        cell(row + j, column_width);
-      }
-      ImGui::PopID();
-      bottom = std::max(bottom, ImGui::GetItemRectMax().y);
-    }
-    end_block(top_left, width, bottom - top_left.y);
-    add_space(row_gap);
-  }
+  boxed_grid(width, count, columns, gap, row_gap, BoxStyle{}, cell);
 }
 
 void boxed_grid(float width, std::size_t count, std::size_t columns, float gap, float row_gap,
