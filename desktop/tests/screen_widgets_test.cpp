@@ -169,5 +169,31 @@ TEST_F(WidgetsTest, LinkAnswersAClickAndFlowRowWraps) {
   EXPECT_GT(at[2].y, at[0].y);
 }
 
+TEST_F(WidgetsTest, TextIsMeasuredInPointsAtAnyPixelDensity) {
+  const std::vector<TextSpan> spans{
+      TextSpan{"p_value", FontFamily::Monospace, 17.0f, 0xffffffff},
+      TextSpan{" = 0.000335753", FontFamily::Bold, 19.0f, 0xffffffff},
+      TextSpan{" and a body text that goes on", FontFamily::Proportional, BODY_SIZE, 0xffffffff}};
+  const TextLayout at_one = layout_text(spans, 0.0f);
+
+  // The fonts of a display with two pixels to the point.
+  ImFontAtlas dense;
+  add_program_fonts(dense, 2.0f);
+  dense.Build();
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  ImGuiContext* context = ImGui::CreateContext(&dense);
+  ImGui::SetCurrentContext(context);
+  install_fonts(2.0f);
+  EXPECT_FLOAT_EQ(ImGui::GetIO().FontGlobalScale, 0.5f);
+  EXPECT_FLOAT_EQ(font(FontFamily::Bold, 19.0f)->FontSize, 38.0f);
+  const TextLayout at_two = layout_text(spans, 0.0f);
+  ImGui::DestroyContext(context);
+  ImGui::SetCurrentContext(previous);
+
+  // The same size in points, give or take the glyphs' rounding to whole pixels.
+  EXPECT_NEAR(at_two.size.x, at_one.size.x, at_one.size.x * 0.03f);
+  EXPECT_NEAR(at_two.size.y, at_one.size.y, 0.5f);
+}
+
 }  // namespace
 }  // namespace tn::desktop

@@ -28,7 +28,8 @@ std::optional<PageRef> hit_links(const char* lead, const std::vector<const Searc
     const std::string text =
         hit.model_id == page_model ? hit.name : hit.name + " (" + hit.model_display + ")";
     // A dot between two links on one line; the end of a line separates them well enough.
-    if (i > 0 && row.fits(text_width(SEPARATOR), SEPARATOR_GAP)) {
+    const float after_dot = text_width(SEPARATOR) + ImGui::GetStyle().ItemSpacing.x;
+    if (i > 0 && row.fits(after_dot + text_width(text), SEPARATOR_GAP)) {
       ImGui::SameLine(0.0f, SEPARATOR_GAP);
       label(SEPARATOR, palette.weak.u32());
     }
