@@ -2,14 +2,22 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <iostream>
 #include <ostream>
 
 #include "app/command_line.h"
 #include "app/program_names.h"
 #include "app/window_shell.h"
+#include "selftest/selftest.h"
 
 namespace tn::desktop {
+namespace {
+
+// The exit code of a self-test that a program defect stopped (an internal software error).
+constexpr int SELFTEST_STOPPED_EXIT = 70;
+
+}  // namespace
 
 std::string version_line() {
   return app_title() + " " + PROGRAM_VERSION + " (model " + MODEL_ID + ")";
@@ -30,8 +38,14 @@ int run_main(std::span<const std::string> args, std::ostream& out, std::ostream&
       out << usage_line() << '\n';
       return 0;
     case OneShot::SelfTest:
-      err << program_name() << ": this build has no self-test yet\n";
-      return 1;
+      try {
+        return run_selftest(selftest_setup(), out, err);
+      } catch (const std::exception& e) {
+        // A defect outside the checks of single capabilities: neither PASS nor FAIL.
+        out.flush();
+        err << program_name() << ": the self-test stopped: " << e.what() << '\n';
+        return SELFTEST_STOPPED_EXIT;
+      }
     case OneShot::None: break;
   }
   auto shell = WindowShell::open(collect_launch_options(args));
