@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "base/number_text.h"
+#include "base/text_edit.h"
 #include "data/figure_fonts.h"
 
 namespace tn::desktop {
@@ -42,12 +43,6 @@ bool is_name_char(char c) {
 }
 
 bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-void replace_all(std::string& text, std::string_view from, std::string_view to) {
-  for (std::size_t at = text.find(from); at != std::string::npos;
-       at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-}
 
 struct PathSegment {
   char command = 0;
@@ -81,12 +76,9 @@ std::optional<std::vector<PathSegment>> read_line_path(std::string_view d) {
     } else if (c == ' ' || c == ',') {
       end_token();
     } else if (c == '-') {
-      if (token.empty() || token.back() == 'e' || token.back() == 'E') {
-        token += c;
-      } else {
-        end_token();
-        token = "-";
-      }
+      // A minus sign starts the next number, except right after an exponent's "e".
+      if (!token.empty() && token.back() != 'e' && token.back() != 'E') end_token();
+      token += c;
     } else {
       token += c;
     }
@@ -323,7 +315,7 @@ std::string rewrite_geometry(std::string_view svg) {
 std::string rethemed_figure_text(std::string_view svg, bool dark) {
   std::string text = rewrite_geometry(svg);
   if (dark)
-    for (const auto& [from, to] : kDarkGreys) replace_all(text, from, to);
+    for (const auto& [from, to] : kDarkGreys) text = replace_all(text, from, to);
   return text;
 }
 

@@ -154,9 +154,7 @@ std::optional<std::vector<NameEntry>> name_list(std::string_view text) {
 }
 
 std::optional<std::pair<double, std::string>> split_leading_number(std::string_view raw) {
-  std::string text(trim_white_space(raw));
-  for (std::size_t at = text.find("\u2212"); at != std::string::npos; at = text.find("\u2212", at))
-    text.replace(at, 3, "-");
+  const std::string text = replace_all(trim_white_space(raw), "\u2212", "-");
   std::size_t pos = 0;
   if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
   const std::size_t run_start = pos;
