@@ -10,6 +10,7 @@
 #include "core/solve.h"
 #include "figures/figure_budget.h"
 #include "figures/figure_records.h"
+#include "runtime/typed_input.h"
 
 namespace tn::figures {
 
@@ -24,6 +25,10 @@ std::string ascii_lower_text(std::string_view text);
 
 // The first view of that symbol, or null.
 const InputView* input_view_named(const std::vector<InputView>& inputs, std::string_view name);
+
+// The user's value of an input coerced by the input's declaration; none for a relation's symbol
+// (it has no declaration) and for a value the declaration refuses.
+std::optional<TypedInput> coerced_input(const InputView& view, const InputValue& value);
 
 // The followed number in the answer of one budgeted re-solve at these inputs; none when the
 // budget refuses or the answer has no such number.

@@ -9,7 +9,6 @@
 #include "base/text_edit.h"
 #include "base/number_text.h"
 #include "base/unicode_text.h"
-#include "core/coerce.h"
 #include "figures/domain_inputs.h"
 #include "figures/figure_text.h"
 #include "figures/plane_figure.h"
@@ -40,10 +39,8 @@ struct Graph {
 std::optional<TypedInput> typed_input(const FigureContext& context, const std::string& name,
                                       const InputValue& value, std::string_view type) {
   const InputView* view = input_view_named(context.inputs, name);
-  if (view == nullptr || view->type != type || view->declaration == nullptr) return std::nullopt;
-  CoerceResult typed = coerce_input(*view->declaration, value);
-  if (!typed) return std::nullopt;
-  return std::move(*typed);
+  if (view == nullptr || view->type != type) return std::nullopt;
+  return coerced_input(*view, value);
 }
 
 std::string endpoint_text(const json::Value& value) {
