@@ -6,18 +6,6 @@
 
 namespace tn::figures {
 
-std::string ascii_upper_text(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = ascii_upper(c);
-  return out;
-}
-
-std::string ascii_lower_text(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = ascii_lower(c);
-  return out;
-}
-
 const InputView* input_view_named(const std::vector<InputView>& inputs, std::string_view name) {
   const auto view = std::find_if(inputs.begin(), inputs.end(),
                                  [&](const InputView& v) { return v.symbol == name; });

@@ -1,5 +1,6 @@
 // What the figures of other capability kinds share in reading inputs and answers: the view of
-// an input by name, ASCII letters and their case, and one re-solve read back as a number.
+// an input by name, its value coerced by its declaration, and one re-solve read back as a
+// number.
 #pragma once
 
 #include <optional>
@@ -13,15 +14,6 @@
 #include "runtime/typed_input.h"
 
 namespace tn::figures {
-
-inline bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-inline bool is_ascii_upper(char c) { return c >= 'A' && c <= 'Z'; }
-inline char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-inline char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// The text with its ASCII letters in one case; other bytes stay.
-std::string ascii_upper_text(std::string_view text);
-std::string ascii_lower_text(std::string_view text);
 
 // The first view of that symbol, or null.
 const InputView* input_view_named(const std::vector<InputView>& inputs, std::string_view name);

@@ -12,18 +12,23 @@
 
 namespace tn::figures {
 
-namespace {
+std::string ascii_upper_text(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = ascii_upper(c);
+  return out;
+}
 
-// The byte length of the first n characters of the text (all of it when shorter).
+std::string ascii_lower_text(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = ascii_lower(c);
+  return out;
+}
+
 std::size_t prefix_bytes(std::string_view text, std::size_t n) {
   std::size_t pos = 0;
   for (std::size_t i = 0; i < n && pos < text.size(); ++i) pos += decode_utf8(text, pos).size;
   return pos;
 }
-
-bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-}  // namespace
 
 std::string number_text(double x) { return format_significant(x, 4); }
 
@@ -139,10 +144,7 @@ std::optional<std::vector<NameEntry>> name_list(std::string_view text) {
     const std::size_t start = pos;
     while (pos < text.size() && (is_ascii_letter(text[pos]) || is_ascii_digit(text[pos]))) ++pos;
     if (pos == start) return std::nullopt;
-    std::string token(text.substr(start, pos - start));
-    std::transform(token.begin(), token.end(), token.begin(), [](char c) {
-      return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    });
+    const std::string token = ascii_lower_text(text.substr(start, pos - start));
     if (token != "true" && token != "false" && token != "t" && token != "f" && token != "1" &&
         token != "0")
       return std::nullopt;

@@ -156,9 +156,7 @@ std::string keep_last_chars(std::string_view text, std::size_t n) {
   const std::size_t count = count_chars(text);
   if (count <= n) return std::string(text);
   if (n < 2) return std::string(n, '.');
-  std::size_t pos = 0;
-  for (std::size_t i = 0; i < count - (n - 2); ++i) pos += decode_utf8(text, pos).size;
-  return ".." + std::string(text.substr(pos));
+  return ".." + std::string(text.substr(prefix_bytes(text, count - (n - 2))));
 }
 
 std::vector<double> spread_values(const std::vector<double>& values, std::size_t n) {
