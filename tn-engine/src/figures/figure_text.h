@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,10 @@ std::string ascii_lower_text(std::string_view text);
 
 // The byte length of the first n characters of the text (all of it when it is shorter).
 std::size_t prefix_bytes(std::string_view text, std::size_t n);
+
+// A whole number written as ASCII digits after at most one "+", when it fits 64 bits; nothing for
+// any other text (no white space, no "-", no point).
+std::optional<std::uint64_t> unsigned_decimal(std::string_view text);
 
 // At most n characters: a longer text keeps its first n - 3 characters, trailing white space
 // removed, and "..." (cut to n characters when n is below 3).

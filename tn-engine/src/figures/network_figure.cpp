@@ -75,20 +75,6 @@ bool gather_edges(const FigureContext& context, Graph& graph) {
   return true;
 }
 
-// A node name read as a row index: digits with at most one leading "+", fitting 64 bits.
-std::optional<std::uint64_t> row_index(std::string_view name) {
-  if (!name.empty() && name.front() == '+') name.remove_prefix(1);
-  if (name.empty()) return std::nullopt;
-  std::uint64_t n = 0;
-  for (char c : name) {
-    if (c < '0' || c > '9') return std::nullopt;
-    const auto digit = static_cast<std::uint64_t>(c - '0');
-    if (n > (UINT64_MAX - digit) / 10) return std::nullopt;
-    n = n * 10 + digit;
-  }
-  return n;
-}
-
 // The data point of every node from the last matrix input of two columns that every node name
 // indexes; none when no input fits.
 std::optional<std::vector<std::pair<double, double>>> node_coordinates(
@@ -102,7 +88,8 @@ std::optional<std::vector<std::pair<double, double>>> node_coordinates(
       continue;
     std::vector<std::pair<double, double>> points;
     for (const std::string& node : nodes) {
-      const std::optional<std::uint64_t> k = row_index(node);
+      // A node name read as a row index.
+      const std::optional<std::uint64_t> k = unsigned_decimal(node);
       if (!k || *k >= m.size()) break;
       points.emplace_back(m[*k][0], m[*k][1]);
     }
