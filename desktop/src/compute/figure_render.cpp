@@ -377,7 +377,7 @@ std::optional<FigureImage> retheme_figure_svg(std::string_view svg, bool dark, f
        pixel += 4) {
     std::uint32_t argb = 0;
     std::memcpy(&argb, pixel, sizeof argb);
-    unpremultiply(table, argb, pixel);
+    if (argb != 0) unpremultiply(table, argb, pixel);  // a clear pixel is the same either way
   }
   return image;
 }
