@@ -19,8 +19,7 @@ std::string format_count(std::uint64_t n) {
 
 std::string about_count_line(const std::vector<IndexModel>& index) {
   std::uint64_t capabilities = 0;
-  for (const IndexModel& model : index)
-    for (const IndexTopic& topic : model.topics) capabilities += topic.caps.size();
+  for (const IndexModel& model : index) capabilities += capability_count(model);
   if (index.size() == 1)
     return format_count(capabilities) + " capabilities in " +
            std::to_string(index[0].topics.size()) + " topics (model version " +

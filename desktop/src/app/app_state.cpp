@@ -15,10 +15,8 @@ namespace {
 std::string topic_of(std::string_view model, std::string_view key) {
   const IndexModel* index_model = find_index_model(load_model_index(), model);
   if (index_model == nullptr) return {};
-  for (const IndexTopic& topic : index_model->topics)
-    for (const IndexCapability& cap : topic.caps)
-      if (cap.key == key) return topic.name;
-  return {};
+  const IndexListing listing = find_index_listing(*index_model, key);
+  return listing.topic != nullptr ? listing.topic->name : std::string();
 }
 
 bool is_blank(std::string_view text) { return trim_white_space(text).empty(); }

@@ -17,9 +17,7 @@ std::size_t topic_columns(float available) {
 }
 
 std::string model_count_line(const IndexModel& model) {
-  std::size_t count = 0;
-  for (const IndexTopic& topic : model.topics) count += topic.caps.size();
-  return std::to_string(count) + " capabilities in " + std::to_string(model.topics.size()) +
+  return std::to_string(capability_count(model)) + " capabilities in " + std::to_string(model.topics.size()) +
          " topics \u00b7 version " + model.version;
 }
 

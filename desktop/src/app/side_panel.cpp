@@ -64,9 +64,8 @@ void model_catalogue(const IndexModel& model, const std::optional<PageRef>& take
                      const std::optional<PageRef>& current, const Palette& palette,
                      CatalogueRequests& requests) {
   ImGui::PushID(model.id.c_str());
-  std::size_t total = 0;
-  for (const IndexTopic& topic : model.topics) total += topic.caps.size();
-  if (link("Overview \u00b7 " + std::to_string(total) + " capabilities", palette.accent.u32()))
+  if (link("Overview \u00b7 " + std::to_string(capability_count(model)) + " capabilities",
+           palette.accent.u32()))
     requests.model_page = model.id;
   add_space(2.0f);
 

@@ -42,13 +42,11 @@ SearchHit make_search_hit(std::string_view model_id, std::string_view key, std::
   const IndexModel* model = find_index_model(load_model_index(), model_id);
   hit.model_display = model != nullptr ? model->display : std::string(model_id);
   if (model != nullptr) {
-    for (const IndexTopic& t : model->topics)
-      for (const IndexCapability& cap : t.caps)
-        if (cap.key == key) {
-          hit.name = cap.description;
-          hit.topic = t.name;
-          return hit;
-        }
+    if (const IndexListing listing = find_index_listing(*model, key); listing.topic != nullptr) {
+      hit.name = listing.capability->description;
+      hit.topic = listing.topic->name;
+      return hit;
+    }
   }
   hit.name = name.empty() ? key : name;
   hit.topic = topic;
