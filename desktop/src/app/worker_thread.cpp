@@ -26,15 +26,18 @@ void* run_body(void* raw) {
 
 }  // namespace
 
-void report_stopped_work(const char* where, std::exception_ptr error) noexcept {
-  const char* what = "an unknown exception";
+const char* exception_message(const std::exception_ptr& error) noexcept {
   try {
     if (error) std::rethrow_exception(error);
   } catch (const std::exception& e) {
-    what = e.what();
+    return e.what();
   } catch (...) {
   }
-  std::fprintf(stderr, "tolven-statistics: %s stopped: %s\n", where, what);
+  return "an unknown exception";
+}
+
+void report_stopped_work(const char* where, std::exception_ptr error) noexcept {
+  std::fprintf(stderr, "tolven-statistics: %s stopped: %s\n", where, exception_message(error));
 }
 
 bool start_worker(std::function<void()> body) {

@@ -18,6 +18,10 @@ bool start_worker(std::function<void()> body);
 // How the App starts its threads: start_worker in the program; tests run bodies when they like.
 using WorkerStarter = std::function<bool(std::function<void()> body)>;
 
+// The message of an exception: what() of a standard exception, else "an unknown exception". The
+// text lives as long as the exception.
+const char* exception_message(const std::exception_ptr& error) noexcept;
+
 // Reports an exception that stopped work on a thread, on standard error.
 void report_stopped_work(const char* where, std::exception_ptr error) noexcept;
 

@@ -33,19 +33,9 @@ double ms_since(Clock::time_point start) {
   return elapsed.count() > 0 ? std::chrono::duration<double, std::milli>(elapsed).count() : 0.0;
 }
 
-std::string what_of(std::exception_ptr error) {
-  try {
-    if (error) std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-  }
-  return "an unknown exception";
-}
-
 // The report of a caught panic, as the verbose run shows it.
 void report_panic(std::ostream& err, std::string_view where, std::exception_ptr error) {
-  std::osyncstream(err) << "panicked at " << where << ": " << what_of(error) << '\n';
+  std::osyncstream(err) << "panicked at " << where << ": " << exception_message(error) << '\n';
 }
 
 // The descriptor of a built-in model with this id (worked examples), or none.

@@ -28,10 +28,6 @@ namespace tn::desktop {
 inline constexpr unsigned SELFTEST_MAX_WORKERS = 8;
 inline constexpr unsigned SELFTEST_FALLBACK_WORKERS = 2;
 
-// Typesetting sizes of a capability's formula and of a condition's formula.
-inline constexpr float SELFTEST_FORMULA_SIZE = 21.0f;
-inline constexpr float SELFTEST_CONDITION_SIZE = 15.5f;
-
 // How many entries of each report list are printed (crashed capabilities are all printed).
 inline constexpr std::size_t SELFTEST_NOT_ANSWERED_LINES = 40;
 inline constexpr std::size_t SELFTEST_FIGURE_LINES = 40;
@@ -108,7 +104,8 @@ struct FormulaCheck {
   std::vector<std::string> failures;  // "label: error" or "label (condition): error"
 };
 
-// Typesets every formula tree of the descriptor with `fonts`.
+// Typesets every formula tree of the descriptor with `fonts`, at the sizes of the capability page
+// (a capability's formula at 21, a condition's at 15.5).
 FormulaCheck check_formulas(std::string_view model_id, const ModelDescriptor& descriptor,
                             const FormulaFonts& fonts);
 // The same with the program's fonts, in a GUI context of its own made without a window (the

@@ -92,7 +92,7 @@ FormulaCheck check_formulas(std::string_view model_id, const ModelDescriptor& de
   for (const auto& [key, cap] : descriptor.caps) {
     if (cap.math || !cap.eq.empty()) ++check.formulas;
     if (cap.math) {
-      const auto typeset = selftest_formula(fonts, *cap.math, SELFTEST_FORMULA_SIZE);
+      const auto typeset = selftest_formula(fonts, *cap.math, kEquationSize);
       if (typeset)
         ++check.typeset;
       else
@@ -101,7 +101,7 @@ FormulaCheck check_formulas(std::string_view model_id, const ModelDescriptor& de
     check.conditions += cap.conditions.size();
     for (const std::optional<json::Value>& tree : cap.cond_math) {
       if (!tree) continue;
-      const auto typeset = selftest_formula(fonts, *tree, SELFTEST_CONDITION_SIZE);
+      const auto typeset = selftest_formula(fonts, *tree, kConditionSize);
       if (typeset)
         ++check.conditions_with_typeset_math;
       else
