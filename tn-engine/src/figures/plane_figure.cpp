@@ -114,8 +114,7 @@ std::optional<FigureDraft> points_figure(const FigureContext& context, const std
 
   std::string body;
   draw_axes(body, x, y, "First column", "Second column", context.readout);
-  body += R"(<clipPath id="CLIPID"><rect x="96" y="44" width="408" height="234"/></clipPath>)"
-          R"~(<g clip-path="url(#CLIPID)">)~";
+  begin_plot_clip(body);
   if (has_line) {
     const double w1 = w->x;
     const double w2 = w->y;

@@ -66,6 +66,11 @@ void draw_readout(std::string& out, std::string_view text) {
   out += "</text>";
 }
 
+void begin_plot_clip(std::string& out) {
+  out += R"(<clipPath id="CLIPID"><rect x="96" y="44" width="408" height="234"/></clipPath>)"
+         R"~(<g clip-path="url(#CLIPID)">)~";
+}
+
 void draw_axes(std::string& out, const std::optional<Axis>& x, const std::optional<Axis>& y,
                std::string_view x_title, std::string_view y_title, std::string_view readout) {
   if (x) {
