@@ -208,7 +208,7 @@ void capability_form(CapabilityPage& page, const std::optional<std::string>& foc
 
 void capability_page(float width, App& app, const Frame& frame, CapabilityPage& page) {
   const Palette& p = frame.palette;
-  const std::optional<RouteResult> reading = app.route_result;
+  const RouteResult* reading = app.route_result ? &*app.route_result : nullptr;
   const std::optional<std::string> focus = std::exchange(app.focus_input, std::nullopt);
   const std::string model(page.model->id);
   PageRequests requests;
