@@ -403,7 +403,6 @@ std::vector<SweepInput> sweep_candidates(FigureBudget& budget, const FigureConte
   if (candidates.empty() || budget.model == nullptr) return {};
   const std::uint64_t keep = std::max<std::uint64_t>(affordable_evaluations(budget) / 10, 1);
   if (candidates.size() > keep) candidates.resize(keep);
-  const ProbeOutputs outputs = probe_outputs(context);
 
   const std::uint64_t a = affordable_evaluations(budget);
   if (a <= 9) {
@@ -414,6 +413,7 @@ std::vector<SweepInput> sweep_candidates(FigureBudget& budget, const FigureConte
     only.own_values = cheap_own_values(only, a);
     return candidates;
   }
+  const ProbeOutputs outputs = probe_outputs(context);
 
   struct Decided {
     SweepInput input;
