@@ -191,12 +191,12 @@ json::Value reading_outcome(const ModelPack& model, std::span<const Reading> rea
 }
 
 json::Value ask(const ModelPack& model, std::string_view question) {
-  const std::string text = decode_lenient(question);
-  if (count_chars(text) > kQuestionCharLimit)
+  // The count and the tokenizer each read a malformed byte as one U+FFFD: no decoding first.
+  if (count_chars(question) > kQuestionCharLimit)
     return finished(reader_result(
         kInvalidInput,
         "The question is longer than " + std::to_string(kQuestionCharLimit) + " characters."));
-  const std::vector<QuestionToken> tokens = tokenize_question(text);
+  const std::vector<QuestionToken> tokens = tokenize_question(question);
   if (tokens.size() >= kQuestionTokenLimit)
     return finished(reader_result(kInvalidInput, "The question is too long to read."));
   if (tokens.empty())
