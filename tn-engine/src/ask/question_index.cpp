@@ -158,6 +158,10 @@ float QuestionIndex::weight_of(std::string_view word) const {
   return found == word_weights.end() ? 0.0f : found->second;
 }
 
+std::vector<std::string> name_index_words(std::string_view name) {
+  return sorted_distinct(text_keywords(name));
+}
+
 void add_words(WordSet& set, std::vector<std::string> words) {
   for (std::string& w : words) set.insert(std::move(w));
 }
@@ -238,7 +242,7 @@ QuestionIndex build_question_index(const ModelPack& model) {
   index.name_words.reserve(index.entries.size());
   index.question_words.reserve(index.entries.size());
   for (const SearchEntry& entry : index.entries) {
-    NameWords name{sorted_distinct(text_keywords(entry.name)), 0.0f};
+    NameWords name{name_index_words(entry.name), 0.0f};
     for (const std::string& w : name.words) name.weight += index.weight_of(w);
     index.name_words.push_back(std::move(name));
     std::vector<std::vector<std::string>> words;
