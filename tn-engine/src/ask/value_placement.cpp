@@ -40,8 +40,7 @@ std::optional<InputValue> assigned_value(BindingState& s, const ProcedureInput& 
   const QuestionToken& t = s.tokens[p];
   switch (t.kind) {
     case TokenKind::Number: {
-      if (input.type != "" && input.type != "integer" && input.type != "number")
-        return std::nullopt;
+      if (!is_number_input_type(input.type)) return std::nullopt;
       const std::optional<UnitAfter> unit = read_unit_after(s.tokens, s.n, p);
       if (const QuantityKind* kind = s.dimensioned_kind(input.kind)) {
         if (!unit || !dimensions_equal(unit->unit.dim, kind->dim)) {
