@@ -12,7 +12,8 @@ PACKAGES=(
   libgmp-dev libmpfr-dev libpcre2-dev libicu-dev
   libxml2-dev
   librsvg2-dev libcairo2-dev libfontconfig-dev libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
-  libimgui-dev libstb-dev
+  libimgui-dev libstb-dev libglfw3-dev libgl-dev libgl1-mesa-dri
+  xvfb xauth imagemagick x11-utils
 )
 
 install_missing_packages() {

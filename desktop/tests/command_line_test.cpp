@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 
 #include "app/entry.h"
@@ -75,9 +76,16 @@ TEST(Entry, VersionHelpAndNoWindow) {
             "usage: tolven-statistics [--open <model>/<capability>] [--theme dark|light] [--ask "
             "\"question\"] | --selftest | --version\n");
   out.str("");
+  // Without a display the window cannot open.
+  const char* display = std::getenv("DISPLAY");
+  const std::string saved = display != nullptr ? display : "";
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
   EXPECT_EQ(run_main(Args{"p", "--open", "statistics/mean"}, out, err), 1);
+  if (display != nullptr) setenv("DISPLAY", saved.c_str(), 1);
   EXPECT_EQ(out.str(), "");
-  EXPECT_NE(err.str().find("no window"), std::string::npos);
+  EXPECT_TRUE(err.str().starts_with("Tolven could not open its window: ")) << err.str();
+  EXPECT_TRUE(err.str().ends_with("\n"));
 }
 
 }  // namespace

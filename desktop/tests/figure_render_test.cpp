@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <string>
 
 #include "figure_test_util.h"
@@ -91,6 +93,25 @@ TEST(FigureRender, PremultipliedPixelsBecomeStraightAlpha) {
   unpremultiply_pixel(0x40102030u, rgba);  // 16 / (64 / 255) + 0.5 = 64.25
   EXPECT_EQ((std::array<int, 4>{rgba[0], rgba[1], rgba[2], rgba[3]}),
             (std::array<int, 4>{64, 128, 191, 64}));
+}
+
+TEST(FigureRender, EveryAlphaAndChannelValueBecomesStraight) {
+  // Each channel c at alpha a: c / (a / 255) + 0.5, limited to 0..255 and truncated. The three
+  // channels hold different values, so that a channel read in the wrong place shows.
+  const auto straight = [](std::uint32_t c, std::uint32_t a) {
+    const double x = static_cast<double>(c) / (static_cast<double>(a) / 255.0) + 0.5;
+    return static_cast<int>(std::clamp(x, 0.0, 255.0));
+  };
+  for (std::uint32_t a = 1; a < 255; ++a)
+    for (std::uint32_t c = 0; c < 256; ++c) {
+      const std::uint32_t r = c, g = 255 - c, b = c ^ 0x55;
+      std::uint8_t rgba[4];
+      unpremultiply_pixel(a << 24 | r << 16 | g << 8 | b, rgba);
+      ASSERT_EQ((std::array<int, 4>{rgba[0], rgba[1], rgba[2], rgba[3]}),
+                (std::array<int, 4>{straight(r, a), straight(g, a), straight(b, a),
+                                    static_cast<int>(a)}))
+          << "alpha " << a << ", red " << r;
+    }
 }
 
 TEST(FigureRender, DocumentsRenderAtTheirSizeTimesTheScale) {

@@ -37,6 +37,25 @@ TEST(ModelIndex, KeepsOnlyTheStatisticsEntry) {
   EXPECT_EQ((*index)[0].topics[0].caps[0].description, "d");
 }
 
+TEST(ModelIndex, CountsAndFindsListedCapabilities) {
+  const char* text =
+      R"([["statistics","Statistics","f","s","1",[{"name":"A","caps":[["k","first","p"]]},)"
+      R"({"name":"B","caps":[["j","other","p"],["k","again","p"]]},{"name":"C","caps":[]}]]])";
+  auto index = read_model_index(text);
+  ASSERT_TRUE(index) << index.error();
+  const IndexModel& model = index->front();
+  EXPECT_EQ(capability_count(model), 3u);
+  const IndexListing k = find_index_listing(model, "k");  // the first topic that lists it
+  ASSERT_NE(k.topic, nullptr);
+  EXPECT_EQ(k.topic->name, "A");
+  EXPECT_EQ(k.capability->description, "first");
+  EXPECT_EQ(find_index_listing(model, "j").topic->name, "B");
+  const IndexListing missing = find_index_listing(model, "K");
+  EXPECT_EQ(missing.topic, nullptr);
+  EXPECT_EQ(missing.capability, nullptr);
+  EXPECT_EQ(capability_count(load_model_index().front()), 110u);
+}
+
 TEST(ModelIndex, RefusesMalformedRecords) {
   struct Case {
     const char* text;

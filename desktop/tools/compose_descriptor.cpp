@@ -1,36 +1,25 @@
 // Build step: composes the built-in model descriptor from the statistics pack, the model index
 // and the topic source files.
 // usage: compose_descriptor <output> <model_index.json> <topic.json>...
-#include <cstdio>
 #include <exception>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
+#include "build_files.h"
 #include "descriptor_composer.h"
 #include "model.h"
 
 namespace {
 
-bool read_file(const char* path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  text = s.str();
-  return !in.bad();
-}
-
 int compose(int argc, char** argv) {
   std::string index_text;
-  if (!read_file(argv[2], index_text)) {
+  if (!tn::tools::read_file(argv[2], index_text)) {
     std::cerr << "compose_descriptor: cannot read " << argv[2] << "\n";
     return 1;
   }
   std::vector<tn::desktop::DescriptorSource> sources;
   for (int i = 3; i < argc; ++i) {
     tn::desktop::DescriptorSource source{argv[i], {}};
-    if (!read_file(argv[i], source.text)) {
+    if (!tn::tools::read_file(argv[i], source.text)) {
       std::cerr << "compose_descriptor: cannot read " << argv[i] << "\n";
       return 1;
     }
@@ -42,12 +31,7 @@ int compose(int argc, char** argv) {
     std::cerr << "compose_descriptor: " << text.error() << "\n";
     return 1;
   }
-  // A partly written descriptor must not look up to date to the build.
-  std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
-  if (!out || !out.write(text->data(), static_cast<std::streamsize>(text->size())) ||
-      !out.flush()) {
-    out.close();
-    std::remove(argv[1]);
+  if (!tn::tools::write_output(argv[1], *text)) {
     std::cerr << "compose_descriptor: cannot write " << argv[1] << "\n";
     return 1;
   }

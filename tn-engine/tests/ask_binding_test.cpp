@@ -447,6 +447,37 @@ TEST(BindReading, CapabilitiesWithTheSameInputs) {
             "");
 }
 
+TEST(BindReading, SameInputsBesideAFormulaOfTheSameKey) {
+  // The formula keyed t_test is not the procedure t_test: the procedure's name tells them apart.
+  const ModelPack model = testing::load_test_pack(R"({
+    "kinds": {"number": {"dim": [], "unit": "1"}},
+    "relations": [
+      {"key": "t_test", "name": "Paired t test", "equation": "t = d", "order": ["t", "d"],
+       "symbols": {"t": {"kind": "number", "desc": "t"}, "d": {"kind": "number", "desc": "d"}},
+       "forms": {}, "residual_terms": [], "residual_bounded": []}],
+    "procedures": [
+      {"key": "paired_t_test", "name": "Paired t test", "primary": "t",
+       "inputs": [{"symbol": "x", "kind": "number", "type": "vector", "meaning": "before"},
+                  {"symbol": "y", "kind": "number", "type": "vector", "meaning": "after"}],
+       "outputs": [{"symbol": "t", "meaning": "t statistic"}]},
+      {"key": "t_test", "name": "t test", "primary": "t",
+       "inputs": [{"symbol": "x", "kind": "number", "type": "vector", "meaning": "first"},
+                  {"symbol": "y", "kind": "number", "type": "vector", "meaning": "second"}],
+       "outputs": [{"symbol": "t", "meaning": "t statistic"}]}]})");
+  const QuestionIndex index = build_question_index(model);
+  const std::vector<QuestionToken> question =
+      tokenize_question("What is the statistic of [1, 2] and [3, 4]?");
+  EXPECT_EQ(doubts_of(bind_reading(index, model, model.procedures.front(), question)),
+            "the question does not say 'paired', which tells this capability from t test");
+  // The names are the model's own, also where the index read other ones.
+  ModelPack renamed = model;
+  renamed.procedures.back().name = "Paired t test";
+  EXPECT_EQ(doubts_of(bind_reading(index, renamed, renamed.procedures.front(), question)), "");
+  renamed.procedures.front().name = "Exact paired t test";
+  EXPECT_EQ(doubts_of(bind_reading(index, renamed, renamed.procedures.front(), question)),
+            "the question does not say 'exact', which tells this capability from Paired t test");
+}
+
 TEST(BindReading, AskedPhraseAndBonus) {
   struct Row {
     const char* key;

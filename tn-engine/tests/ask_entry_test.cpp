@@ -167,8 +167,15 @@ TEST(Ask, MalformedTextReadsAsReplacementCharacters) {
   // Each stray byte is one character, and the result is valid UTF-8.
   std::string text(2001, '\xff');
   EXPECT_EQ(ask(model(), text).find("outcome")->text(), "INVALID_INPUT");
+  text.pop_back();
+  EXPECT_NE(ask(model(), text).find("message")->text(),
+            "The question is longer than 2000 characters.");
   const json::Value r = ask(model(), "What is the mean of [1, 2, 3]\xc3?");
   EXPECT_TRUE(json::read(json::write(r)).value.has_value());
+  // A stray byte reads exactly as the replacement character written out.
+  EXPECT_EQ(r, ask(model(), "What is the mean of [1, 2, 3]\uFFFD?"));
+  EXPECT_EQ(ask(model(), "Find the mean of [1, 2, 3] \xe2\x82 please"),
+            ask(model(), "Find the mean of [1, 2, 3] \uFFFD\uFFFD please"));
 }
 
 TEST(Ask, DocumentedQuestions) {

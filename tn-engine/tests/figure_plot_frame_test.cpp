@@ -144,6 +144,8 @@ TEST(PlotFrameTest, LegendIsRightAlignedAndKeepsTheLastFour) {
 TEST(PlotFrameTest, SmallTextAndListHelpers) {
   EXPECT_EQ(keep_last_chars("abcdefghij", 6), "..ghij");
   EXPECT_EQ(keep_last_chars("abcdef", 6), "abcdef");
+  EXPECT_EQ(keep_last_chars("\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9", 5),
+            "..\u00e9\u00e9\u00e9");  // characters, not bytes
   std::vector<double> values(21);
   for (int i = 0; i < 21; ++i) values[i] = i;
   const std::vector<double> spread = spread_values(values, 11);

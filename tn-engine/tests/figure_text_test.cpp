@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,38 @@ TEST(FigureTextTest, TruncateCharsCutsByCharactersAndDropsTheBlankBeforeTheCut) 
   EXPECT_EQ(truncate_chars("abcdef", 2), "..");
   EXPECT_EQ(truncate_chars("abcdef", 0), "");
   EXPECT_EQ(truncate_chars("ab", 2), "ab");
+}
+
+TEST(FigureTextTest, PrefixBytesCountsWholeCharacters) {
+  const struct {
+    const char* text;
+    std::size_t chars;
+    std::size_t bytes;
+  } cases[] = {
+      {"abc", 2, 2},
+      {"a\u00e9b", 2, 3},             // a two-byte letter is taken whole
+      {"\u20ac\u20ac", 1, 3},         // and a three-byte one
+      {"a\u00e9b", 9, 4},             // a short text is taken whole
+      {"", 3, 0},
+      {"\xff\xfe" "a", 2, 2},         // each malformed byte is a character of its own
+      {"\xc3", 1, 1},                 // a cut-off sequence does not read past the end
+  };
+  for (const auto& c : cases) EXPECT_EQ(prefix_bytes(c.text, c.chars), c.bytes) << c.text;
+}
+
+TEST(FigureTextTest, UnsignedDecimalTakesDigitsAfterAtMostOnePlus) {
+  const struct {
+    const char* text;
+    std::optional<std::uint64_t> read;
+  } cases[] = {
+      {"7", 7},           {"+7", 7},
+      {"007", 7},         {"18446744073709551615", std::numeric_limits<std::uint64_t>::max()},
+      {"18446744073709551616", std::nullopt},
+      {"-0", std::nullopt}, {"++7", std::nullopt}, {"+", std::nullopt}, {"", std::nullopt},
+      {" 7", std::nullopt}, {"7 ", std::nullopt}, {"1.0", std::nullopt}, {"1e2", std::nullopt},
+      {"\u0667", std::nullopt},  // a digit of another script
+  };
+  for (const auto& c : cases) EXPECT_EQ(unsigned_decimal(c.text), c.read) << c.text;
 }
 
 TEST(FigureTextTest, ValueLabelTextGivesYesNoAndShortStringsOnly) {

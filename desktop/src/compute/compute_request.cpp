@@ -59,11 +59,6 @@ const json::Value* member_of_kind(const json::Value& object, std::string_view na
   return v && v->kind() == kind ? v : nullptr;
 }
 
-std::string string_member(const json::Value& object, std::string_view name) {
-  const json::Value* v = member_of_kind(object, name, json::Kind::String);
-  return v ? v->text() : std::string();
-}
-
 struct ValueRow {
   std::string name;
   json::Value value;
@@ -88,9 +83,9 @@ std::vector<ValueRow> value_rows(const json::Value& answer, const CapabilityForm
   }
   const json::Value* value = answer.find("value");
   if (!value || value->is_null()) return rows;
-  std::string name = string_member(answer, "target");
+  std::string name = read_string_field(answer, "target");
   if (!member_of_kind(answer, "target", json::Kind::String)) name = form.target.value_or("value");
-  rows.push_back(ValueRow{std::move(name), *value, string_member(answer, "unit")});
+  rows.push_back(ValueRow{std::move(name), *value, read_string_field(answer, "unit")});
   return rows;
 }
 
@@ -212,7 +207,7 @@ std::string answer_request_text(const ModelPack& pack, std::string_view request_
   const json::Value* target = member_of_kind(*request.value, "target", json::Kind::String);
   const RequestInputs inputs = figures::request_input_pairs(request.value->find("inputs"));
   const std::uint64_t steps_before = work_steps();
-  const Answer answer = solve(pack, string_member(*request.value, "key"), inputs,
+  const Answer answer = solve(pack, read_string_field(*request.value, "key"), inputs,
                               target ? std::optional<std::string>(target->text()) : std::nullopt);
   const std::uint64_t steps = work_steps() - steps_before;
   // The figures asked for next on this thread start from this answer instead of solving again.
@@ -228,7 +223,7 @@ ComputeResult read_compute_result(std::string_view answer_json, const Capability
   ComputeResult result;
   const json::Value* outcome = member_of_kind(answer, "outcome", json::Kind::String);
   result.outcome = outcome ? outcome->text() : std::string(kInternalError);
-  result.message = string_member(answer, "message");
+  result.message = read_string_field(answer, "message");
   result.elapsed_ms = elapsed_ms;
   result.solved = result.outcome == kSolved;
   if (!result.solved) return result;
@@ -237,8 +232,8 @@ ComputeResult read_compute_result(std::string_view answer_json, const Capability
   const std::vector<ValueRow> rows = value_rows(answer, form);
   for (const ValueRow& row : rows) result.rows.push_back(result_row(row, form, cap));
 
-  const std::string name = string_member(answer, "name");
-  const std::string equation = string_member(answer, "equation");
+  const std::string name = read_string_field(answer, "name");
+  const std::string equation = read_string_field(answer, "equation");
   result.equation_line = equation.empty() || equation == name ? name : name + ": " + equation;
   if (const json::Value* a = member_of_kind(answer, "assumptions", json::Kind::Array))
     for (const json::Value& item : a->array())

@@ -1,18 +1,10 @@
 #include "compute/figure_drawing.h"
 
+#include "core/model_pack.h"
 #include "figures/figure_maker.h"
 #include "json/json.h"
 
 namespace tn::desktop {
-
-namespace {
-
-std::string string_member(const json::Value& object, std::string_view name) {
-  const json::Value* v = object.find(name);
-  return v != nullptr && v->is_string() ? v->text() : std::string();
-}
-
-}  // namespace
 
 std::string write_figure_list(const std::vector<figures::Figure>& figures) {
   json::Array list;
@@ -34,10 +26,10 @@ std::vector<RenderedFigure> render_figure_list(std::string_view text, bool dark,
   if (!list || !list.value->is_array()) return out;
   for (const json::Value& element : list.value->array()) {
     RenderedFigure figure;
-    figure.svg = string_member(element, "svg");
-    figure.slug = string_member(element, "slug");
-    figure.title = string_member(element, "title");
-    figure.caption = string_member(element, "caption");
+    figure.svg = read_string_field(element, "svg");
+    figure.slug = read_string_field(element, "slug");
+    figure.title = read_string_field(element, "title");
+    figure.caption = read_string_field(element, "caption");
     if (std::optional<FigureImage> image = retheme_figure_svg(figure.svg, dark, scale))
       figure.image = std::make_shared<const FigureImage>(std::move(*image));
     out.push_back(std::move(figure));

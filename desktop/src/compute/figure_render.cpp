@@ -7,10 +7,12 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 
 #include "base/number_text.h"
+#include "base/text_edit.h"
 #include "data/figure_fonts.h"
 
 namespace tn::desktop {
@@ -41,12 +43,6 @@ bool is_name_char(char c) {
 }
 
 bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-void replace_all(std::string& text, std::string_view from, std::string_view to) {
-  for (std::size_t at = text.find(from); at != std::string::npos;
-       at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-}
 
 struct PathSegment {
   char command = 0;
@@ -80,12 +76,9 @@ std::optional<std::vector<PathSegment>> read_line_path(std::string_view d) {
     } else if (c == ' ' || c == ',') {
       end_token();
     } else if (c == '-') {
-      if (token.empty() || token.back() == 'e' || token.back() == 'E') {
-        token += c;
-      } else {
-        end_token();
-        token = "-";
-      }
+      // A minus sign starts the next number, except right after an exponent's "e".
+      if (!token.empty() && token.back() != 'e' && token.back() != 'E') end_token();
+      token += c;
     } else {
       token += c;
     }
@@ -170,7 +163,38 @@ std::string redraw_clipped(const std::vector<PathSegment>& segments) {
   return out.empty() ? "M0,0" : out;
 }
 
-// The rendering of a document, premultiplied, in the renderer's 32-bit pixels.
+// The straight value of every premultiplied channel value c at every alpha a, as [a][c]: c
+// divided by (a / 255), plus 0.5, limited to 0..255 and truncated; alpha 255 keeps c and alpha
+// 0 gives 0. Worked out once, so that converting an image costs a look-up per channel.
+using StraightTable = std::array<std::array<std::uint8_t, 256>, 256>;
+
+const StraightTable& straight_channels() {
+  static const StraightTable table = [] {
+    StraightTable t{};
+    for (std::uint32_t a = 0; a < 256; ++a)
+      for (std::uint32_t c = 0; c < 256; ++c) {
+        std::uint32_t straight = c;
+        if (a == 0) {
+          straight = 0;
+        } else if (a != 255) {
+          const double x = static_cast<double>(c) / (static_cast<double>(a) / 255.0) + 0.5;
+          straight = static_cast<std::uint32_t>(std::clamp(x, 0.0, 255.0));
+        }
+        t[a][c] = static_cast<std::uint8_t>(straight);
+      }
+    return t;
+  }();
+  return table;
+}
+
+void unpremultiply(const StraightTable& table, std::uint32_t argb, std::uint8_t* rgba) {
+  const std::array<std::uint8_t, 256>& straight = table[argb >> 24];
+  const std::uint8_t pixel[4] = {straight[(argb >> 16) & 0xff], straight[(argb >> 8) & 0xff],
+                                 straight[argb & 0xff], static_cast<std::uint8_t>(argb >> 24)};
+  std::memcpy(rgba, pixel, sizeof pixel);  // one store for the pixel
+}
+
+// A canvas of the renderer: 32-bit pixels, premultiplied.
 struct CairoSurface {
   cairo_surface_t* surface = nullptr;
   ~CairoSurface() {
@@ -291,25 +315,12 @@ std::string rewrite_geometry(std::string_view svg) {
 std::string rethemed_figure_text(std::string_view svg, bool dark) {
   std::string text = rewrite_geometry(svg);
   if (dark)
-    for (const auto& [from, to] : kDarkGreys) replace_all(text, from, to);
+    for (const auto& [from, to] : kDarkGreys) text = replace_all(text, from, to);
   return text;
 }
 
 void unpremultiply_pixel(std::uint32_t argb, std::uint8_t* rgba) {
-  const std::uint32_t a = argb >> 24;
-  const std::array<std::uint32_t, 3> premultiplied = {(argb >> 16) & 0xff, (argb >> 8) & 0xff,
-                                                      argb & 0xff};
-  for (std::size_t i = 0; i < 3; ++i) {
-    std::uint32_t c = premultiplied[i];
-    if (a == 0) {
-      c = 0;
-    } else if (a != 255) {
-      const double straight = static_cast<double>(c) / (static_cast<double>(a) / 255.0) + 0.5;
-      c = static_cast<std::uint32_t>(std::clamp(straight, 0.0, 255.0));
-    }
-    rgba[i] = static_cast<std::uint8_t>(c);
-  }
-  rgba[3] = static_cast<std::uint8_t>(a);
+  unpremultiply(straight_channels(), argb, rgba);
 }
 
 std::optional<FigureImage> retheme_figure_svg(std::string_view svg, bool dark, float scale) {
@@ -338,30 +349,35 @@ std::optional<FigureImage> retheme_figure_svg(std::string_view svg, bool dark, f
   const std::uint32_t pixel_width = image_side(width, scale);
   const std::uint32_t pixel_height = image_side(height, scale);
 
-  CairoSurface canvas{cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(pixel_width),
-                                                 static_cast<int>(pixel_height))};
-  if (cairo_surface_status(canvas.surface) != CAIRO_STATUS_SUCCESS) return std::nullopt;
-  cairo_t* cr = cairo_create(canvas.surface);
-  cairo_scale(cr, scale, scale);
-  const RsvgRectangle viewport{0.0, 0.0, width, height};
-  const bool drawn = rsvg_handle_render_document(handle.get(), cr, &viewport, &error);
-  cairo_destroy(cr);
-  if (!drawn) {
-    if (error != nullptr) g_error_free(error);
-    return std::nullopt;
-  }
-  cairo_surface_flush(canvas.surface);
-
+  // The renderer draws into the image's own buffer, cleared, which is then converted in place
+  // (rows of exactly 4 bytes a pixel are a stride the renderer accepts).
   FigureImage image;
   image.width = pixel_width;
   image.height = pixel_height;
   image.pixels.resize(static_cast<std::size_t>(pixel_width) * pixel_height * 4);
-  const unsigned char* data = cairo_image_surface_get_data(canvas.surface);
-  const int stride = cairo_image_surface_get_stride(canvas.surface);
-  for (std::uint32_t y = 0; y < pixel_height; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
-    std::uint8_t* out = image.pixels.data() + static_cast<std::size_t>(y) * pixel_width * 4;
-    for (std::uint32_t x = 0; x < pixel_width; ++x) unpremultiply_pixel(row[x], out + 4 * x);
+  {
+    CairoSurface canvas{cairo_image_surface_create_for_data(
+        image.pixels.data(), CAIRO_FORMAT_ARGB32, static_cast<int>(pixel_width),
+        static_cast<int>(pixel_height), static_cast<int>(pixel_width) * 4)};
+    if (cairo_surface_status(canvas.surface) != CAIRO_STATUS_SUCCESS) return std::nullopt;
+    cairo_t* cr = cairo_create(canvas.surface);
+    cairo_scale(cr, scale, scale);
+    const RsvgRectangle viewport{0.0, 0.0, width, height};
+    const bool drawn = rsvg_handle_render_document(handle.get(), cr, &viewport, &error);
+    cairo_destroy(cr);
+    if (!drawn) {
+      if (error != nullptr) g_error_free(error);
+      return std::nullopt;
+    }
+    cairo_surface_flush(canvas.surface);
+  }
+
+  const StraightTable& table = straight_channels();
+  for (std::uint8_t* pixel = image.pixels.data(); pixel != image.pixels.data() + image.pixels.size();
+       pixel += 4) {
+    std::uint32_t argb = 0;
+    std::memcpy(&argb, pixel, sizeof argb);
+    if (argb != 0) unpremultiply(table, argb, pixel);  // a clear pixel is the same either way
   }
   return image;
 }

@@ -67,4 +67,17 @@ const IndexModel* find_index_model(const std::vector<IndexModel>& index, std::st
   return nullptr;
 }
 
+std::size_t capability_count(const IndexModel& model) {
+  std::size_t count = 0;
+  for (const IndexTopic& topic : model.topics) count += topic.caps.size();
+  return count;
+}
+
+IndexListing find_index_listing(const IndexModel& model, std::string_view key) {
+  for (const IndexTopic& topic : model.topics)
+    for (const IndexCapability& cap : topic.caps)
+      if (cap.key == key) return IndexListing{&topic, &cap};
+  return {};
+}
+
 }  // namespace tn::desktop

@@ -1,6 +1,7 @@
 // The built-in index of the model family; the desktop keeps the entry of its own model.
 #pragma once
 
+#include <cstddef>
 #include <expected>
 #include <string>
 #include <string_view>
@@ -40,5 +41,16 @@ const std::vector<IndexModel>& load_model_index();
 
 // The first model with exactly this id, or null.
 const IndexModel* find_index_model(const std::vector<IndexModel>& index, std::string_view id);
+
+// How many capabilities the model's topics list.
+std::size_t capability_count(const IndexModel& model);
+
+// Where the model lists a capability: its first topic that has the key, and the entry there;
+// both null when no topic has it.
+struct IndexListing {
+  const IndexTopic* topic = nullptr;
+  const IndexCapability* capability = nullptr;
+};
+IndexListing find_index_listing(const IndexModel& model, std::string_view key);
 
 }  // namespace tn::desktop

@@ -6,6 +6,7 @@
 
 #include "ask/capability_search.h"
 #include "base/unicode_text.h"
+#include "core/model_pack.h"
 #include "data/builtin_models.h"
 #include "data/model_index.h"
 #include "data/search_cache.h"
@@ -15,11 +16,6 @@
 namespace tn::desktop {
 
 namespace {
-
-std::string string_member(const json::Value& object, std::string_view name) {
-  const json::Value* v = object.find(name);
-  return v != nullptr && v->is_string() ? v->text() : std::string();
-}
 
 // Higher score first; ties (and scores that do not compare) by model id, then key.
 bool hit_before(const SearchHit& a, const SearchHit& b) {
@@ -46,13 +42,11 @@ SearchHit make_search_hit(std::string_view model_id, std::string_view key, std::
   const IndexModel* model = find_index_model(load_model_index(), model_id);
   hit.model_display = model != nullptr ? model->display : std::string(model_id);
   if (model != nullptr) {
-    for (const IndexTopic& t : model->topics)
-      for (const IndexCapability& cap : t.caps)
-        if (cap.key == key) {
-          hit.name = cap.description;
-          hit.topic = t.name;
-          return hit;
-        }
+    if (const IndexListing listing = find_index_listing(*model, key); listing.topic != nullptr) {
+      hit.name = listing.capability->description;
+      hit.topic = listing.topic->name;
+      return hit;
+    }
   }
   hit.name = name.empty() ? key : name;
   hit.topic = topic;
@@ -72,8 +66,8 @@ std::vector<SearchHit> search_model(std::string_view query, std::size_t limit) {
     for (const json::Value& item : read.value->array()) {
       const json::Value* key = item.find("key");
       if (key == nullptr || !key->is_string()) continue;
-      hits.push_back(make_search_hit(MODEL_ID, key->text(), string_member(item, "name"),
-                                     string_member(item, "topic"), hit_score(item.find("score"))));
+      hits.push_back(make_search_hit(MODEL_ID, key->text(), read_string_field(item, "name"),
+                                     read_string_field(item, "topic"), hit_score(item.find("score"))));
     }
   }
   std::stable_sort(hits.begin(), hits.end(), hit_before);

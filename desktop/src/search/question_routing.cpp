@@ -8,6 +8,7 @@
 #include "ask/ask.h"
 #include "ask/capability_search.h"
 #include "base/unicode_text.h"
+#include "core/model_pack.h"
 #include "data/builtin_models.h"
 #include "model.h"
 #include "search/capability_search.h"
@@ -17,11 +18,6 @@ namespace tn::desktop {
 namespace {
 
 constexpr std::size_t kAlternatives = 6;
-
-std::string string_member(const json::Value& object, std::string_view name) {
-  const json::Value* v = object.find(name);
-  return v != nullptr && v->is_string() ? v->text() : std::string();
-}
 
 const json::Value* object_member(const json::Value& object, std::string_view name) {
   const json::Value* v = object.find(name);
@@ -71,7 +67,7 @@ std::vector<SearchHit> reader_alternatives(const json::Value& result) {
   for (const json::Value& a : alternatives->array()) {
     const json::Value* key = a.find("capability");
     if (key == nullptr || !key->is_string()) continue;
-    hits.push_back(make_search_hit(MODEL_ID, key->text(), string_member(a, "name"), "", 0.0f));
+    hits.push_back(make_search_hit(MODEL_ID, key->text(), read_string_field(a, "name"), "", 0.0f));
   }
   return hits;
 }
@@ -91,7 +87,7 @@ float read_capability_score(std::string_view question, std::string_view key) {
 RouteResult read_route(std::string_view question, const json::Value& result,
                        const std::string& key) {
   RouteResult route;
-  route.hit = make_search_hit(MODEL_ID, key, string_member(result, "name"), "",
+  route.hit = make_search_hit(MODEL_ID, key, read_string_field(result, "name"), "",
                               read_capability_score(question, key));
   const json::Value* request = object_member(result, "request");
   const json::Value* inputs = request != nullptr ? object_member(*request, "inputs") : nullptr;
@@ -107,8 +103,8 @@ RouteResult read_route(std::string_view question, const json::Value& result,
     if (!seen && route.alternatives.size() < kAlternatives)
       route.alternatives.push_back(std::move(hit));
   }
-  route.outcome = string_member(result, "outcome");
-  route.message = string_member(result, "message");
+  route.outcome = read_string_field(result, "outcome");
+  route.message = read_string_field(result, "message");
   if (const json::Value* needs = result.find("needs")) {
     std::size_t position = 0;
     while (std::optional<std::string> item = next_string_item(*needs, position))
@@ -126,7 +122,7 @@ RouteFailure failed_route(std::string_view question, const json::Value& result) 
   RouteFailure failure;
   failure.alternatives = reader_alternatives(result);
   failure.message =
-      string_member(result, "outcome") == "AMBIGUOUS" && result.find("message") != nullptr &&
+      read_string_field(result, "outcome") == "AMBIGUOUS" && result.find("message") != nullptr &&
               result.find("message")->is_string()
           ? result.find("message")->text()
           : "No model reads this question. Try other words, use a worked example's wording, or "

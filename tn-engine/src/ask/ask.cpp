@@ -21,6 +21,7 @@
 #include "ask/reading.h"
 #include "ask/stated_values.h"
 #include "ask/terms_pass.h"
+#include "base/text_edit.h"
 #include "base/unicode_text.h"
 
 namespace tn {
@@ -149,12 +150,6 @@ bool is_relation_key(const ModelPack& model, std::string_view key) {
   return find_capability(model.relations, key) != nullptr;
 }
 
-std::string joined(std::span<const std::string> texts) {
-  std::string out;
-  for (const std::string& t : texts) out += (out.empty() ? "" : ", ") + t;
-  return out;
-}
-
 }  // namespace
 
 json::Value reading_outcome(const ModelPack& model, std::span<const Reading> readings) {
@@ -179,7 +174,7 @@ json::Value reading_outcome(const ModelPack& model, std::span<const Reading> rea
                         alternatives_list(model, std::span<const std::string>(keys).subspan(1)));
     result.add("outcome", json::Value(kAmbiguous));
     result.add("message", json::Value("This question can be read by several capabilities (" +
-                                      joined(keys) + "): choose one."));
+                                      join(keys, ", ") + "): choose one."));
     return finished(std::move(result));
   }
   if (best.key == first->key || first->score * kWeakerCompleteFactor > best.score)
@@ -196,12 +191,12 @@ json::Value reading_outcome(const ModelPack& model, std::span<const Reading> rea
 }
 
 json::Value ask(const ModelPack& model, std::string_view question) {
-  const std::string text = decode_lenient(question);
-  if (count_chars(text) > kQuestionCharLimit)
+  // The count and the tokenizer each read a malformed byte as one U+FFFD: no decoding first.
+  if (count_chars(question) > kQuestionCharLimit)
     return finished(reader_result(
         kInvalidInput,
         "The question is longer than " + std::to_string(kQuestionCharLimit) + " characters."));
-  const std::vector<QuestionToken> tokens = tokenize_question(text);
+  const std::vector<QuestionToken> tokens = tokenize_question(question);
   if (tokens.size() >= kQuestionTokenLimit)
     return finished(reader_result(kInvalidInput, "The question is too long to read."));
   if (tokens.empty())
@@ -258,12 +253,7 @@ json::Value ask(const ModelPack& model, std::string_view question) {
 
   if (readings.empty()) {
     std::string message = "No capability of this model reads this question";
-    if (!terms.notes.empty()) {
-      message += " (";
-      for (std::size_t i = 0; i < terms.notes.size(); ++i)
-        message += (i > 0 ? "; " : "") + terms.notes[i];
-      message += ")";
-    }
+    if (!terms.notes.empty()) message += " (" + join(terms.notes, "; ") + ")";
     message += ". Search the capabilities, or use a documented example.";
     json::Object result = reader_result(kOutOfScope, std::move(message));
     result.add("alternatives",

@@ -50,11 +50,6 @@ bool listed(const std::array<std::string_view, N>& list, std::string_view word) 
 
 bool is_word(const QuestionToken& t) { return t.kind == TokenKind::Word; }
 
-NounPhrase phrase_of_text(std::string_view text) {
-  const std::vector<QuestionToken> tokens = tokenize_question(text);
-  return read_noun_phrase(tokens, 0, tokens.size());
-}
-
 }  // namespace
 
 bool is_question_verb(std::string_view word) { return listed(question_verbs, word); }
@@ -121,6 +116,11 @@ NounPhrase read_noun_phrase(std::span<const QuestionToken> tokens, std::size_t f
   return phrase;
 }
 
+NounPhrase text_noun_phrase(std::string_view text) {
+  const std::vector<QuestionToken> tokens = tokenize_question(text);
+  return read_noun_phrase(tokens, 0, tokens.size());
+}
+
 std::vector<std::string> asked_quantity_words(std::span<const QuestionToken> tokens) {
   const QuestionVerb q = find_question_verb(tokens);
   if (q.verb < tokens.size() && is_word(tokens[q.verb]) && is_question_verb(tokens[q.verb].lower))
@@ -140,7 +140,7 @@ std::optional<std::vector<std::string>> target_output_words(
   const auto output = std::find_if(procedure->outputs.begin(), procedure->outputs.end(),
                                    [&](const ProcedureOutput& o) { return o.symbol == *target; });
   if (output == procedure->outputs.end()) return std::nullopt;
-  std::vector<std::string> words = phrase_of_text(output->meaning).head;
+  std::vector<std::string> words = text_noun_phrase(output->meaning).head;
   if (words.empty()) return std::nullopt;
   for (std::string& w : words) w = normalize_word(w);
   return words;
@@ -150,7 +150,7 @@ std::vector<std::size_t> find_output_by_word(std::span<const ProcedureOutput> ou
                                              std::string_view word) {
   std::vector<std::size_t> positions;
   for (std::size_t i = 0; i < outputs.size(); ++i) {
-    const NounPhrase phrase = phrase_of_text(outputs[i].meaning);
+    const NounPhrase phrase = text_noun_phrase(outputs[i].meaning);
     bool named = !phrase.head.empty() && normalize_word(phrase.head.back()) == word;
     if (!named)
       for_each_piece(lower_case(outputs[i].symbol), '_', [&](std::string_view piece) {

@@ -41,6 +41,9 @@ struct NounPhrase {
 NounPhrase read_noun_phrase(std::span<const QuestionToken> tokens, std::size_t from,
                             std::size_t to);
 
+// The phrase of a whole text that is not a question: a procedure's name, an output's meaning.
+NounPhrase text_noun_phrase(std::string_view text);
+
 // The head of the phrase after the question verb; without a verb, of the phrase the question
 // opens with, unless it opens with a symbol or a word such as "is", "given", "check" or "if".
 std::vector<std::string> asked_quantity_words(std::span<const QuestionToken> tokens);

@@ -11,17 +11,9 @@ namespace tn {
 
 namespace {
 
-// The content words of the meaning and the normal form of the whole lower-cased symbol.
-WordSet plain_output_words(const ProcedureOutput& output) {
-  WordSet words = word_set(text_keywords(output.meaning));
-  words.insert(normalize_word(lower_case(output.symbol)));
-  return words;
-}
-
 // A procedure whose own name ends in the asked word gives its main result.
 std::optional<std::string> named_by_procedure(const Procedure& procedure, std::string_view word) {
-  const std::vector<QuestionToken> name = tokenize_question(procedure.name);
-  const std::vector<std::string> head = read_noun_phrase(name, 0, name.size()).head;
+  const std::vector<std::string> head = text_noun_phrase(procedure.name).head;
   if (head.empty() || normalize_word(head.back()) != word || procedure.outputs.empty())
     return std::nullopt;
   for (const ProcedureOutput& o : procedure.outputs)
@@ -60,6 +52,12 @@ std::optional<std::string> named_by_asking_part(const Procedure& procedure,
 
 WordSet output_words(const ProcedureOutput& output) {
   WordSet words = meaning_and_symbol_words(output.meaning, output.symbol);
+  words.insert(normalize_word(lower_case(output.symbol)));
+  return words;
+}
+
+WordSet plain_output_words(const ProcedureOutput& output) {
+  WordSet words = word_set(text_keywords(output.meaning));
   words.insert(normalize_word(lower_case(output.symbol)));
   return words;
 }

@@ -16,6 +16,9 @@ namespace tn {
 // The words of an output: the content words of its meaning, the normal forms of the pieces of
 // its lower-cased symbol cut at "_", and of the whole symbol.
 WordSet output_words(const ProcedureOutput& output);
+// The same without the pieces of the symbol: the content words of the meaning and the normal form
+// of the whole lower-cased symbol.
+WordSet plain_output_words(const ProcedureOutput& output);
 
 // The symbol of the output the whole question asks for, or nothing.
 std::optional<std::string> asked_quantity(const Procedure& procedure,

@@ -25,11 +25,6 @@ const ProcedureOutput* output_named(const Procedure& procedure,
   return found == procedure.outputs.end() ? nullptr : &*found;
 }
 
-NounPhrase phrase_of(std::string_view text) {
-  const std::vector<QuestionToken> tokens = tokenize_question(text);
-  return read_noun_phrase(tokens, 0, tokens.size());
-}
-
 bool is_plain_word(std::string_view w) { return !is_stop_word(w) && !is_data_noun(w); }
 
 // The words of the capability an asked word may be: its name, topic and keywords, and the asked
@@ -45,10 +40,7 @@ WordSet capability_words(const Procedure& procedure, const ProcedureOutput* targ
 // The words a result of the capability may be about: its name, outputs, inputs and keywords.
 WordSet about_words(const Procedure& procedure) {
   WordSet words = word_set(text_keywords(procedure.name));
-  for (const ProcedureOutput& o : procedure.outputs) {
-    add_words(words, text_keywords(o.meaning));
-    words.insert(normalize_word(lower_case(o.symbol)));
-  }
+  for (const ProcedureOutput& o : procedure.outputs) words.merge(plain_output_words(o));
   for (const ProcedureInput& x : procedure.inputs) add_words(words, text_keywords(x.meaning));
   for (const std::string& k : procedure.keywords) add_words(words, text_keywords(k));
   return words;
@@ -114,7 +106,7 @@ void check_asked_output(BindingState& s) {
   const ProcedureOutput* output = output_named(s.procedure, s.reading.target);
   if (!output) return;
   // The words that qualify the output's head ("upper" of "upper control limit") must be said.
-  const std::vector<std::string> phrase = phrase_of(output->meaning).head;
+  const std::vector<std::string> phrase = text_noun_phrase(output->meaning).head;
   for (std::size_t i = 0; i + 1 < phrase.size(); ++i) {
     std::optional<std::string> missing;
     for_each_piece(phrase[i], '-', [&](std::string_view piece) {
@@ -144,9 +136,7 @@ void check_asked_phrase(BindingState& s) {
 
   const ProcedureOutput* target = output_named(s.procedure, s.reading.target);
   if (target) {
-    WordSet target_words = word_set(text_keywords(target->meaning));
-    target_words.insert(normalize_word(lower_case(target->symbol)));
-    const std::size_t shared = shared_word_count(asked_set, target_words);
+    const std::size_t shared = shared_word_count(asked_set, plain_output_words(*target));
     s.reading.bonus = static_cast<float>(shared) +
                       (target->symbol == s.procedure.primary ? kPrimaryOutputBonus : 0.0f);
     for (const ProcedureInput& input : s.procedure.inputs)

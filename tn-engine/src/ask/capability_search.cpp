@@ -227,9 +227,7 @@ std::string search_capabilities(const QuestionIndex& index, std::string_view que
   std::vector<std::string> words;
   for (const QuestionToken& t : tokenize_question(q.text)) {
     if (t.kind != TokenKind::Word) continue;
-    std::string w = t.lower;
-    std::erase(w, '\'');
-    words.push_back(std::move(w));
+    words.push_back(without_apostrophes(t.lower));
     if (words.size() == kSearchQueryWords) break;
   }
   std::vector<WordGroup> groups;

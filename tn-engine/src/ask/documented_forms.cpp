@@ -16,12 +16,6 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// Two finite numbers within 1e-9 of the larger magnitude (floor 1e-300).
-bool same_number(double a, double b) {
-  return std::isfinite(a) && std::isfinite(b) &&
-         std::fabs(a - b) <= std::max({std::fabs(a), std::fabs(b), 1e-300}) * 1e-9;
-}
-
 double number_of(const json::Value& number) { return number.as_double().value_or(kNaN); }
 
 // A number literal that reads as a signed or an unsigned 64-bit integer.
@@ -92,20 +86,20 @@ void procedure_candidates(const CoreTokens& core, std::size_t p, std::string_vie
   if (token.kind == TokenKind::Number) {
     if (stated.is_number()) {
       const double x = number_of(stated);
-      if (same_number(token.value, x)) {
+      if (numbers_close(token.value, x)) {
         out.push_back({name, p, std::nullopt, PlainNumber{written_whole(stated)}});
       } else if (p + 1 < core.size() && core[p + 1].text == "%" &&
-                 same_number(token.value / 100, x)) {
+                 numbers_close(token.value / 100, x)) {
         out.push_back({name, p, std::nullopt, Percent{}});
       } else if (const std::optional<UnitAfter>& unit = core.unit_after(p);
-                 unit && same_number(token.value * unit->unit.scale + unit->unit.offset, x)) {
+                 unit && numbers_close(token.value * unit->unit.scale + unit->unit.offset, x)) {
         out.push_back({name, p, std::nullopt, UnitSi{unit->text}});
       }
     } else if (stated.is_string()) {
       const std::string_view text = trim_white_space(stated.text());
       const std::vector<QuestionToken> written = tokenize_question(text);
       if (written.empty() || written[0].kind != TokenKind::Number ||
-          !same_number(written[0].value, token.value) || !text.starts_with(written[0].text))
+          !numbers_close(written[0].value, token.value) || !text.starts_with(written[0].text))
         return;
       const std::string_view rest = trim_white_space(text.substr(written[0].text.size()));
       const std::optional<UnitAfter>& unit = core.unit_after(p);
@@ -130,7 +124,7 @@ void procedure_candidates(const CoreTokens& core, std::size_t p, std::string_vie
     const bool whole = written_whole(stated);
     for (std::size_t i = 0; i < list->array().size(); ++i) {
       const json::Value& entry = list->array()[i];
-      if (entry.is_number() && same_number(number_of(entry), x))
+      if (entry.is_number() && numbers_close(number_of(entry), x))
         out.push_back({name, p, i, ListItem{i, whole}});
     }
   }
@@ -176,9 +170,9 @@ void formula_candidates(const ModelPack& model, const Relation& relation, const 
   const std::optional<SiReading> reading = si_reading(core, p, *kind);
   if (!reading) return;
   const double target = number_of(*si);
-  if (same_number(reading->value, target))
+  if (numbers_close(reading->value, target))
     out.push_back({name, p, std::nullopt, UnitText{reading->unit, false}});
-  else if (same_number(reading->value, -target))
+  else if (numbers_close(reading->value, -target))
     out.push_back({name, p, std::nullopt, UnitText{reading->unit, true}});
 }
 

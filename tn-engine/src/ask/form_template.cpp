@@ -61,9 +61,11 @@ bool place_matches(const BoundPlace& place, const QuestionToken& documented,
 // A place without a value: the same word whatever its case, or exactly the same text for exact
 // words and unit tokens; two lists that differ only in white space pass.
 bool token_repeated(const QuestionToken& documented, const QuestionToken& asked, bool fixed) {
-  const bool loose = !fixed && !is_exact_word(documented) && !is_exact_word(asked);
-  if (loose ? documented.kind == asked.kind && documented.lower == asked.lower
-            : documented.text == asked.text)
+  // The same text is the same token, of one kind and one lower-cased text, whether or not the case
+  // counts: the word tests are left for the texts that differ.
+  if (documented.text == asked.text) return true;
+  if (!fixed && documented.kind == asked.kind && documented.lower == asked.lower &&
+      !is_exact_word(documented) && !is_exact_word(asked))
     return true;
   return documented.kind == TokenKind::List && asked.kind == TokenKind::List &&
          without_whitespace(documented.lower) == without_whitespace(asked.lower);

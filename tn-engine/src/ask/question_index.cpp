@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <mutex>
 #include <unordered_map>
 
@@ -71,22 +72,23 @@ std::vector<std::string> sorted_distinct(std::vector<std::string> words) {
   return words;
 }
 
-// FNV-1a: any 64-bit content hash serves, as the value never leaves the process.
+// Any 64-bit content hash serves, as the value never leaves the process. Each text is hashed whole
+// by the standard library's string hash, which reads a word at a time (every question computes
+// the fingerprint anew), and the text and count hashes are chained in order, so that ("ab", "c")
+// and ("a", "bc") differ.
 class Fingerprint {
  public:
-  void text(std::string_view s) {
-    for (const char c : s) byte(static_cast<unsigned char>(c));
-    byte(0xFF);  // ends the text, so that ("ab", "c") and ("a", "bc") differ
-  }
-  void count(std::uint64_t n) {
-    for (int i = 0; i < 8; ++i) byte(static_cast<unsigned char>(n >> (8 * i)));
-  }
+  void text(std::string_view s) { mix(std::hash<std::string_view>{}(s)); }
+  void count(std::uint64_t n) { mix(n); }
   std::uint64_t value() const { return hash_; }
 
  private:
-  void byte(unsigned char b) {
-    hash_ ^= b;
-    hash_ *= 0x100000001B3ULL;
+  // One step of splitmix64 over the running hash and the next value.
+  void mix(std::uint64_t v) {
+    std::uint64_t z = (hash_ ^ v) + 0x9E3779B97F4A7C15ULL;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    hash_ = z ^ (z >> 31);
   }
   std::uint64_t hash_ = 0xCBF29CE484222325ULL;
 };
@@ -156,6 +158,10 @@ std::size_t QuestionIndex::vocabulary_position(std::string_view word) const {
 float QuestionIndex::weight_of(std::string_view word) const {
   const auto found = word_weights.find(word);
   return found == word_weights.end() ? 0.0f : found->second;
+}
+
+std::vector<std::string> name_index_words(std::string_view name) {
+  return sorted_distinct(text_keywords(name));
 }
 
 void add_words(WordSet& set, std::vector<std::string> words) {
@@ -238,7 +244,7 @@ QuestionIndex build_question_index(const ModelPack& model) {
   index.name_words.reserve(index.entries.size());
   index.question_words.reserve(index.entries.size());
   for (const SearchEntry& entry : index.entries) {
-    NameWords name{sorted_distinct(text_keywords(entry.name)), 0.0f};
+    NameWords name{name_index_words(entry.name), 0.0f};
     for (const std::string& w : name.words) name.weight += index.weight_of(w);
     index.name_words.push_back(std::move(name));
     std::vector<std::vector<std::string>> words;

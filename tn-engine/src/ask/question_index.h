@@ -89,6 +89,9 @@ struct QuestionIndex {
   float weight_of(std::string_view word) const;
 };
 
+// The distinct index words of a capability's name, sorted by bytes (the words of NameWords).
+std::vector<std::string> name_index_words(std::string_view name);
+
 // Inserts every word into the set; the list is consumed.
 void add_words(WordSet& set, std::vector<std::string> words);
 

@@ -5,6 +5,7 @@
 
 #include "ask/answer_members.h"
 #include "ask/stated_values.h"
+#include "base/text_edit.h"
 #include "core/solve.h"
 #include "runtime/work_budget.h"
 
@@ -44,15 +45,6 @@ class StepBound {
   bool released_ = false;
   bool hit_ = false;
 };
-
-std::string joined(std::span<const std::string> texts, std::string_view separator) {
-  std::string out;
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    if (i > 0) out += separator;
-    out += texts[i];
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -123,7 +115,7 @@ json::Object answer_reading(const ModelPack& model, const Reading& reading, std:
     return result;
   }
   std::vector<std::string> reasons;
-  if (!reading.needs.empty()) reasons.push_back("it needs: " + joined(reading.needs, ", "));
+  if (!reading.needs.empty()) reasons.push_back("it needs: " + join(reading.needs, ", "));
   if (reading.unread != 0)
     reasons.push_back(std::to_string(reading.unread) + " stated value(s) could not be placed");
   reasons.insert(reasons.end(), reading.doubts.begin(), reading.doubts.end());
@@ -131,7 +123,7 @@ json::Object answer_reading(const ModelPack& model, const Reading& reading, std:
   result.add("needs", json_text_array(reading.needs));
   result.add("message", json::Value("This looks like " + capability.name +
                                     ", but the question could not be read completely (" +
-                                    joined(reasons, "; ") +
+                                    join(reasons, "; ") +
                                     "). Check the inputs and solve it from the form."));
   return result;
 }

@@ -149,9 +149,9 @@ bool texts_equal_by_tokens(const std::string& a, const std::string& b) {
   const std::vector<QuestionToken> tb = tokenize_question(b);
   if (ta.size() != tb.size()) return false;
   for (std::size_t i = 0; i < ta.size(); ++i) {
-    const bool close_numbers = ta[i].kind == TokenKind::Number && tb[i].kind == TokenKind::Number &&
-                               std::isfinite(ta[i].value) && std::isfinite(tb[i].value) &&
-                               within(ta[i].value, tb[i].value, 1e-9);
+    const bool close_numbers = ta[i].kind == TokenKind::Number &&
+                               tb[i].kind == TokenKind::Number &&
+                               numbers_close(ta[i].value, tb[i].value);
     if (!close_numbers && ta[i].text != tb[i].text) return false;
   }
   return true;
@@ -179,10 +179,6 @@ std::optional<double> si_value(const json::Value& quantity) {
   const double x = finite_value(*si);
   if (std::isnan(x)) return std::nullopt;
   return x;
-}
-
-std::optional<json::Value> list_of_token(const QuestionToken& token) {
-  return read_list_text(token.text);
 }
 
 // The number of a stated list's entry, as the documented question wrote it.
@@ -247,11 +243,12 @@ std::size_t list_depth(const json::Value& value) {
   return 1 + list_depth(value.array().front());
 }
 
+bool numbers_close(double a, double b) {
+  return std::isfinite(a) && std::isfinite(b) && within(a, b, 1e-9);
+}
+
 bool json_close(const json::Value& a, const json::Value& b) {
-  if (a.is_number() && b.is_number()) {
-    const double x = number_value(a), y = number_value(b);
-    return std::isfinite(x) && std::isfinite(y) && within(x, y, 1e-9);
-  }
+  if (a.is_number() && b.is_number()) return numbers_close(number_value(a), number_value(b));
   if (a.is_array() && b.is_array()) {
     return a.array().size() == b.array().size() &&
            std::equal(a.array().begin(), a.array().end(), b.array().begin(), json_close);
@@ -340,8 +337,8 @@ std::optional<InputValue> read_stated_value(const ValueForm& form, const Questio
   // the same depth.
   const auto list_like_documented = [&]() -> std::optional<json::Value> {
     if (documented.kind != TokenKind::List) return std::nullopt;
-    std::optional<json::Value> list = list_of_token(stated);
-    const std::optional<json::Value> model = list ? list_of_token(documented) : std::nullopt;
+    std::optional<json::Value> list = read_list_text(stated.text);
+    const std::optional<json::Value> model = list ? read_list_text(documented.text) : std::nullopt;
     if (!model || list_depth(*list) != list_depth(*model)) return std::nullopt;
     return list;
   };
@@ -368,7 +365,7 @@ std::optional<InputValue> read_stated_value(const ValueForm& form, const Questio
           if (!unit) return std::nullopt;
           return InputValue::floating(x * unit->scale + unit->offset);
         } else if constexpr (std::is_same_v<F, ListItem>) {
-          const std::optional<json::Value> list = list_of_token(stated);
+          const std::optional<json::Value> list = read_list_text(stated.text);
           if (!list || f.index >= list->array().size()) return std::nullopt;
           const json::Value& entry = list->array()[f.index];
           if (!entry.is_number()) return std::nullopt;

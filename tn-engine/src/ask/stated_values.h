@@ -50,8 +50,11 @@ std::optional<json::Value> read_list_text(std::string_view text);
 // is 1; 0 for what is not a list.
 std::size_t list_depth(const json::Value& value);
 
-// Two numbers within 1e-9 of the larger magnitude (floor 1e-300), both finite; two lists of one
-// length whose entries are close pairwise. Nothing else is ever close, equal texts included.
+// Two numbers within 1e-9 of the larger magnitude (floor 1e-300), both finite.
+bool numbers_close(double a, double b);
+
+// Two JSON numbers that are close; two lists of one length whose entries are close pairwise.
+// Nothing else is ever close, equal texts included.
 bool json_close(const json::Value& a, const json::Value& b);
 
 // Whether two stated input values are the same value, within 1e-6 relative: numbers by value;

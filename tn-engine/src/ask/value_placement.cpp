@@ -40,8 +40,7 @@ std::optional<InputValue> assigned_value(BindingState& s, const ProcedureInput& 
   const QuestionToken& t = s.tokens[p];
   switch (t.kind) {
     case TokenKind::Number: {
-      if (input.type != "" && input.type != "integer" && input.type != "number")
-        return std::nullopt;
+      if (!is_number_input_type(input.type)) return std::nullopt;
       const std::optional<UnitAfter> unit = read_unit_after(s.tokens, s.n, p);
       if (const QuantityKind* kind = s.dimensioned_kind(input.kind)) {
         if (!unit || !dimensions_equal(unit->unit.dim, kind->dim)) {
@@ -122,6 +121,22 @@ void place_lists_in_order(BindingState& s, const std::vector<const ProcedureInpu
     }
   }
 }
+
+// The word sets of a procedure's inputs or outputs, each read on first use and then kept: every
+// stated value is compared with the same few.
+class WordsOnce {
+ public:
+  explicit WordsOnce(std::size_t n) : sets_(n) {}
+
+  template <typename Read>
+  const WordSet& get(std::size_t i, Read read) {
+    if (!sets_[i]) sets_[i] = read();
+    return *sets_[i];
+  }
+
+ private:
+  std::vector<std::optional<WordSet>> sets_;
+};
 
 // One number the question states, with what is written after it and the words around it.
 struct FreeNumber {
@@ -239,15 +254,15 @@ void place_lists(BindingState& s) {
   s.lists.clear();
   if (lists.size() >= 2 && !inputs.empty()) {
     ScoreMatrix table(lists.size(), std::vector<float>(inputs.size(), 0.0f));
+    WordsOnce input_sets(inputs.size());
     bool named = false;
     for (std::size_t i = 0; i < lists.size(); ++i) {
       const std::vector<ContextWord> context = value_context_words(s.tokens, lists[i].position, 0);
       const std::size_t depth = list_depth(lists[i].value);
       for (std::size_t j = 0; j < inputs.size(); ++j) {
-        const bool fits = inputs[j]->type == "vector" ? depth == 1 : depth == 2;
-        if (!fits) continue;
-        table[i][j] =
-            context_match_score(context, input_vocabulary(*inputs[j]), s.index.word_weights);
+        if (!takes_list(*inputs[j], depth)) continue;
+        const WordSet& words = input_sets.get(j, [&] { return input_vocabulary(*inputs[j]); });
+        table[i][j] = context_match_score(context, words, s.index.word_weights);
         named = named || table[i][j] > 0.0f;
       }
     }
@@ -279,12 +294,16 @@ void place_numbers(BindingState& s) {
   }
   const std::vector<const ProcedureInput*> inputs = number_inputs(s.procedure.inputs, s.bound);
 
+  WordsOnce input_sets(inputs.size());
+  const auto words_of_input = [&](std::size_t j) -> const WordSet& {
+    return input_sets.get(j, [&] { return input_vocabulary(*inputs[j]); });
+  };
   ScoreMatrix table(numbers.size(), std::vector<float>(inputs.size(), 0.0f));
   for (std::size_t i = 0; i < numbers.size(); ++i)
     for (std::size_t j = 0; j < inputs.size(); ++j)
       if (number_fits(s, numbers[i], *inputs[j]))
-        table[i][j] = context_match_score(numbers[i].context, input_vocabulary(*inputs[j]),
-                                          s.index.word_weights);
+        table[i][j] =
+            context_match_score(numbers[i].context, words_of_input(j), s.index.word_weights);
   MarginAssignment placed = assign_with_margin(table, kNumberMargin);
 
   if (placed.open_rows.size() == 1) {
@@ -299,18 +318,21 @@ void place_numbers(BindingState& s) {
     }
   }
 
+  const std::vector<ProcedureOutput>& outputs = s.procedure.outputs;
+  WordsOnce output_sets(outputs.size());
   for (const auto& [row, column] : placed.pairs) {
     const FreeNumber& number = numbers[row];
-    const ProcedureInput& input = *inputs[column];
     const float fit =
-        context_match_score(number.context, input_vocabulary(input), s.index.word_weights);
-    for (const ProcedureOutput& o : s.procedure.outputs)
-      if (fit < context_match_score(number.context, meaning_and_symbol_words(o.meaning, o.symbol),
-                                    s.index.word_weights)) {
+        context_match_score(number.context, words_of_input(column), s.index.word_weights);
+    for (std::size_t o = 0; o < outputs.size(); ++o) {
+      const WordSet& words = output_sets.get(
+          o, [&] { return meaning_and_symbol_words(outputs[o].meaning, outputs[o].symbol); });
+      if (fit < context_match_score(number.context, words, s.index.word_weights)) {
         s.doubt("the words before " + s.tokens[number.position].text + " describe a result, not " +
-                input.symbol);
+                inputs[column]->symbol);
         break;
       }
+    }
   }
   for (const auto& [row, column] : placed.pairs) {
     if (std::optional<InputValue> value = placed_number(s, numbers[row], *inputs[column]))

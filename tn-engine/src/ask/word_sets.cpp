@@ -23,11 +23,12 @@ std::vector<std::string> filter_topic_words(std::span<const std::string> words,
   return out;
 }
 
-WordSet significant_stems(std::string_view text) {
+WordSet significant_stems(std::string_view text) { return significant_stems(text_keywords(text)); }
+
+WordSet significant_stems(std::span<const std::string> keywords) {
   WordSet set;
-  for (std::string& w : text_keywords(text))
-    if (count_chars(w) > 2 && w.find('-') == std::string::npos && !is_data_noun(w))
-      set.insert(std::move(w));
+  for (const std::string& w : keywords)
+    if (count_chars(w) > 2 && w.find('-') == std::string::npos && !is_data_noun(w)) set.insert(w);
   return set;
 }
 

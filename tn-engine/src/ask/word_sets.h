@@ -43,6 +43,8 @@ std::vector<std::string> filter_topic_words(std::span<const std::string> words,
 // The content words of a text (a capability's name) that have more than two characters, hold no
 // "-" and are not list nouns.
 WordSet significant_stems(std::string_view text);
+// The same of content words already read (text_keywords of the text).
+WordSet significant_stems(std::span<const std::string> keywords);
 
 // Inserts the normal form of a word unless it is a stop word or a list noun.
 void add_significant_word(WordSet& set, std::string_view word);

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "base/unicode_text.h"
-#include "figures/domain_inputs.h"
+#include "figures/figure_text.h"
 
 namespace tn::figures {
 

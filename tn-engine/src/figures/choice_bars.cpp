@@ -9,6 +9,7 @@
 #include "base/unicode_text.h"
 #include "figures/bar_chart.h"
 #include "figures/changed_inputs.h"
+#include "figures/domain_inputs.h"
 #include "figures/figure_text.h"
 
 namespace tn::figures {
@@ -25,10 +26,8 @@ std::optional<FigureDraft> choice_bars_figure(const FigureContext& context, Figu
     return std::nullopt;
   const SeriesKey& q = context.series.front();
   for (const auto& [name, value] : context.user_inputs) {
-    const auto view = std::find_if(context.inputs.begin(), context.inputs.end(),
-                                   [&](const InputView& v) { return v.symbol == name; });
-    if (view == context.inputs.end() || (view->type != "boolean" && view->type != "choice"))
-      continue;
+    const InputView* view = input_view_named(context.inputs, name);
+    if (view == nullptr || (view->type != "boolean" && view->type != "choice")) continue;
     const std::vector<std::string>& choices = view->choices;
     if (choices.size() < 2 || choices.size() > 12 ||
         affordable_evaluations(budget) < choices.size() - 1)

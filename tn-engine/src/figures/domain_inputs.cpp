@@ -2,24 +2,21 @@
 
 #include <algorithm>
 
+#include "core/coerce.h"
+
 namespace tn::figures {
-
-std::string ascii_upper_text(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = ascii_upper(c);
-  return out;
-}
-
-std::string ascii_lower_text(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = ascii_lower(c);
-  return out;
-}
 
 const InputView* input_view_named(const std::vector<InputView>& inputs, std::string_view name) {
   const auto view = std::find_if(inputs.begin(), inputs.end(),
                                  [&](const InputView& v) { return v.symbol == name; });
   return view != inputs.end() ? &*view : nullptr;
+}
+
+std::optional<TypedInput> coerced_input(const InputView& view, const InputValue& value) {
+  if (view.declaration == nullptr) return std::nullopt;
+  CoerceResult typed = coerce_input(*view.declaration, value);
+  if (!typed) return std::nullopt;
+  return std::move(*typed);
 }
 
 std::optional<double> resolved_row_number(FigureBudget& budget, const RequestInputs& inputs,

@@ -216,9 +216,8 @@ FigureContext make_figure_context(const ModelPack& model, std::string_view key,
                                   const std::optional<std::string>& target,
                                   std::vector<ValueRow> rows, const RequestInputs& inputs) {
   FigureContext context;
-  const auto procedure = std::find_if(model.procedures.begin(), model.procedures.end(),
-                                      [&](const Procedure& p) { return p.key == key; });
-  context.primary = procedure != model.procedures.end() ? procedure->primary : target.value_or("");
+  const Procedure* procedure = find_procedure(model, key);
+  context.primary = procedure != nullptr ? procedure->primary : target.value_or("");
   context.rows = std::move(rows);
   context.series = followed_numbers(context.rows, context.primary);
   context.label_row = label_row_of(context.rows);

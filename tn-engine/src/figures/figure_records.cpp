@@ -14,13 +14,13 @@ bool same_series_key(const SeriesKey& a, const SeriesKey& b) {
   return series_key_text(a) == series_key_text(b);
 }
 
-namespace {
-
 const Procedure* find_procedure(const ModelPack& model, std::string_view key) {
   const auto it = std::find_if(model.procedures.begin(), model.procedures.end(),
                                [&](const Procedure& p) { return p.key == key; });
   return it != model.procedures.end() ? &*it : nullptr;
 }
+
+namespace {
 
 const Relation* find_relation(const ModelPack& model, std::string_view key) {
   const auto it = std::find_if(model.relations.begin(), model.relations.end(),

@@ -1,22 +1,15 @@
 #include "figures/figure_request.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "core/input_value.h"
+#include "figures/figure_text.h"
 
 namespace tn::figures {
 
 std::optional<std::uint64_t> unsigned_number(const json::Value& value) {
   if (!value.is_number()) return std::nullopt;
-  std::string_view text = value.text();
-  if (text.starts_with('+')) text.remove_prefix(1);
-  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos)
-    return std::nullopt;
-  std::uint64_t n = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return n;
+  return unsigned_decimal(value.text());
 }
 
 RequestInputs request_input_pairs(const json::Value* inputs, std::size_t limit) {

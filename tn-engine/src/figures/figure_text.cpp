@@ -3,6 +3,7 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "base/number_text.h"
@@ -12,18 +13,32 @@
 
 namespace tn::figures {
 
-namespace {
+std::string ascii_upper_text(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = ascii_upper(c);
+  return out;
+}
 
-// The byte length of the first n characters of the text (all of it when shorter).
+std::string ascii_lower_text(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = ascii_lower(c);
+  return out;
+}
+
+std::optional<std::uint64_t> unsigned_decimal(std::string_view text) {
+  if (text.starts_with('+')) text.remove_prefix(1);
+  if (text.empty() || !all_ascii_digits(text)) return std::nullopt;
+  std::uint64_t n = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return n;
+}
+
 std::size_t prefix_bytes(std::string_view text, std::size_t n) {
   std::size_t pos = 0;
   for (std::size_t i = 0; i < n && pos < text.size(); ++i) pos += decode_utf8(text, pos).size;
   return pos;
 }
-
-bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-}  // namespace
 
 std::string number_text(double x) { return format_significant(x, 4); }
 
@@ -139,10 +154,7 @@ std::optional<std::vector<NameEntry>> name_list(std::string_view text) {
     const std::size_t start = pos;
     while (pos < text.size() && (is_ascii_letter(text[pos]) || is_ascii_digit(text[pos]))) ++pos;
     if (pos == start) return std::nullopt;
-    std::string token(text.substr(start, pos - start));
-    std::transform(token.begin(), token.end(), token.begin(), [](char c) {
-      return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    });
+    const std::string token = ascii_lower_text(text.substr(start, pos - start));
     if (token != "true" && token != "false" && token != "t" && token != "f" && token != "1" &&
         token != "0")
       return std::nullopt;
@@ -154,9 +166,7 @@ std::optional<std::vector<NameEntry>> name_list(std::string_view text) {
 }
 
 std::optional<std::pair<double, std::string>> split_leading_number(std::string_view raw) {
-  std::string text(trim_white_space(raw));
-  for (std::size_t at = text.find("\u2212"); at != std::string::npos; at = text.find("\u2212", at))
-    text.replace(at, 3, "-");
+  const std::string text = replace_all(trim_white_space(raw), "\u2212", "-");
   std::size_t pos = 0;
   if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
   const std::size_t run_start = pos;

@@ -134,8 +134,7 @@ std::string draw_lines(const LineChart& chart) {
   draw_axes(out, x, y, chart.x_title, chart.y_title, chart.readout);
   if (!y) return out;
 
-  out += R"(<clipPath id="CLIPID"><rect x="96" y="44" width="408" height="234"/></clipPath>)"
-         R"~(<g clip-path="url(#CLIPID)">)~";
+  begin_plot_clip(out);
   for (std::size_t i = 0; i < chart.series.size(); ++i) {
     const LineSeries& series = chart.series[i];
     const std::string d = polyline_path(series.points, x, *y);

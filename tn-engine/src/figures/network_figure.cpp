@@ -9,7 +9,6 @@
 #include "base/text_edit.h"
 #include "base/number_text.h"
 #include "base/unicode_text.h"
-#include "core/coerce.h"
 #include "figures/domain_inputs.h"
 #include "figures/figure_text.h"
 #include "figures/plane_figure.h"
@@ -40,10 +39,8 @@ struct Graph {
 std::optional<TypedInput> typed_input(const FigureContext& context, const std::string& name,
                                       const InputValue& value, std::string_view type) {
   const InputView* view = input_view_named(context.inputs, name);
-  if (view == nullptr || view->type != type || view->declaration == nullptr) return std::nullopt;
-  CoerceResult typed = coerce_input(*view->declaration, value);
-  if (!typed) return std::nullopt;
-  return std::move(*typed);
+  if (view == nullptr || view->type != type) return std::nullopt;
+  return coerced_input(*view, value);
 }
 
 std::string endpoint_text(const json::Value& value) {
@@ -78,20 +75,6 @@ bool gather_edges(const FigureContext& context, Graph& graph) {
   return true;
 }
 
-// A node name read as a row index: digits with at most one leading "+", fitting 64 bits.
-std::optional<std::uint64_t> row_index(std::string_view name) {
-  if (!name.empty() && name.front() == '+') name.remove_prefix(1);
-  if (name.empty()) return std::nullopt;
-  std::uint64_t n = 0;
-  for (char c : name) {
-    if (c < '0' || c > '9') return std::nullopt;
-    const auto digit = static_cast<std::uint64_t>(c - '0');
-    if (n > (UINT64_MAX - digit) / 10) return std::nullopt;
-    n = n * 10 + digit;
-  }
-  return n;
-}
-
 // The data point of every node from the last matrix input of two columns that every node name
 // indexes; none when no input fits.
 std::optional<std::vector<std::pair<double, double>>> node_coordinates(
@@ -105,7 +88,8 @@ std::optional<std::vector<std::pair<double, double>>> node_coordinates(
       continue;
     std::vector<std::pair<double, double>> points;
     for (const std::string& node : nodes) {
-      const std::optional<std::uint64_t> k = row_index(node);
+      // A node name read as a row index.
+      const std::optional<std::uint64_t> k = unsigned_decimal(node);
       if (!k || *k >= m.size()) break;
       points.emplace_back(m[*k][0], m[*k][1]);
     }

@@ -7,7 +7,7 @@
 
 #include "base/text_edit.h"
 #include "base/number_text.h"
-#include "core/coerce.h"
+#include "figures/domain_inputs.h"
 #include "figures/figure_text.h"
 #include "figures/value_figures.h"
 
@@ -28,14 +28,10 @@ struct ClassLabels {
 };
 
 // A user input coerced by its declaration: only vectors and matrices are of use here.
-std::optional<TypedInput> coerced_input(const FigureContext& context, const std::string& name,
-                                        const InputValue& value) {
-  const auto view = std::find_if(context.inputs.begin(), context.inputs.end(),
-                                 [&](const InputView& v) { return v.symbol == name; });
-  if (view == context.inputs.end() || view->declaration == nullptr) return std::nullopt;
-  CoerceResult typed = coerce_input(*view->declaration, value);
-  if (!typed) return std::nullopt;
-  return std::move(*typed);
+std::optional<TypedInput> typed_input(const FigureContext& context, const std::string& name,
+                                      const InputValue& value) {
+  const InputView* view = input_view_named(context.inputs, name);
+  return view != nullptr ? coerced_input(*view, value) : std::nullopt;
 }
 
 bool is_matrix(const std::optional<TypedInput>& t) {
@@ -66,7 +62,7 @@ std::optional<ClassLabels> class_labels(const FigureContext& context, std::size_
     return out;
   }
   for (const auto& [name, value] : context.user_inputs) {
-    const std::optional<TypedInput> typed = coerced_input(context, name, value);
+    const std::optional<TypedInput> typed = typed_input(context, name, value);
     if (is_vector(typed) && typed->as_vector().size() == n)
       return ClassLabels{name, significant_texts(typed->as_vector())};
   }
@@ -92,7 +88,7 @@ std::optional<FigureDraft> points_figure(const FigureContext& context, const std
       sets.push_back(PointSet{row.name, matrix_points(*m)});
   for (const auto& [name, value] : context.user_inputs) {
     if (name == main_name) continue;
-    const std::optional<TypedInput> typed = coerced_input(context, name, value);
+    const std::optional<TypedInput> typed = typed_input(context, name, value);
     if (!is_matrix(typed)) continue;
     const Matrix& m = typed->as_matrix();
     if (m.front().size() == 2 && m.size() <= 20) sets.push_back(PointSet{name, matrix_points(m)});
@@ -118,8 +114,7 @@ std::optional<FigureDraft> points_figure(const FigureContext& context, const std
 
   std::string body;
   draw_axes(body, x, y, "First column", "Second column", context.readout);
-  body += R"(<clipPath id="CLIPID"><rect x="96" y="44" width="408" height="234"/></clipPath>)"
-          R"~(<g clip-path="url(#CLIPID)">)~";
+  begin_plot_clip(body);
   if (has_line) {
     const double w1 = w->x;
     const double w2 = w->y;
@@ -264,9 +259,7 @@ bool same_unit_as(const FigureContext& context, std::string_view unit, const Pla
   if (vector.from_answer) {
     if (const ValueRow* row = find_row(context.rows, vector.name)) own = row->unit;
   } else {
-    const auto view = std::find_if(context.inputs.begin(), context.inputs.end(),
-                                   [&](const InputView& v) { return v.symbol == vector.name; });
-    if (view != context.inputs.end()) own = view->unit;
+    if (const InputView* view = input_view_named(context.inputs, vector.name)) own = view->unit;
   }
   return own == unit;
 }
@@ -301,7 +294,7 @@ std::optional<FigureDraft> plane_figure(const FigureContext& context) {
   std::vector<PlaneVector> user_vectors;
   if (!context.user_inputs.empty() && !context.inputs.empty()) {
     for (const auto& [name, value] : context.user_inputs) {
-      const std::optional<TypedInput> typed = coerced_input(context, name, value);
+      const std::optional<TypedInput> typed = typed_input(context, name, value);
       if (is_matrix(typed)) {
         const Matrix& m = typed->as_matrix();
         if (!main && m.front().size() == 2 && m.size() >= 3 && m.size() <= 400)
@@ -311,9 +304,8 @@ std::optional<FigureDraft> plane_figure(const FigureContext& context) {
       }
     }
     for (const auto& input : context.user_inputs) {
-      const auto view = std::find_if(context.inputs.begin(), context.inputs.end(),
-                                     [&](const InputView& v) { return v.symbol == input.first; });
-      if (view != context.inputs.end() && view->type == "edges") return std::nullopt;
+      const InputView* view = input_view_named(context.inputs, input.first);
+      if (view != nullptr && view->type == "edges") return std::nullopt;
     }
   }
   if (main) return points_figure(context, main->first, main->second, user_vectors);

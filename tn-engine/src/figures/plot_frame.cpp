@@ -66,6 +66,11 @@ void draw_readout(std::string& out, std::string_view text) {
   out += "</text>";
 }
 
+void begin_plot_clip(std::string& out) {
+  out += R"(<clipPath id="CLIPID"><rect x="96" y="44" width="408" height="234"/></clipPath>)"
+         R"~(<g clip-path="url(#CLIPID)">)~";
+}
+
 void draw_axes(std::string& out, const std::optional<Axis>& x, const std::optional<Axis>& y,
                std::string_view x_title, std::string_view y_title, std::string_view readout) {
   if (x) {
@@ -156,9 +161,7 @@ std::string keep_last_chars(std::string_view text, std::size_t n) {
   const std::size_t count = count_chars(text);
   if (count <= n) return std::string(text);
   if (n < 2) return std::string(n, '.');
-  std::size_t pos = 0;
-  for (std::size_t i = 0; i < count - (n - 2); ++i) pos += decode_utf8(text, pos).size;
-  return ".." + std::string(text.substr(pos));
+  return ".." + std::string(text.substr(prefix_bytes(text, count - (n - 2))));
 }
 
 std::vector<double> spread_values(const std::vector<double>& values, std::size_t n) {

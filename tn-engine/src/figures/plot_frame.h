@@ -48,6 +48,10 @@ void draw_axes(std::string& out, const std::optional<Axis>& x, const std::option
 
 void draw_readout(std::string& out, std::string_view text);
 
+// Opens a group clipped to the plot area (the clip takes the figure's clip id); the caller
+// closes it with "</g>".
+void begin_plot_clip(std::string& out);
+
 // "M96.0,200.5 L100.0,150.0 ..." through the points that can be placed; empty when none can.
 std::string polyline_path(const std::vector<PathPoint>& points, const Axis& x, const Axis& y);
 

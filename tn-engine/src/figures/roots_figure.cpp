@@ -100,8 +100,7 @@ std::optional<FigureDraft> roots_figure(FigureBudget& budget, const FigureContex
 
   std::string body;
   draw_axes(body, x, y, "Real part", "Imaginary part", context.readout);
-  body += R"(<clipPath id="CLIPID"><rect x="96" y="44" width="408" height="234"/></clipPath>)"
-          R"~(<g clip-path="url(#CLIPID)">)~";
+  begin_plot_clip(body);
   if (unit_circle) {
     const double ox = x.pixel(0.0);
     const double oy = y.pixel(0.0);

@@ -57,11 +57,6 @@ std::string fixed_text(double x, int decimals) {
   return text;
 }
 
-void replace_all(std::string& text, std::string_view from, std::string_view to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-}
-
 }  // namespace
 
 std::string svg_number(double x) { return fixed_text(x, 1); }
@@ -113,8 +108,7 @@ void svg_document(std::string_view inputs_note, std::string_view stem, std::vect
   if (figures.size() >= kMaxFigures) return;
   const std::string n = std::to_string(figures.size() + 1);
   const std::string id = "tnr-" + std::string(stem) + "-" + n;
-  std::string body = std::move(draft->body);
-  replace_all(body, "CLIPID", id + "-k");
+  const std::string body = replace_all(draft->body, "CLIPID", id + "-k");
 
   std::string svg;
   svg.reserve(kFigureStyleSheet.size() + body.size() + caption.size() + draft->title.size() + 512);

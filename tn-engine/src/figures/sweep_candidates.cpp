@@ -5,9 +5,9 @@
 #include <string>
 
 #include "base/unicode_text.h"
-#include "core/coerce.h"
 #include "figures/boolean_formula.h"
 #include "figures/changed_inputs.h"
+#include "figures/domain_inputs.h"
 #include "figures/figure_text.h"
 
 namespace tn::figures {
@@ -16,12 +16,6 @@ namespace {
 
 constexpr std::size_t kMaxCandidates = 10;
 constexpr double kNoChange = 1e-9;
-
-const InputView* view_named(const std::vector<InputView>& views, std::string_view name) {
-  const auto it = std::find_if(views.begin(), views.end(),
-                               [&](const InputView& v) { return v.symbol == name; });
-  return it != views.end() ? &*it : nullptr;
-}
 
 std::string view_label(const InputView& view) {
   return view.meaning.empty() ? view.symbol : view.meaning;
@@ -88,8 +82,7 @@ SweepInput entry_candidate(const std::string& name, const InputView& view, std::
 
 void add_list_candidates(CandidateLists& lists, const std::string& name, const InputView& view,
                          const InputValue& value) {
-  if (view.declaration == nullptr) return;
-  const CoerceResult typed = coerce_input(*view.declaration, value);
+  const std::optional<TypedInput> typed = coerced_input(view, value);
   if (!typed) return;
   if (view.type == "vector" && typed->kind() == TypedInput::Kind::Vector) {
     const std::vector<double>& xs = typed->as_vector();
@@ -142,9 +135,9 @@ std::vector<std::string> edge_node_names(const FigureContext& context) {
     if (std::find(names.begin(), names.end(), node) == names.end()) names.push_back(node);
   };
   for (const auto& [name, value] : context.user_inputs) {
-    const InputView* view = view_named(context.inputs, name);
-    if (view == nullptr || view->type != "edges" || view->declaration == nullptr) continue;
-    const CoerceResult typed = coerce_input(*view->declaration, value);
+    const InputView* view = input_view_named(context.inputs, name);
+    if (view == nullptr || view->type != "edges") continue;
+    const std::optional<TypedInput> typed = coerced_input(*view, value);
     if (!typed || typed->kind() != TypedInput::Kind::Edges) continue;
     const std::vector<Edge>& edges = typed->as_edges();
     for (std::size_t i = 0; i < edges.size() && i < 200; ++i) {
@@ -379,7 +372,7 @@ std::optional<std::vector<double>> cheap_own_values(const SweepInput& c, std::ui
 std::vector<SweepInput> candidate_inputs(const FigureContext& context) {
   CandidateLists lists;
   for (const auto& [name, value] : context.user_inputs) {
-    const InputView* view = view_named(context.inputs, name);
+    const InputView* view = input_view_named(context.inputs, name);
     if (view == nullptr) continue;
     if (view->type == "number" || view->type == "integer")
       add_number_candidate(lists, name, *view, value);
@@ -410,7 +403,6 @@ std::vector<SweepInput> sweep_candidates(FigureBudget& budget, const FigureConte
   if (candidates.empty() || budget.model == nullptr) return {};
   const std::uint64_t keep = std::max<std::uint64_t>(affordable_evaluations(budget) / 10, 1);
   if (candidates.size() > keep) candidates.resize(keep);
-  const ProbeOutputs outputs = probe_outputs(context);
 
   const std::uint64_t a = affordable_evaluations(budget);
   if (a <= 9) {
@@ -421,6 +413,7 @@ std::vector<SweepInput> sweep_candidates(FigureBudget& budget, const FigureConte
     only.own_values = cheap_own_values(only, a);
     return candidates;
   }
+  const ProbeOutputs outputs = probe_outputs(context);
 
   struct Decided {
     SweepInput input;

@@ -5,6 +5,8 @@
 #include <deque>
 #include <limits>
 
+#include "figures/domain_inputs.h"
+
 namespace tn::figures {
 
 bool is_user_value(double x, double v) {
@@ -141,9 +143,8 @@ bool keep_sweep_input(const std::vector<std::string>& node_names,
     const std::string text = std::to_string(round_to_int64(v));
     names_node = std::find(node_names.begin(), node_names.end(), text) != node_names.end();
   }
-  const auto view = std::find_if(inputs.begin(), inputs.end(),
-                                 [&](const InputView& in) { return in.symbol == candidate.name; });
-  if (view == inputs.end()) return true;
+  const InputView* view = input_view_named(inputs, candidate.name);
+  if (view == nullptr) return true;
   return !(names_node && (view->type == "number" || view->type == "vector"));
 }
 

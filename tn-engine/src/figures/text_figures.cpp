@@ -35,13 +35,6 @@ std::string letters_of(std::string_view text) {
   return out;
 }
 
-// The byte length of the first n characters.
-std::size_t prefix_bytes(std::string_view text, std::uint64_t n) {
-  std::size_t pos = 0;
-  for (std::uint64_t i = 0; i < n && pos < text.size(); ++i) pos += decode_utf8(text, pos).size;
-  return pos;
-}
-
 std::string prefix_of(std::string_view text, std::uint64_t n) {
   return std::string(text.substr(0, prefix_bytes(text, n)));
 }

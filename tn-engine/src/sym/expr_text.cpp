@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "base/text_edit.h"
 #include "base/unicode_text.h"
 #include "runtime/regex.h"
 
@@ -15,14 +16,6 @@ namespace {
 // ---- rewrites -----------------------------------------------------------------------------------
 
 constexpr int kMaxFunctionPowerRewrites = 4;
-
-void replace_all(std::string& text, std::string_view from, std::string_view to) {
-  std::size_t pos = 0;
-  while ((pos = text.find(from, pos)) != std::string::npos) {
-    text.replace(pos, from.size(), to);
-    pos += to.size();
-  }
-}
 
 bool is_ascii_letter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -318,9 +311,9 @@ std::string rewrite_expression_text(std::string_view trimmed) {
       {"^", "**"},      {"\u2212", "-"},   {"\u00B7", "*"},   {"\u00D7", "*"},
       {"\u03C0", "pi"}, {"\u00B2", "**2"}, {"\u00B3", "**3"}, {"\u03B8", "theta"},
   };
-  for (const auto& [from, to] : kCharacters) replace_all(text, from, to);
+  for (const auto& [from, to] : kCharacters) text = replace_all(text, from, to);
   for (const auto& [from, to] : {std::pair{"{", "("}, {"}", ")"}, {"[", "("}, {"]", ")"}})
-    replace_all(text, from, to);
+    text = replace_all(text, from, to);
   text = rewrite_function_powers(std::move(text));
   text = rewrite_identifiers(text);
   text = pattern_replace_all("(\\d)\\s*(?![eE][-+]?\\d)([A-Za-z(])", "\\1*\\2", text);

@@ -134,7 +134,7 @@ PyResult sym_module_call(std::string_view name, std::span<const PyValue> args) {
   if (name == "S") return sympify_value(x);
   if (name == "sign") return sign_value(x);
   TN_TRY(ExprPtr e, value_to_expr(x));
-  if (name == "sqrt") return make_expr_value(sym_pow(std::move(*e), Expr::number(Rational(1, 2))));
+  if (name == "sqrt") return make_expr_value(sym_sqrt(std::move(*e)));
   return make_expr_value(sym_apply_func(*kind, std::move(*e)));
 }
 

@@ -2,8 +2,6 @@
 // coefficients, and the runtime services of the Poly kind.
 #include "sym/poly.h"
 
-#include <algorithm>
-
 #include "runtime/conversions.h"
 #include "sym/construct.h"
 
@@ -53,9 +51,7 @@ Poly Poly::with_irrational(std::vector<Expr> coeffs, Expr generator) {
 }
 
 bool contains_symbol(const Expr& e, std::string_view name) {
-  std::vector<std::string> names;
-  sym_free_symbols(e, names);
-  return std::find(names.begin(), names.end(), name) != names.end();
+  return sym_has(e, Expr::symbol(std::string(name)));
 }
 
 std::optional<CoeffList> expr_coeffs_in(const Expr& e, std::string_view name) {

@@ -83,9 +83,7 @@ bool any_undefined(std::span<const Expr> parts) {
 }  // namespace
 
 ConstantExponent constant_exponent_value(const Expr& e) {
-  std::vector<std::string> names;
-  sym_free_symbols(e, names);
-  if (!names.empty()) return {};
+  if (!is_symbol_free(e)) return {};
   const std::optional<double> v = sym_eval_f64(e, no_symbol_value);
   if (!v) return {};
   return {true, std::fabs(*v)};

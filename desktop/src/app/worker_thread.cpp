@@ -1,0 +1,63 @@
+#include "app/worker_thread.h"
+
+#include <pthread.h>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+namespace tn::desktop {
+namespace {
+
+void* run_body(void* raw) {
+  std::unique_ptr<std::function<void()>> body(static_cast<std::function<void()>*>(raw));
+  try {
+    (*body)();
+  } catch (...) {
+    report_stopped_work("a worker thread", std::current_exception());
+  }
+  try {
+    body.reset();  // the body's captures are released on its own thread
+  } catch (...) {
+    report_stopped_work("a worker thread", std::current_exception());
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+const char* exception_message(const std::exception_ptr& error) noexcept {
+  try {
+    if (error) std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+  }
+  return "an unknown exception";
+}
+
+void report_stopped_work(const char* where, std::exception_ptr error) noexcept {
+  std::fprintf(stderr, "tolven-statistics: %s stopped: %s\n", where, exception_message(error));
+}
+
+bool start_worker(std::function<void()> body) {
+  std::unique_ptr<std::function<void()>> owned;
+  try {
+    owned = std::make_unique<std::function<void()>>(std::move(body));
+  } catch (...) {
+    return false;
+  }
+  pthread_attr_t attributes;
+  if (pthread_attr_init(&attributes) != 0) return false;
+  bool started = pthread_attr_setstacksize(&attributes, WORKER_STACK_BYTES) == 0 &&
+                 pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED) == 0;
+  if (started) {
+    pthread_t thread;
+    started = pthread_create(&thread, &attributes, run_body, owned.get()) == 0;
+    if (started) owned.release();  // the thread owns it now
+  }
+  pthread_attr_destroy(&attributes);
+  return started;
+}
+
+}  // namespace tn::desktop
