@@ -219,6 +219,10 @@ std::expected<void, std::string> append_list_numbers(std::string_view text, std:
   // Once a few pieces are read, room for the rest is reserved at the width they had.
   const std::size_t first = out.size();
   bool reserved = false;
+  // Lists are mostly written alike: once a piece needs the longer reader, the next tries it
+  // first. Every literal of the plain reader is one of the longer reader's, read to the same
+  // double, so the order changes no value.
+  bool long_digits = false;
   while (pos < text.size()) {
     if (!reserved && out.size() - first == 64) {
       reserved = true;
@@ -242,9 +246,12 @@ std::expected<void, std::string> append_list_numbers(std::string_view text, std:
       pos = stop;
       return true;
     };
-    if (whole_piece(read_plain_decimal_prefix(text.substr(literal))) ||
-        whole_piece(read_short_decimal_prefix(text.substr(literal))))
+    const std::string_view rest = text.substr(literal);
+    if (!long_digits && whole_piece(read_plain_decimal_prefix(rest))) continue;
+    if (whole_piece(read_short_decimal_prefix(rest))) {
+      long_digits = true;
       continue;
+    }
     std::size_t stop = pos;
     while (stop < text.size() && !separates_pieces(text, stop, size)) stop += size;
     const auto x =
