@@ -186,6 +186,18 @@ TEST(CoerceInput, ListTextsReadAsTheirPieces) {
     for (int n = length(random); n > 0; --n) s += parts[part(random)];
     expect_read_as_pieces(s);
   }
+  // Long texts, where runs of plain decimals are read in a loop of their own: the stray pieces
+  // and separators above among everyday numbers, so that every kind of piece meets the loop's
+  // stops (a sign, a point, an exponent, a wide character, the text's last bytes).
+  const std::vector<std::string> plain = {"50.13427351234567", "-0", "7", "0.5", "-12.25",
+                                          "9007199254740993", "1234567890.123456789", "0.1"};
+  std::uniform_int_distribution<std::size_t> plain_part(0, plain.size() - 1);
+  for (int i = 0; i < 3000; ++i) {
+    std::string s;
+    for (int n = 4 * length(random); n > 0; --n)
+      s += n % 3 == 0 ? parts[part(random)] : plain[plain_part(random)] + ", ";
+    expect_read_as_pieces(s);
+  }
 }
 
 TEST(CoerceInput, Matrices) {

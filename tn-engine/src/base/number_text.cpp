@@ -270,7 +270,7 @@ constexpr std::array<ReciprocalOfFive, 20> kReciprocalsOfFive = reciprocals_of_f
 // 5^k, to 128 bits, hold the 53 bits and the rounding bit with an error too small to change
 // them (the Eisel-Lemire method, which needs no fallback for 64-bit digits). A division would
 // take several times as long.
-double divided_by_power_of_ten(std::uint64_t digits, int k) {
+[[gnu::always_inline]] inline double divided_by_power_of_ten(std::uint64_t digits, int k) {
   const ReciprocalOfFive& r = kReciprocalsOfFive[static_cast<std::size_t>(k)];
   const int leading_zeros = std::countl_zero(digits);
   const std::uint64_t normal = digits << leading_zeros;
@@ -391,6 +391,75 @@ namespace {
 }
 
 }  // namespace
+
+namespace {
+
+// The value of the first `count` (0 to 8) bytes of a word of text, digits all.
+[[gnu::always_inline]] inline std::uint64_t leading_digits_value(std::uint64_t word, int count) {
+  // The digits moved to the top of the word with zero digits below them; each shift is split in
+  // two halves so that none reaches the word's width.
+  const int half = 4 * (8 - count);
+  const std::uint64_t zeros = (0x3030303030303030 >> (4 * count)) >> (4 * count);
+  return eight_digits_value(((word << half) << half) | zeros);
+}
+
+// The run of digits at p, which has 16 bytes to read, up to 16 of them: their count, and their
+// value in `value`. A count of 16 says that the run may go on. No branch depends on the count.
+[[gnu::always_inline]] inline int digit_run_of_16(const char* p, std::uint64_t& value) {
+  const std::uint64_t first = load_word(p);
+  const std::uint64_t second = load_word(p + 8);
+  const int first_count = std::countr_zero(first_non_digit(first)) / 8;
+  const int second_count =
+      first_count == 8 ? std::countr_zero(first_non_digit(second)) / 8 : 0;
+  value = leading_digits_value(first, first_count) * kPowersOfTen[second_count] +
+          leading_digits_value(second, second_count);
+  return first_count + second_count;
+}
+
+}  // namespace
+
+std::size_t append_plain_decimals(std::string_view text, std::size_t pos,
+                                  const std::array<bool, 256>& separators, std::size_t limit,
+                                  std::vector<double>& out) {
+  // A piece of 19 digits, a sign, a point and the byte after it fit in 40 bytes, and the digit
+  // runs read 16 bytes from where they start.
+  constexpr std::ptrdiff_t kRoom = 40;
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const char* p = begin + pos;
+  const auto separator = [&separators](char c) {
+    return separators[static_cast<unsigned char>(c)];
+  };
+  for (std::size_t read = 0; read < limit; ++read) {
+    while (p != end && separator(*p)) ++p;
+    if (end - p < kRoom) break;
+    const bool negative = *p == '-';
+    const char* q = p + (negative ? 1 : 0);
+    std::uint64_t digits = 0;
+    const int whole = digit_run_of_16(q, digits);
+    if (whole == 0 || whole == 16) break;
+    q += whole;
+    int fraction = 0;
+    if (*q == '.') {
+      std::uint64_t fraction_digits = 0;
+      fraction = digit_run_of_16(q + 1, fraction_digits);
+      if (fraction == 0 || fraction == 16 || whole + fraction > 19) break;
+      digits = digits * kPowersOfTen[fraction] + fraction_digits;
+      q += 1 + fraction;
+    }
+    if (!separator(*q)) break;
+    double value = 0.0;
+    if (fraction == 0) {
+      if (digits > (std::uint64_t{1} << 53)) break;
+      value = static_cast<double>(digits);
+    } else if (digits != 0) {
+      value = divided_by_power_of_ten(digits, fraction);
+    }
+    out.push_back(negative ? -value : value);
+    p = q;
+  }
+  return static_cast<std::size_t>(p - begin);
+}
 
 std::optional<ShortDecimal> read_short_decimal(std::string_view text) {
   const char* const begin = text.data();

@@ -2,11 +2,13 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tn {
 
@@ -60,6 +62,17 @@ struct ShortDecimalPrefix {
   std::size_t size = 0;
 };
 std::optional<ShortDecimalPrefix> read_short_decimal_prefix(std::string_view text);
+
+// The plain decimals of a list text from byte `pos` on, appended to `out`: pieces written as an
+// optional "-", digits, and optionally "." and digits (at most 19 digits in all; no exponent, no
+// "+"), each followed by a byte that `separators` marks, with any such bytes before and between
+// them. The reading stops at the start of the first other piece, after `limit` numbers, or where
+// fewer than 40 bytes of the text remain, and gives the position where it stopped: a caller reads
+// from there as it reads any piece. Every number is correctly rounded, as every reader here
+// rounds it; an integer beyond 2^53 is left to the caller.
+std::size_t append_plain_decimals(std::string_view text, std::size_t pos,
+                                  const std::array<bool, 256>& separators, std::size_t limit,
+                                  std::vector<double>& out);
 
 // The plain decimal at the start of `text` that everyday data are written in ("52.3", "-7",
 // "0.125"): an optional "-", digits, and optionally "." and digits, at most 15 digits in all and

@@ -189,6 +189,16 @@ constexpr std::array<ListByte, 256> list_byte_classes() {
 
 constexpr std::array<ListByte, 256> kListBytes = list_byte_classes();
 
+// The bytes that separate pieces by themselves.
+constexpr std::array<bool, 256> list_separator_bytes() {
+  std::array<bool, 256> separators{};
+  for (std::size_t b = 0; b < separators.size(); ++b)
+    separators[b] = kListBytes[b] == ListByte::Separator;
+  return separators;
+}
+
+constexpr std::array<bool, 256> kListSeparatorBytes = list_separator_bytes();
+
 ListByte list_byte(std::string_view text, std::size_t pos) {
   return kListBytes[static_cast<unsigned char>(text[pos])];
 }
@@ -223,12 +233,20 @@ std::expected<void, std::string> append_list_numbers(std::string_view text, std:
   // first. Every literal of the plain reader is one of the longer reader's, read to the same
   // double, so the order changes no value.
   bool long_digits = false;
+  constexpr std::size_t kFirstPieces = 64;
   while (pos < text.size()) {
-    if (!reserved && out.size() - first == 64) {
+    if (!reserved && out.size() - first >= kFirstPieces) {
       reserved = true;
-      const std::size_t rest = (text.size() - pos) * 64 / pos;
+      const std::size_t rest = (text.size() - pos) * kFirstPieces / pos;
       out.reserve(out.size() + rest + rest / 8 + 16);
     }
+    // The plain decimals that make up most lists, read in a tight loop; whatever it leaves is
+    // read below, one separator or one piece at a time.
+    const std::size_t limit =
+        reserved ? text.size() : kFirstPieces - std::min(kFirstPieces, out.size() - first);
+    pos = append_plain_decimals(text, pos, kListSeparatorBytes, limit, out);
+    if (pos == text.size()) break;
+    if (!reserved && out.size() - first >= kFirstPieces) continue;
     if (separates_pieces(text, pos, size)) {
       pos += size;
       continue;
