@@ -404,16 +404,19 @@ namespace {
 }
 
 // The run of digits at p, which has 16 bytes to read, up to 16 of them: their count, and their
-// value in `value`. A count of 16 says that the run may go on. No branch depends on the count.
+// value in `value`. A count of 16 says that the run may go on. The second word is read only for
+// runs of 8 digits or more, a branch that follows how the list is written.
 [[gnu::always_inline]] inline int digit_run_of_16(const char* p, std::uint64_t& value) {
   const std::uint64_t first = load_word(p);
+  const int count = std::countr_zero(first_non_digit(first)) / 8;
+  if (count < 8) {
+    value = leading_digits_value(first, count);
+    return count;
+  }
   const std::uint64_t second = load_word(p + 8);
-  const int first_count = std::countr_zero(first_non_digit(first)) / 8;
-  const int second_count =
-      first_count == 8 ? std::countr_zero(first_non_digit(second)) / 8 : 0;
-  value = leading_digits_value(first, first_count) * kPowersOfTen[second_count] +
-          leading_digits_value(second, second_count);
-  return first_count + second_count;
+  const int more = std::countr_zero(first_non_digit(second)) / 8;
+  value = eight_digits_value(first) * kPowersOfTen[more] + leading_digits_value(second, more);
+  return 8 + more;
 }
 
 }  // namespace
@@ -421,8 +424,8 @@ namespace {
 std::size_t append_plain_decimals(std::string_view text, std::size_t pos,
                                   const std::array<bool, 256>& separators, std::size_t limit,
                                   std::vector<double>& out) {
-  // A piece of 19 digits, a sign, a point and the byte after it fit in 40 bytes, and the digit
-  // runs read 16 bytes from where they start.
+  // A piece of 19 digits, a sign, a point and the byte after it fit in 40 bytes, and so do the
+  // words that the digit runs read (16 bytes from where they start, 24 for a long fraction).
   constexpr std::ptrdiff_t kRoom = 40;
   const char* const begin = text.data();
   const char* const end = begin + text.size();
@@ -443,7 +446,15 @@ std::size_t append_plain_decimals(std::string_view text, std::size_t pos,
     if (*q == '.') {
       std::uint64_t fraction_digits = 0;
       fraction = digit_run_of_16(q + 1, fraction_digits);
-      if (fraction == 0 || fraction == 16 || whole + fraction > 19) break;
+      if (fraction == 16 && whole <= 3) {
+        // Up to 19 digits in all: the run's third word.
+        const std::uint64_t third = load_word(q + 17);
+        const int more = std::countr_zero(first_non_digit(third)) / 8;
+        fraction_digits =
+            fraction_digits * kPowersOfTen[more] + leading_digits_value(third, more);
+        fraction += more;
+      }
+      if (fraction == 0 || whole + fraction > 19) break;
       digits = digits * kPowersOfTen[fraction] + fraction_digits;
       q += 1 + fraction;
     }
@@ -452,6 +463,9 @@ std::size_t append_plain_decimals(std::string_view text, std::size_t pos,
     if (fraction == 0) {
       if (digits > (std::uint64_t{1} << 53)) break;
       value = static_cast<double>(digits);
+    } else if (whole + fraction <= 15) {
+      // Both operands are exact doubles, so the one rounded division is correctly rounded.
+      value = static_cast<double>(digits) / kExactPowersOfTen[fraction];
     } else if (digits != 0) {
       value = divided_by_power_of_ten(digits, fraction);
     }
