@@ -77,6 +77,7 @@ PyResult to_float_list(const PyValue& values, std::string_view name) {
 
 PyResult to_float_list(PyValue&& values, std::string_view name) {
   if (values.is_list() && values.heap()->refs == 1) {
+    if (list_object(values).holds_finite_floats()) return std::move(values);
     const ReadBorrow<ListObject> items(list_object(values));
     const bool finite_floats = std::ranges::all_of(items, is_finite_float);
     if (finite_floats) return std::move(values);
@@ -96,6 +97,10 @@ std::optional<std::vector<double>> floats_if_float_list(const PyValue& values) {
   if (!values.is_list()) return std::nullopt;
   const ReadBorrow<ListObject> items(list_object(values));
   std::vector<double> out(items.size());
+  if (list_object(values).holds_finite_floats()) {
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = items[i].as_float();
+    return out;
+  }
   for (std::size_t i = 0; i < out.size(); ++i) {
     if (!items[i].is_float()) return std::nullopt;
     out[i] = items[i].as_float();
