@@ -103,9 +103,9 @@ TEST(JsonReader, StringsReadTheSameWhereverTheirSpecialBytesFall) {
       {"\x1f", std::nullopt},         {"\x01", std::nullopt},          {"\xff", std::nullopt},
   };
   for (const Special& special : specials) {
-    for (std::size_t before = 0; before < 20; ++before) {
+    for (std::size_t before = 0; before < 40; ++before) {
       const std::string plain_before(before, 'a');
-      const std::string plain_after(19 - before, 'b');
+      const std::string plain_after(39 - before, 'b');
       const std::string text = "\"" + plain_before + special.written + plain_after + "\"";
       const ReadResult r = read(text);
       ASSERT_EQ(static_cast<bool>(r), special.read.has_value()) << text;

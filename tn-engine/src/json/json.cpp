@@ -1,8 +1,13 @@
 #include "json/json.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "base/number_text.h"
 #include "base/unicode_text.h"
@@ -281,6 +286,29 @@ class Reader {
     return has_zero(w ^ (kOnes * '"')) == 0 && has_zero(w ^ (kOnes * '\\')) == 0;
   }
 
+  // The count of plain string bytes at the start of the n bytes at p.
+  static std::size_t plain_run_length(const char* p, std::size_t n) {
+    std::size_t i = 0;
+#ifdef __SSE2__
+    // Sixteen bytes at a time: a quote, a backslash, or a byte below 0x20 or from 0x80 on (both
+    // less than 0x20 as signed bytes) ends the run.
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i space = _mm_set1_epi8(0x20);
+    for (; n - i >= 16; i += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      const __m128i stops = _mm_or_si128(
+          _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+          _mm_cmplt_epi8(v, space));
+      if (const int mask = _mm_movemask_epi8(stops); mask != 0)
+        return i + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(mask)));
+    }
+#endif
+    while (n - i >= 8 && plain_string_word(p + i)) i += 8;
+    while (i < n && is_plain_string_byte(static_cast<unsigned char>(p[i]))) ++i;
+    return i;
+  }
+
   bool parse_string(std::string& s) {
     ++pos_;  // opening quote
     while (true) {
@@ -299,8 +327,7 @@ class Reader {
         // A run of plain ASCII characters is copied at once: data lists arrive as long strings.
         const std::size_t start = pos_;
         ++pos_;
-        while (text_.size() - pos_ >= 8 && plain_string_word(text_.data() + pos_)) pos_ += 8;
-        while (!at_end() && is_plain_string_byte(peek())) ++pos_;
+        pos_ += plain_run_length(text_.data() + pos_, text_.size() - pos_);
         s.append(text_.data() + start, pos_ - start);
         continue;
       }
