@@ -1,7 +1,6 @@
 #include "runtime/exact_sum.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 
 namespace tn {
@@ -30,96 +29,33 @@ std::size_t ExactSum::add(std::span<const double> xs) {
   return done;
 }
 
-namespace {
-
-// What a normal double adds to its two chunks: the low part's 32-bit digit to `chunk`, the rest
-// (below 2^53 + 2^32 in magnitude) to the next one.
-struct ChunkAdditions {
-  std::uint32_t chunk = 0;
-  std::int64_t low = 0;
-  std::int64_t high = 0;
-};
-
-// The additions of a double whose bits are `bits` and whose lowest mantissa bit sits at
-// `position` units of 2^-1074; `high` holds the mantissa's high 21 bits with the hidden bit.
-[[gnu::always_inline]] inline ChunkAdditions chunk_additions(std::uint64_t bits, std::uint64_t high,
-                                                             std::uint32_t position) {
-  // The signed parts shifted into place.
-  const std::int64_t sign = static_cast<std::int64_t>(bits) >> 63;
-  const std::int64_t low_part = (static_cast<std::int64_t>(bits & kDigitMask) ^ sign) - sign;
-  const std::int64_t high_part = (static_cast<std::int64_t>(high) ^ sign) - sign;
-  const std::uint32_t shift = position % 32;
-  const std::int64_t low_shifted = low_part << shift;
-  return {position / 32, low_shifted & static_cast<std::int64_t>(kDigitMask),
-          (low_shifted >> 32) + (high_part << shift)};
-}
-
-// The same for a normal double.
-[[gnu::always_inline]] inline ChunkAdditions normal_chunk_additions(std::uint64_t bits,
-                                                                    std::uint32_t position) {
-  return chunk_additions(bits, ((bits >> 32) & 0xfffff) | 0x100000, position);
-}
-
-// The lowest mantissa bit's position of a double's bits, wrapped to kFirstRefusedPosition or
-// more for zeros, subnormals and the refused magnitudes.
-[[gnu::always_inline]] inline std::uint32_t wrapped_position(std::uint64_t bits) {
-  return (static_cast<std::uint32_t>(bits >> 52) & 0x7ff) - 1;
-}
-
-}  // namespace
-
 std::size_t ExactSum::add_uncarried(std::span<const double> xs) {
   std::int64_t* const chunks = chunks_.data();
   std::size_t i = 0;
-  // Four normal items at a time: data lists mostly keep to one or two binades, so the four
-  // usually land in the same two chunks and are added there at once, which shortens the chain of
-  // additions into memory that each item would otherwise wait on.
-  constexpr std::size_t kGroup = 4;
-  while (i < xs.size()) {
-    for (; i + kGroup <= xs.size(); i += kGroup) {
-      const auto b0 = std::bit_cast<std::uint64_t>(xs[i]);
-      const auto b1 = std::bit_cast<std::uint64_t>(xs[i + 1]);
-      const auto b2 = std::bit_cast<std::uint64_t>(xs[i + 2]);
-      const auto b3 = std::bit_cast<std::uint64_t>(xs[i + 3]);
-      const std::uint32_t p0 = wrapped_position(b0);
-      const std::uint32_t p1 = wrapped_position(b1);
-      const std::uint32_t p2 = wrapped_position(b2);
-      const std::uint32_t p3 = wrapped_position(b3);
-      // Zeros, subnormals and refused items go one by one, below.
-      if (std::max(std::max(p0, p1), std::max(p2, p3)) >= kFirstRefusedPosition) break;
-      const ChunkAdditions a0 = normal_chunk_additions(b0, p0);
-      const ChunkAdditions a1 = normal_chunk_additions(b1, p1);
-      const ChunkAdditions a2 = normal_chunk_additions(b2, p2);
-      const ChunkAdditions a3 = normal_chunk_additions(b3, p3);
-      if (((a0.chunk ^ a1.chunk) | (a0.chunk ^ a2.chunk) | (a0.chunk ^ a3.chunk)) == 0) {
-        chunks[a0.chunk] += (a0.low + a1.low) + (a2.low + a3.low);
-        chunks[a0.chunk + 1] += (a0.high + a1.high) + (a2.high + a3.high);
-      } else {
-        for (const ChunkAdditions& add : {a0, a1, a2, a3}) {
-          chunks[add.chunk] += add.low;
-          chunks[add.chunk + 1] += add.high;
-        }
-      }
+  for (; i < xs.size(); ++i) {
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(xs[i]);
+    const std::uint32_t biased = static_cast<std::uint32_t>(bits >> 52) & 0x7ff;
+    // The mantissa in two parts, the low 32 bits and the high 21 with the hidden bit; a
+    // subnormal has no hidden bit and its lowest bit at position 0.
+    std::uint64_t high = (bits >> 32) & 0xfffff;
+    std::uint32_t position = biased - 1;  // wraps for zeros and subnormals
+    if (position >= kFirstRefusedPosition) [[unlikely]] {
+      if (biased != 0) break;
+      if (bits == kSignBit) ++negative_zeros_;
+      position = 0;
+    } else {
+      high |= 0x100000;
     }
-    // A group with another item, or the last few items, one by one.
-    const std::size_t stop = std::min(xs.size(), i + kGroup);
-    for (; i < stop; ++i) {
-      const std::uint64_t bits = std::bit_cast<std::uint64_t>(xs[i]);
-      // The mantissa in two parts, the low 32 bits and the high 21 with the hidden bit; a
-      // subnormal has no hidden bit and its lowest bit at position 0.
-      std::uint64_t high = (bits >> 32) & 0xfffff;
-      std::uint32_t position = wrapped_position(bits);
-      if (position >= kFirstRefusedPosition) [[unlikely]] {
-        if ((bits & ~kSignBit) >> 52 != 0) return i;
-        if (bits == kSignBit) ++negative_zeros_;
-        position = 0;
-      } else {
-        high |= 0x100000;
-      }
-      const ChunkAdditions add = chunk_additions(bits, high, position);
-      chunks[add.chunk] += add.low;
-      chunks[add.chunk + 1] += add.high;
-    }
+    // The signed parts shifted into place: the low part's 32-bit digit goes to its chunk, the
+    // rest (below 2^53 in magnitude) to the next one.
+    const std::int64_t sign = static_cast<std::int64_t>(bits) >> 63;
+    const std::int64_t low_part = (static_cast<std::int64_t>(bits & kDigitMask) ^ sign) - sign;
+    const std::int64_t high_part = (static_cast<std::int64_t>(high) ^ sign) - sign;
+    const std::uint32_t chunk = position / 32;
+    const std::uint32_t shift = position % 32;
+    const std::int64_t low_shifted = low_part << shift;
+    chunks[chunk] += low_shifted & static_cast<std::int64_t>(kDigitMask);
+    chunks[chunk + 1] += (low_shifted >> 32) + (high_part << shift);
   }
   return i;
 }
