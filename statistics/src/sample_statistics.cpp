@@ -106,19 +106,17 @@ PyResult mean_from_sum(const PyValue& xs, const PyValue& total) {
 
 namespace {
 
-// The squares (x - m) ** 2 of the floats of items[0 .. count) into `squares`, and the places of
-// those that need pow into `slow` (their count returned). `Fused` finds each product's exact
-// error with a fused multiply-add, on processors that have one; the squares and places are the
-// same.
+// A block's floats d, squared in place; the places of the squares that need pow go to `slow`
+// with their d (their count returned). `Fused` finds each product's exact error with a fused
+// multiply-add, on processors that have one; the squares and places are the same.
 template <bool Fused>
-[[gnu::always_inline]] inline std::size_t quick_squares(const PyValue* items, double m,
-                                                        double* squares, std::size_t count,
-                                                        std::uint16_t* slow) {
+[[gnu::always_inline]] inline std::size_t quick_squares(double* values, std::size_t count,
+                                                        std::uint16_t* slow, double* slow_d) {
   std::size_t slow_count = 0;
   for (std::size_t k = 0; k < count; ++k) {
-    const double d = items[k].as_float() - m;  // value_sub's float
+    const double d = values[k];
     const double product = d * d;
-    squares[k] = product;
+    values[k] = product;
     bool quick = false;
     if constexpr (Fused)
       quick = square_error_is_small(product, std::fma(d, d, -product));
@@ -126,61 +124,74 @@ template <bool Fused>
       quick = square_is_product(d, product);
     // Noted without a branch: which squares need pow is as good as random.
     slow[slow_count] = static_cast<std::uint16_t>(k);
+    slow_d[slow_count] = d;
     slow_count += quick ? 0 : 1;
   }
   return slow_count;
 }
 
-[[gnu::target("fma")]] std::size_t quick_squares_fused(const PyValue* items, double m,
-                                                       double* squares, std::size_t count,
-                                                       std::uint16_t* slow) {
-  return quick_squares<true>(items, m, squares, count, slow);
+[[gnu::target("fma")]] std::size_t quick_squares_fused(double* values, std::size_t count,
+                                                       std::uint16_t* slow, double* slow_d) {
+  return quick_squares<true>(values, count, slow, slow_d);
 }
 
-std::size_t quick_squares_plain(const PyValue* items, double m, double* squares,
-                                std::size_t count, std::uint16_t* slow) {
-  return quick_squares<false>(items, m, squares, count, slow);
+std::size_t quick_squares_plain(double* values, std::size_t count, std::uint16_t* slow,
+                                double* slow_d) {
+  return quick_squares<false>(values, count, slow, slow_d);
 }
 
-// The squares (x - m) ** 2 of a list of floats, with the steps their subtractions charge, as
-// plain floats: the same floats and errors, in the same order, as the runtime's operators give,
-// without a list of values to make and read again. Nothing when xs is not a list of floats only.
-std::optional<Result<std::vector<double>>> float_squared_deviations(const PyValue& xs, double m) {
-  if (!xs.is_list()) return std::nullopt;
-  const ReadBorrow<ListObject> items(list_object(xs));
-  if (!std::ranges::all_of(items, [](const PyValue& x) { return x.is_float(); }))
-    return std::nullopt;
-  std::vector<double> squares(items.size());
-  // A block at a time: first every difference and product with pow's quick test, then the steps
-  // and the few squares that need pow, in the items' order. The steps of a run of quick squares
-  // are charged at once, before the next square that needs pow.
-  constexpr std::size_t kBlock = 256;
-  std::array<std::uint16_t, kBlock> slow;  // the block's items that need pow, in order
+}  // namespace
+
+FloatSquares::FloatSquares(std::size_t count, std::uint64_t steps)
+    : squares_(std::make_unique_for_overwrite<double[]>(count)), count_(count), steps_(steps) {}
+
+std::span<double> FloatSquares::next_block() {
+  block_ = std::min(kBlock, count_ - taken_);
+  return {squares_.get() + taken_, block_};
+}
+
+Result<void> FloatSquares::square_block() {
+  static_assert(kBlock <= 65536);
   static const bool fused = __builtin_cpu_supports("fma");
-  for (std::size_t start = 0; start < items.size(); start += kBlock) {
-    const std::size_t count = std::min(kBlock, items.size() - start);
-    const std::size_t slow_count =
-        fused ? quick_squares_fused(&items[start], m, &squares[start], count, slow.data())
-              : quick_squares_plain(&items[start], m, &squares[start], count, slow.data());
-    std::size_t charged = 0;  // items of the block whose step is charged
-    for (std::size_t j = 0; j < slow_count; ++j) {
-      const std::size_t k = slow[j];
-      TN_CHECK(work_ticks(k + 1 - charged));
-      charged = k + 1;
-      TN_TRY(squares[start + k], float_square_by_pow(items[start + k].as_float() - m));
+  std::array<std::uint16_t, kBlock> slow;  // the block's floats whose square needs pow, in order
+  std::array<double, kBlock> slow_d;
+  double* const values = squares_.get() + taken_;
+  const std::size_t slow_count = fused
+                                     ? quick_squares_fused(values, block_, slow.data(), slow_d.data())
+                                     : quick_squares_plain(values, block_, slow.data(), slow_d.data());
+  for (std::size_t j = 0; j < slow_count; ++j) {
+    const Result<double> square = float_square_by_pow(slow_d[j]);
+    if (!square) {
+      // The steps of the floats up to the one whose square failed.
+      TN_CHECK(work_ticks(steps_ * (slow[j] + 1)));
+      return Fail(square.error());
     }
-    TN_CHECK(work_ticks(count - charged));
+    values[slow[j]] = *square;
   }
-  return squares;
+  TN_CHECK(work_ticks(steps_ * block_));
+  taken_ += block_;
+  block_ = 0;
+  return {};
 }
+
+PyResult FloatSquares::sum() const { return fsum_floats({squares_.get(), taken_}); }
+
+PyResult sum_squared_deviations_of_floats(std::span<const double> xs, double m) {
+  // Each d is value_sub's float, one step.
+  return fsum_of_squares(xs.size(), 1, [xs, m](std::size_t k) { return xs[k] - m; });
+}
+
+namespace {
 
 // fsum of (x - m) ** 2 over the items in order.
 PyResult squared_deviations_about(const PyValue& xs, const PyValue& m) {
-  if (m.is_float()) {
-    if (auto squares = float_squared_deviations(xs, m.as_float())) {
-      if (!*squares) return Fail(std::move(*squares).error());
-      return fsum_floats(**squares);
-    }
+  // A list of floats about a float mean, the usual data: on doubles, with the same subtraction
+  // (one step) and square of each item.
+  if (m.is_float() && is_float_list(xs)) {
+    const ReadBorrow<ListObject> items(list_object(xs));
+    const double mean = m.as_float();
+    return fsum_of_squares(items.size(), 1,
+                           [&items, mean](std::size_t k) { return items[k].as_float() - mean; });
   }
   std::vector<PyValue> squares;
   TN_TRY(ValueIter it, value_iter(xs));
@@ -190,6 +201,12 @@ PyResult squared_deviations_about(const PyValue& xs, const PyValue& m) {
     squares.push_back(std::move(square));
   }
   return math_fsum(list_from_vec(std::move(squares)));
+}
+
+// ss / (n - ddof) for the sum of squared deviations of n items.
+PyResult variance_from(const PyValue& ss, std::size_t n, std::int64_t ddof) {
+  TN_TRY(const PyValue divisor, value_sub(int_value(static_cast<std::int64_t>(n)), int_value(ddof)));
+  return value_truediv(ss, divisor);
 }
 
 }  // namespace
@@ -203,12 +220,31 @@ PyResult sum_squared_deviations_about(const PyValue& xs, const PyValue& m) {
   return squared_deviations_about(xs, m);
 }
 
+PyResult sum_squared_deviations_from_mean(const PyValue& xs, const PyValue& m) {
+  TN_CHECK(work_tick());
+  return squared_deviations_about(xs, m);
+}
+
+bool is_float_list(const PyValue& xs) {
+  if (!xs.is_list()) return false;
+  const ReadBorrow<ListObject> items(list_object(xs));
+  return std::ranges::all_of(items, [](const PyValue& x) { return x.is_float(); });
+}
+
 Result<std::pair<PyValue, PyValue>> variance_and_mean_of(const PyValue& xs, std::int64_t ddof) {
   TN_TRY(PyValue m, mean_of(xs));
   TN_TRY(const PyValue ss, squared_deviations_about(xs, m));
   TN_TRY(const PyValue n, builtin_len(xs));
   TN_TRY(const PyValue divisor, value_sub(n, int_value(ddof)));
   TN_TRY(PyValue v, value_truediv(ss, divisor));
+  return std::pair{std::move(v), std::move(m)};
+}
+
+Result<std::pair<PyValue, PyValue>> variance_and_mean_of_floats(std::span<const double> xs,
+                                                                std::int64_t ddof) {
+  TN_TRY(PyValue m, mean_of_floats(xs));
+  TN_TRY(const PyValue ss, sum_squared_deviations_of_floats(xs, m.as_float()));
+  TN_TRY(PyValue v, variance_from(ss, xs.size(), ddof));
   return std::pair{std::move(v), std::move(m)};
 }
 

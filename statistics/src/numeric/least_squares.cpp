@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -22,25 +23,21 @@
 
 namespace tn::stats {
 
-namespace {
-
-// fsum of (x_i - mean x) (y_i - mean y) over zip(x, y), the x deviation formed first.
-PyResult cross_deviations(const PyValue& x, const PyValue& y, const PyValue& mean_x,
-                          const PyValue& mean_y) {
+PyResult sum_cross_deviations(const PyValue& x, const PyValue& y, const PyValue& mean_x,
+                              const PyValue& mean_y) {
   // Floats only, the usual data: the same two differences and product of each pair on doubles,
-  // their three steps charged at once (float arithmetic fails on nothing else).
-  if (mean_x.is_float() && mean_y.is_float()) {
-    std::optional<std::vector<double>> xs = floats_if_float_list(x);
-    const std::optional<std::vector<double>> ys = xs ? floats_if_float_list(y) : std::nullopt;
-    if (ys) {
-      const std::size_t count = std::min(xs->size(), ys->size());
-      TN_CHECK(work_ticks(3 * count));
-      const double mx = mean_x.as_float();
-      const double my = mean_y.as_float();
-      xs->resize(count);
-      for (std::size_t i = 0; i < count; ++i) (*xs)[i] = ((*xs)[i] - mx) * ((*ys)[i] - my);
-      return fsum_floats(*xs);
-    }
+  // read in place, their three steps charged at once (float arithmetic fails on nothing else).
+  if (mean_x.is_float() && mean_y.is_float() && is_float_list(x) && is_float_list(y)) {
+    const ReadBorrow<ListObject> xs(list_object(x));
+    const ReadBorrow<ListObject> ys(list_object(y));
+    const std::size_t count = std::min(xs.size(), ys.size());
+    TN_CHECK(work_ticks(3 * count));
+    const double mx = mean_x.as_float();
+    const double my = mean_y.as_float();
+    const auto products = std::make_unique_for_overwrite<double[]>(count);
+    for (std::size_t i = 0; i < count; ++i)
+      products[i] = (xs[i].as_float() - mx) * (ys[i].as_float() - my);
+    return fsum_floats({products.get(), count});
   }
   TN_TRY(const PyValue pairs, builtin_zip(std::vector<PyValue>{x, y}));
   std::vector<PyValue> products;
@@ -54,6 +51,8 @@ PyResult cross_deviations(const PyValue& x, const PyValue& y, const PyValue& mea
   }
   return math_fsum(list_from_vec(std::move(products)));
 }
+
+namespace {
 
 // The float list xs times the power of two that brings its largest magnitude into [0.5, 1).
 // Exact for every item that stays a normal float; the tiniest items, far below the largest, may
@@ -92,8 +91,9 @@ struct CorrelationSums {
 Result<std::optional<CorrelationSums>> correlation_sums(const PyValue& x, const PyValue& y) {
   TN_TRY(const PyValue mean_x, mean_of(x));
   TN_TRY(const PyValue mean_y, mean_of(y));
-  PyResult sums[3] = {cross_deviations(x, y, mean_x, mean_y), sum_squared_deviations(x),
-                      sum_squared_deviations(y)};
+  PyResult sums[3] = {sum_cross_deviations(x, y, mean_x, mean_y),
+                      sum_squared_deviations_from_mean(x, mean_x),
+                      sum_squared_deviations_from_mean(y, mean_y)};
   for (PyResult& sum : sums) {
     if (sum) continue;
     if (sum.error().kind == ErrorKind::Overflow) return std::nullopt;
@@ -145,7 +145,7 @@ PyResult linear_fit(PyValue x_in, PyValue y_in) {
   auto& [x, y] = paired;
   TN_TRY(PyValue mean_x, mean_of(x));
   TN_TRY(PyValue mean_y, mean_of(y));
-  PyResult sxx = sum_squared_deviations(x);
+  PyResult sxx = sum_squared_deviations_from_mean(x, mean_x);
   if (!sxx && sxx.error().kind != ErrorKind::Overflow) return sxx;
   // All x equal, tested on the values: Sxx is 0 also for distinct x whose squared deviations
   // underflow, which the range test below refuses.
@@ -156,7 +156,7 @@ PyResult linear_fit(PyValue x_in, PyValue y_in) {
     return value_error("the values are too large or too small to fit a line");
   };
   if (!sxx || !is_normal_float(*sxx)) return beyond_range();
-  PyResult sxy = cross_deviations(x, y, mean_x, mean_y);
+  PyResult sxy = sum_cross_deviations(x, y, mean_x, mean_y);
   if (!sxy && sxy.error().kind != ErrorKind::Overflow) return sxy;
   if (!sxy || !(is_normal_float(*sxy) || values_equal(*sxy, int_value(0)))) return beyond_range();
   TN_TRY(PyValue slope, value_truediv(*sxy, *sxx));

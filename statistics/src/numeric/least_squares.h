@@ -20,6 +20,10 @@ namespace tn::stats {
 // three sums are formed.
 PyResult pearson_r(const PyValue& x, const PyValue& y);
 
+// fsum of (x_i - mean_x) (y_i - mean_y) over zip(x, y), the x deviation formed first.
+PyResult sum_cross_deviations(const PyValue& x, const PyValue& y, const PyValue& mean_x,
+                              const PyValue& mean_y);
+
 // The tuple (x, y, mean x, mean y, Sxx, slope, intercept) of the least-squares line of y on x:
 // slope = Sxy / Sxx and intercept = mean y - slope mean x, with x and y the float lists that
 // to_paired_float_lists made of the inputs (at least 3 pairs; its refusals first).

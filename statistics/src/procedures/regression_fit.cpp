@@ -59,28 +59,18 @@ PyResult root_of_ratio(const PyValue& a, const PyValue& b) {
 }
 
 // fsum(((y - intercept) - slope x) ** 2 for x, y in zip(xs, ys)): on doubles when the lists and
-// the line are floats, each pair's three steps charged and its square the float (or the Overflow
-// error) that ** gives.
+// the line are floats, read in place, each pair's three steps charged and its square the float
+// (or the Overflow error) that ** gives.
 PyResult sum_of_squared_residuals(const LineFit& fit) {
-  std::optional<std::vector<double>> xs = floats_if_float_list(fit.x);
-  const std::optional<std::vector<double>> ys = xs ? floats_if_float_list(fit.y) : std::nullopt;
-  if (ys && fit.slope.is_float() && fit.intercept.is_float()) {
+  if (fit.slope.is_float() && fit.intercept.is_float() && is_float_list(fit.x) &&
+      is_float_list(fit.y)) {
+    const ReadBorrow<ListObject> xs(list_object(fit.x));
+    const ReadBorrow<ListObject> ys(list_object(fit.y));
     const double slope = fit.slope.as_float();
     const double intercept = fit.intercept.as_float();
-    const std::size_t count = std::min(xs->size(), ys->size());
-    std::vector<double>& squares = *xs;
-    squares.resize(count);
-    for (std::size_t i = 0; i < count; ++i) {
-      const double residual = ((*ys)[i] - intercept) - slope * squares[i];
-      const Result<double> square = float_square(residual);
-      if (!square) {
-        TN_CHECK(work_ticks(3 * (i + 1)));
-        return Fail(square.error());
-      }
-      squares[i] = *square;
-    }
-    TN_CHECK(work_ticks(3 * count));
-    return fsum_floats(squares);
+    return fsum_of_squares(std::min(xs.size(), ys.size()), 3, [&](std::size_t i) {
+      return (ys[i].as_float() - intercept) - slope * xs[i].as_float();
+    });
   }
   TN_TRY(const PyValue squares,
          zip_comprehension(fit.x, fit.y, [&fit](const PyValue& xi, const PyValue& yi) -> PyResult {
@@ -101,7 +91,7 @@ PyResult simple_linear_regression_core(PyValue x_in, PyValue y_in) {
   TN_TRY(const PyValue n, builtin_len(fit.x));
 
   TN_TRY(const PyValue sse, sum_of_squared_residuals(fit));
-  TN_TRY(const PyValue syy, sum_squared_deviations(fit.y));
+  TN_TRY(const PyValue syy, sum_squared_deviations_from_mean(fit.y, fit.mean_y));
   // y is not constant, so Syy is positive unless its squares left the float range.
   if (!is_normal_float(syy)) return value_error(refusal_text(Refusal::ValuesTooLargeOrSmall));
   TN_TRY(const PyValue unexplained, value_truediv(sse, syy));
