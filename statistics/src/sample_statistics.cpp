@@ -16,6 +16,7 @@
 #include "runtime/conversions.h"
 #include "runtime/math_module.h"
 #include "runtime/work_budget.h"
+#include "validators.h"
 
 namespace tn::stats {
 
@@ -46,6 +47,10 @@ Result<bool> all_values_equal(const PyValue& xs) {
   if (shared) return true;
   TN_TRY(const PyValue n, builtin_len(xs));
   return values_equal(n, int_value(0));
+}
+
+Result<bool> all_values_equal(std::span<const double> xs) {
+  return xs.empty() || std::all_of(xs.begin() + 1, xs.end(), [&](double x) { return x == xs[0]; });
 }
 
 PyResult items_of_nonzero_weight(const PyValue& xs, const PyValue& ws) {
@@ -225,6 +230,11 @@ PyResult sum_squared_deviations_from_mean(const PyValue& xs, const PyValue& m) {
   return squared_deviations_about(xs, m);
 }
 
+PyResult sum_squared_deviations_from_mean(std::span<const double> xs, const PyValue& m) {
+  TN_CHECK(work_tick());
+  return sum_squared_deviations_of_floats(xs, m.as_float());
+}
+
 bool is_float_list(const PyValue& xs) {
   if (!xs.is_list()) return false;
   const ReadBorrow<ListObject> items(list_object(xs));
@@ -232,6 +242,9 @@ bool is_float_list(const PyValue& xs) {
 }
 
 Result<std::pair<PyValue, PyValue>> variance_and_mean_of(const PyValue& xs, std::int64_t ddof) {
+  // A list of floats is read once, for its sum and its squares.
+  if (const std::optional<std::vector<double>> floats = floats_if_float_list(xs))
+    return variance_and_mean_of_floats(*floats, ddof);
   TN_TRY(PyValue m, mean_of(xs));
   TN_TRY(const PyValue ss, squared_deviations_about(xs, m));
   TN_TRY(const PyValue n, builtin_len(xs));

@@ -36,6 +36,8 @@ Result<std::optional<PyValue>> common_value(const PyValue& xs);
 // Whether no two items of xs differ, compared as common_value compares them (true for fewer than
 // two items).
 Result<bool> all_values_equal(const PyValue& xs);
+// The same for the list of these floats.
+Result<bool> all_values_equal(std::span<const double> xs);
 
 // [x for x, w in zip(xs, ws) if w != 0]: the values that a list of weights beside them
 // (frequencies, probabilities) lets count.
@@ -68,6 +70,8 @@ PyResult sum_squared_deviations_of_floats(std::span<const double> xs, double m);
 // sum_squared_deviations(xs) for a caller that has made m = mean_of(xs) already: the same sum, and
 // the step of the mean that it makes again.
 PyResult sum_squared_deviations_from_mean(const PyValue& xs, const PyValue& m);
+// The same for the list of these floats, whose mean_of_floats is m.
+PyResult sum_squared_deviations_from_mean(std::span<const double> xs, const PyValue& m);
 
 // Whether xs is a list whose items are all floats (NaN and infinities too): the data that native
 // paths read in place.
