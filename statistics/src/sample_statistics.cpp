@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -111,38 +113,53 @@ PyResult mean_from_sum(const PyValue& xs, const PyValue& total) {
 
 namespace {
 
-// A block's floats d, squared in place; the places of the squares that need pow go to `slow`
-// with their d (their count returned). `Fused` finds each product's exact error with a fused
-// multiply-add, on processors that have one; the squares and places are the same.
+// Whether pow gives the product d * d as the square of d, from the product's exact error, without
+// a branch: the runtime's test (square_error_is_small), and a closer one for squares within 2^-64
+// to 2^64. pow's error is within 0.509 of a last place from its exponential, plus 1.3 * 2^-15 of a
+// last place for each unit of |2 log d| from its logarithm (the bound its authors give, 0.54 over
+// the whole range): below 0.511 of a last place for those squares. A square there within 15/32 of
+// a last place of the product cannot come nearer to another float, and pow gives the product.
+[[gnu::always_inline]] inline bool square_is_close(double product, double error) {
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(product);
+  const std::uint64_t biased = bits >> 52;  // with the sign bit, set only for a NaN
+  const bool moderate = biased - (1023 - 64) < 128;
+  const bool in_range = biased - 201 < 2000 - 201;
+  const bool power_of_two = (bits & ((std::uint64_t{1} << 52) - 1)) == 0;
+  // The last place of the product, for the biased exponents in range (no test holds outside it).
+  const double last_place = std::bit_cast<double>(((biased - 52) & 0x7ff) << 52);
+  const double margin = moderate ? 0.46875 : in_range ? 0.4375 : 0.0;
+  return !power_of_two & (std::fabs(error) < last_place * margin);
+}
+
+// The squares of a block's floats d: `values` holds the d and gets their products, `ds` a copy of
+// the d, and needs_pow[k] is 1 where the product is not the square that pow gives, 0 elsewhere.
+// `Fused` finds each product's exact error with a fused multiply-add, on processors that have one,
+// and leaves fewer squares to pow; the squares are the same.
 template <bool Fused>
-[[gnu::always_inline]] inline std::size_t quick_squares(double* values, std::size_t count,
-                                                        std::uint16_t* slow, double* slow_d) {
-  std::size_t slow_count = 0;
+[[gnu::always_inline]] inline void quick_squares(double* __restrict values, double* __restrict ds,
+                                                 std::uint8_t* __restrict needs_pow,
+                                                 std::size_t count) {
   for (std::size_t k = 0; k < count; ++k) {
     const double d = values[k];
     const double product = d * d;
+    ds[k] = d;
     values[k] = product;
     bool quick = false;
     if constexpr (Fused)
-      quick = square_error_is_small(product, std::fma(d, d, -product));
+      quick = square_is_close(product, std::fma(d, d, -product));
     else
       quick = square_is_product(d, product);
-    // Noted without a branch: which squares need pow is as good as random.
-    slow[slow_count] = static_cast<std::uint16_t>(k);
-    slow_d[slow_count] = d;
-    slow_count += quick ? 0 : 1;
+    needs_pow[k] = quick ? 0 : 1;
   }
-  return slow_count;
 }
 
-[[gnu::target("fma")]] std::size_t quick_squares_fused(double* values, std::size_t count,
-                                                       std::uint16_t* slow, double* slow_d) {
-  return quick_squares<true>(values, count, slow, slow_d);
+[[gnu::target("fma,avx2"), gnu::optimize("tree-vectorize")]] void quick_squares_fused(
+    double* values, double* ds, std::uint8_t* needs_pow, std::size_t count) {
+  quick_squares<true>(values, ds, needs_pow, count);
 }
 
-std::size_t quick_squares_plain(double* values, std::size_t count, std::uint16_t* slow,
-                                double* slow_d) {
-  return quick_squares<false>(values, count, slow, slow_d);
+void quick_squares_plain(double* values, double* ds, std::uint8_t* needs_pow, std::size_t count) {
+  quick_squares<false>(values, ds, needs_pow, count);
 }
 
 }  // namespace
@@ -156,22 +173,29 @@ std::span<double> FloatSquares::next_block() {
 }
 
 Result<void> FloatSquares::square_block() {
-  static_assert(kBlock <= 65536);
-  static const bool fused = __builtin_cpu_supports("fma");
-  std::array<std::uint16_t, kBlock> slow;  // the block's floats whose square needs pow, in order
-  std::array<double, kBlock> slow_d;
+  static_assert(kBlock % 8 == 0 && std::endian::native == std::endian::little);
+  static const bool fused = __builtin_cpu_supports("fma") && __builtin_cpu_supports("avx2");
+  std::array<double, kBlock> ds;
+  alignas(8) std::array<std::uint8_t, kBlock> needs_pow{};
   double* const values = squares_.get() + taken_;
-  const std::size_t slow_count = fused
-                                     ? quick_squares_fused(values, block_, slow.data(), slow_d.data())
-                                     : quick_squares_plain(values, block_, slow.data(), slow_d.data());
-  for (std::size_t j = 0; j < slow_count; ++j) {
-    const Result<double> square = float_square_by_pow(slow_d[j]);
-    if (!square) {
-      // The steps of the floats up to the one whose square failed.
-      TN_CHECK(work_ticks(steps_ * (slow[j] + 1)));
-      return Fail(square.error());
+  if (fused)
+    quick_squares_fused(values, ds.data(), needs_pow.data(), block_);
+  else
+    quick_squares_plain(values, ds.data(), needs_pow.data(), block_);
+  // The few squares that need pow, found eight flags at a time.
+  for (std::size_t word = 0; word < block_; word += 8) {
+    std::uint64_t flags = 0;
+    std::memcpy(&flags, needs_pow.data() + word, 8);
+    for (; flags != 0; flags &= flags - 1) {
+      const std::size_t k = word + static_cast<std::size_t>(std::countr_zero(flags)) / 8;
+      const Result<double> square = float_square_by_pow(ds[k]);
+      if (!square) {
+        // The steps of the floats up to the one whose square failed.
+        TN_CHECK(work_ticks(steps_ * (k + 1)));
+        return Fail(square.error());
+      }
+      values[k] = *square;
     }
-    values[slow[j]] = *square;
   }
   TN_CHECK(work_ticks(steps_ * block_));
   taken_ += block_;
