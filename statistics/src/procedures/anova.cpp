@@ -88,7 +88,8 @@ PyResult one_way_anova_core(PyValue g1, PyValue g2, PyValue g3, PyValue g4, PyVa
   std::vector<PyValue> within_terms;
   for (std::size_t g = 0; g < lists.size(); ++g) {
     TN_TRY(const PyValue m, group_mean(g, lists[g]));
-    TN_TRY(PyValue term, sum_squared_deviations_about(lists[g], m));
+    TN_TRY(PyValue term, m.is_float() ? sum_squared_deviations_of_floats(floats[g], m.as_float())
+                                      : sum_squared_deviations_about(lists[g], m));
     within_terms.push_back(std::move(term));
   }
   TN_TRY(const PyValue ss_within, math_fsum(list_from_vec(std::move(within_terms))));

@@ -1,6 +1,8 @@
 // t tests: one sample against mu0, paired samples, two samples in Welch's and the pooled form,
 // and two samples given by their summary statistics.
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <utility>
@@ -35,11 +37,15 @@ PyResult t_test_one_sample_core(PyValue x, const PyValue& mu0, const PyValue& al
   TN_CHECK(check_alternative(alternative));
   TN_TRY(const PyValue xs, to_float_list(std::move(x), "data"));
   TN_CHECK(require_min_count(xs, 2, "the sample"));
-  TN_TRY(PyValue s, stdev_of(xs, 1));
+  // The standard deviation and the mean it starts from; the mean is made twice more below, and
+  // only its steps are charged again.
+  TN_TRY(const auto variance_and_mean, variance_and_mean_of(xs, 1));
+  const PyValue& m = variance_and_mean.second;
+  TN_TRY(PyValue s, math_call("sqrt", variance_and_mean.first));
   // Exactly zero: equal values have their value as mean, and no deviation from it.
   if (is_zero(s)) return value_error("all values are equal: the t statistic is undefined");
   TN_TRY(const PyValue n, builtin_len(xs));
-  TN_TRY(const PyValue m, mean_of(xs));
+  TN_CHECK(work_tick());
   TN_TRY(const PyValue d, value_sub(m, mu0));
   TN_TRY(const PyValue root_n, math_call("sqrt", n));
   TN_TRY(const PyValue se, value_truediv(s, root_n));
@@ -47,42 +53,41 @@ PyResult t_test_one_sample_core(PyValue x, const PyValue& mu0, const PyValue& al
   TN_TRY(PyValue df, value_sub(n, int_value(1)));
   TN_TRY(PyValue p, p_value_by_alternative(t, alternative, one_sample_t_sf_closure(n),
                                            one_sample_t_cdf_closure(n)));
-  TN_TRY(PyValue mean, mean_of(xs));
+  TN_CHECK(work_tick());
   return output_dict({{"t", std::move(t)},
                       {"df", std::move(df)},
                       {"p_value", std::move(p)},
-                      {"mean", std::move(mean)},
+                      {"mean", m},
                       {"standard_deviation", std::move(s)}});
 }
 
-// [a - b for a, b in zip(xs, ys)]: on doubles for two float lists, the steps charged at once.
-PyResult differences(const PyValue& xs, const PyValue& ys) {
-  if (std::optional<std::vector<double>> a = floats_if_float_list(xs)) {
-    if (const std::optional<std::vector<double>> b = floats_if_float_list(ys)) {
-      const std::size_t count = std::min(a->size(), b->size());
-      TN_CHECK(work_ticks(count));
-      a->resize(count);
-      for (std::size_t i = 0; i < count; ++i) (*a)[i] = (*a)[i] - (*b)[i];
-      return list_of_floats(*a);
-    }
-  }
-  return zip_comprehension(xs, ys, value_sub);
+// [a - b for a, b in zip(xs, ys)] of two float lists, on doubles: a step each, charged at once.
+Result<std::vector<double>> differences(const PyValue& xs, const PyValue& ys) {
+  const ReadBorrow<ListObject> a(list_object(xs));
+  const ReadBorrow<ListObject> b(list_object(ys));
+  const std::size_t count = std::min(a.size(), b.size());
+  TN_CHECK(work_ticks(count));
+  std::vector<double> d;
+  d.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) d.push_back(a[i].as_float() - b[i].as_float());
+  return d;
 }
 
 PyResult paired_t_test_core(PyValue x, PyValue y, const PyValue& alternative) {
   TN_CHECK(check_alternative(alternative));
   TN_TRY(const auto pairs, to_paired_float_lists(std::move(x), std::move(y), 2));
-  TN_TRY(const PyValue d, differences(pairs.first, pairs.second));
+  TN_TRY(const std::vector<double> d, differences(pairs.first, pairs.second));
   // A difference of finite values can overflow; the mean and deviations of an infinity are NaN.
-  TN_TRY(const bool overflowed, any_item(d, [](const PyValue& v) -> Result<bool> {
-           TN_TRY(const bool finite, is_finite(v));
-           return !finite;
-         }));
-  if (overflowed) return value_error(refusal_text(Refusal::ValuesTooLarge));
-  TN_TRY(const PyValue s, stdev_of(d, 1));
+  if (!std::ranges::all_of(d, [](double v) { return std::isfinite(v); }))
+    return value_error(refusal_text(Refusal::ValuesTooLarge));
+  // The standard deviation of the differences and the mean it starts from; the mean is made once
+  // more below, and only its step is charged again.
+  TN_TRY(const auto variance_and_mean, variance_and_mean_of_floats(d, 1));
+  const PyValue& m = variance_and_mean.second;
+  TN_TRY(const PyValue s, math_call("sqrt", variance_and_mean.first));
   if (is_zero(s)) return value_error("all differences are equal: the t statistic is undefined");
-  TN_TRY(const PyValue n, builtin_len(d));
-  TN_TRY(const PyValue m, mean_of(d));
+  const PyValue n = int_value(static_cast<std::int64_t>(d.size()));
+  TN_CHECK(work_tick());
   TN_TRY(const PyValue root_n, math_call("sqrt", n));
   TN_TRY(const PyValue se, value_truediv(s, root_n));
   TN_TRY(const PyValue df, value_sub(n, int_value(1)));

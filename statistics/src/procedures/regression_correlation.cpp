@@ -51,13 +51,7 @@ PyResult covariance_core(PyValue x_in, PyValue y_in) {
   const auto& [x, y] = xy;
   TN_TRY(const PyValue mean_x, mean_of(x));
   TN_TRY(const PyValue mean_y, mean_of(y));
-  TN_TRY(const PyValue products,
-         zip_comprehension(x, y, [&](const PyValue& a, const PyValue& b) -> PyResult {
-           TN_TRY(const PyValue dx, value_sub(a, mean_x));
-           TN_TRY(const PyValue dy, value_sub(b, mean_y));
-           return value_mul(dx, dy);
-         }));
-  TN_TRY(const PyValue s, math_fsum(products));
+  TN_TRY(const PyValue s, sum_cross_deviations(x, y, mean_x, mean_y));
   TN_TRY(const PyValue n, builtin_len(x));
   TN_TRY(const PyValue n_less_one, value_sub(n, int_value(1)));
   TN_TRY(PyValue sample, value_truediv(s, n_less_one));

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,15 +42,18 @@ namespace {
 // The most work of a multiple regression fit, in rows x (predictors + 25)^2.
 constexpr std::int64_t kMaxRegressionWork = 200'000'000;
 
-// The seven items of linear_fit's tuple: x, y, mean x, mean y, Sxx, slope, intercept.
+// The seven items of linear_fit's tuple: x, y, mean x, mean y, Sxx, slope, intercept; and the
+// floats of x and y.
 struct LineFit {
   PyValue x, y, mean_x, mean_y, sxx, slope, intercept;
+  std::vector<double> x_floats, y_floats;
 };
 
 Result<LineFit> fit_line(PyValue x, PyValue y) {
-  TN_TRY(const PyValue fit, linear_fit(std::move(x), std::move(y)));
-  const std::vector<PyValue>& items = fit.tuple_items();
-  return LineFit{items[0], items[1], items[2], items[3], items[4], items[5], items[6]};
+  TN_TRY(LinearFitFloats line, linear_fit_with_floats(std::move(x), std::move(y)));
+  const std::vector<PyValue>& items = line.fit.tuple_items();
+  return LineFit{items[0], items[1], items[2],        items[3],        items[4],
+                 items[5], items[6], std::move(line.x), std::move(line.y)};
 }
 
 // sqrt(a / b).
@@ -58,29 +62,18 @@ PyResult root_of_ratio(const PyValue& a, const PyValue& b) {
   return math_call("sqrt", ratio);
 }
 
-// fsum(((y - intercept) - slope x) ** 2 for x, y in zip(xs, ys)): on doubles when the lists and
-// the line are floats, each pair's three steps charged and its square the float (or the Overflow
+// fsum(((y - intercept) - slope x) ** 2 for x, y in zip(xs, ys)): on the fit's floats when the
+// line is of floats, each pair's three steps charged and its square the float (or the Overflow
 // error) that ** gives.
 PyResult sum_of_squared_residuals(const LineFit& fit) {
-  std::optional<std::vector<double>> xs = floats_if_float_list(fit.x);
-  const std::optional<std::vector<double>> ys = xs ? floats_if_float_list(fit.y) : std::nullopt;
-  if (ys && fit.slope.is_float() && fit.intercept.is_float()) {
+  if (fit.slope.is_float() && fit.intercept.is_float()) {
+    const std::vector<double>& xs = fit.x_floats;
+    const std::vector<double>& ys = fit.y_floats;
     const double slope = fit.slope.as_float();
     const double intercept = fit.intercept.as_float();
-    const std::size_t count = std::min(xs->size(), ys->size());
-    std::vector<double>& squares = *xs;
-    squares.resize(count);
-    for (std::size_t i = 0; i < count; ++i) {
-      const double residual = ((*ys)[i] - intercept) - slope * squares[i];
-      const Result<double> square = float_square(residual);
-      if (!square) {
-        TN_CHECK(work_ticks(3 * (i + 1)));
-        return Fail(square.error());
-      }
-      squares[i] = *square;
-    }
-    TN_CHECK(work_ticks(3 * count));
-    return fsum_floats(squares);
+    return fsum_of_squares(std::min(xs.size(), ys.size()), 3, [&](std::size_t i) {
+      return (ys[i] - intercept) - slope * xs[i];
+    });
   }
   TN_TRY(const PyValue squares,
          zip_comprehension(fit.x, fit.y, [&fit](const PyValue& xi, const PyValue& yi) -> PyResult {
@@ -101,7 +94,7 @@ PyResult simple_linear_regression_core(PyValue x_in, PyValue y_in) {
   TN_TRY(const PyValue n, builtin_len(fit.x));
 
   TN_TRY(const PyValue sse, sum_of_squared_residuals(fit));
-  TN_TRY(const PyValue syy, sum_squared_deviations(fit.y));
+  TN_TRY(const PyValue syy, sum_squared_deviations_from_mean(fit.y_floats, fit.mean_y));
   // y is not constant, so Syy is positive unless its squares left the float range.
   if (!is_normal_float(syy)) return value_error(refusal_text(Refusal::ValuesTooLargeOrSmall));
   TN_TRY(const PyValue unexplained, value_truediv(sse, syy));
