@@ -39,84 +39,141 @@ std::uint64_t order_key(double x) {
 
 namespace {
 
+// Sorting by keys: the items' keys are sorted together with the items' places, packed into one
+// 64-bit word with the place in the low bits, by an LSD radix sort on the key bits in which the
+// keys differ. Long keys are sorted by their leading differing bits first; only the runs that
+// share those are sorted further, by the bits below.
 constexpr int kDigitBits = 11;
 constexpr std::size_t kBuckets = std::size_t{1} << kDigitBits;
+// The most key bits sorted at once: three passes.
+constexpr int kPrefixBits = 3 * kDigitBits;
+// Fewer items than this are sorted by comparison.
+constexpr std::size_t kFewItems = 256;
 
-// Sorts the keys by their bits from `low` to `high`, kDigitBits a pass from the lowest (each pass
-// stable), moving the items of `order` with them when it is not empty.
-void radix_passes(std::vector<std::uint64_t>& keys, std::vector<std::uint32_t>& order, int low,
-                  int high) {
-  const std::size_t n = keys.size();
-  std::vector<std::uint64_t> next_keys(n);
-  std::vector<std::uint32_t> next_order(order.size());
-  std::vector<std::uint32_t> count(kBuckets);
-  for (int shift = low; shift < high; shift += kDigitBits) {
-    std::ranges::fill(count, 0u);
-    for (const std::uint64_t key : keys) ++count[(key >> shift) & (kBuckets - 1)];
-    // A pass in which every key has the same digit changes nothing.
-    if (count[(keys[0] >> shift) & (kBuckets - 1)] == n) continue;
+// Sorts words[0 .. m) by their bits from `low` to `high`, stably, in passes of at most
+// kDigitBits bits from the lowest; a pass whose digit every word shares is skipped. `spare` has
+// room for m words. The sorted words end in `words`.
+void radix_sort_bits(std::uint64_t* words, std::uint64_t* spare, std::size_t m, int low,
+                     int high) {
+  const int passes = (high - low + kDigitBits - 1) / kDigitBits;
+  const int bits = (high - low + passes - 1) / passes;
+  const std::uint64_t digit_mask = (std::uint64_t{1} << bits) - 1;
+  std::array<std::array<std::uint32_t, kBuckets>, 3> counts{};
+  const auto count_digits = [&]<int P>() {
+    for (std::size_t k = 0; k < m; ++k)
+      for (int p = 0; p < P; ++p) ++counts[p][(words[k] >> (low + p * bits)) & digit_mask];
+  };
+  if (passes == 1)
+    count_digits.template operator()<1>();
+  else if (passes == 2)
+    count_digits.template operator()<2>();
+  else
+    count_digits.template operator()<3>();
+  std::uint64_t* from = words;
+  std::uint64_t* to = spare;
+  for (int p = 0; p < passes; ++p) {
+    const int shift = low + p * bits;
+    std::array<std::uint32_t, kBuckets>& next = counts[p];
+    if (next[(from[0] >> shift) & digit_mask] == m) continue;
     std::uint32_t start = 0;
-    for (std::uint32_t& c : count) start += std::exchange(c, start);
-    for (std::size_t i = 0; i < n; ++i) {
-      const std::uint32_t to = count[(keys[i] >> shift) & (kBuckets - 1)]++;
-      next_keys[to] = keys[i];
-      if (!order.empty()) next_order[to] = order[i];
+    for (std::size_t d = 0; d <= digit_mask; ++d) start += std::exchange(next[d], start);
+    for (std::size_t k = 0; k < m; ++k) to[next[(from[k] >> shift) & digit_mask]++] = from[k];
+    std::swap(from, to);
+  }
+  if (from != words) std::copy(from, from + m, words);
+}
+
+// Orders places[0 .. m) (ascending on entry) stably by keys[place], and sets tied[k] for
+// k = 1 .. m - 1 to whether the k-th place's key equals the one before it. `scratch` has room for
+// 2 m words and `spare_places` for m places.
+void order_by_keys(const std::uint64_t* keys, std::uint32_t* places, std::uint8_t* tied,
+                   std::size_t m, std::uint64_t* scratch, std::uint32_t* spare_places) {
+  if (m < 2) return;
+  std::uint64_t any = 0;
+  std::uint64_t every = ~std::uint64_t{0};
+  for (std::size_t k = 0; k < m; ++k) {
+    any |= keys[places[k]];
+    every &= keys[places[k]];
+  }
+  const std::uint64_t differ = any ^ every;
+  if (differ == 0) {
+    std::fill(tied + 1, tied + m, std::uint8_t{1});
+    return;
+  }
+  if (m < kFewItems) {
+    // (key, place) pairs are distinct: their order is the stable one.
+    std::array<std::pair<std::uint64_t, std::uint32_t>, kFewItems> pairs;
+    for (std::size_t k = 0; k < m; ++k) pairs[k] = {keys[places[k]], places[k]};
+    std::sort(pairs.begin(), pairs.begin() + static_cast<std::ptrdiff_t>(m));
+    for (std::size_t k = 0; k < m; ++k) {
+      places[k] = pairs[k].second;
+      if (k > 0) tied[k] = pairs[k].first == pairs[k - 1].first;
     }
-    keys.swap(next_keys);
-    order.swap(next_order);
+    return;
+  }
+  // The leading differing bits of each key above its position among the m (the bits outside
+  // `differ` are the same in every key).
+  const int low = std::countr_zero(differ);
+  const int width = std::bit_width(differ) - low;
+  const int position_bits = std::bit_width(m - 1);
+  const int prefix_bits = std::min({width, kPrefixBits, 64 - position_bits});
+  const int shift = low + width - prefix_bits;
+  const std::uint64_t prefix_mask = (std::uint64_t{1} << prefix_bits) - 1;
+  std::uint64_t* words = scratch;
+  for (std::size_t k = 0; k < m; ++k)
+    words[k] = ((keys[places[k]] >> shift) & prefix_mask) << position_bits | k;
+  radix_sort_bits(words, scratch + m, m, position_bits, position_bits + prefix_bits);
+  // The places in that order, and which share their leading bits with the one before; the
+  // words are not needed after this, so the runs below may use the scratch room again.
+  const std::uint64_t position_mask = (std::uint64_t{1} << position_bits) - 1;
+  std::uint32_t* sorted = spare_places;
+  for (std::size_t k = 0; k < m; ++k) {
+    sorted[k] = places[words[k] & position_mask];
+    if (k > 0) tied[k] = (words[k] ^ words[k - 1]) >> position_bits == 0;
+  }
+  std::copy(sorted, sorted + m, places);
+  // Keys whose every differing bit was sorted are equal where their leading bits are; the runs
+  // that share leading bits of longer keys are ordered by the bits below (ascending places, as
+  // the sort is stable).
+  if (prefix_bits == width) return;
+  for (std::size_t k = 1; k < m;) {
+    if (!tied[k]) {
+      ++k;
+      continue;
+    }
+    std::size_t end = k + 1;
+    while (end < m && tied[end]) ++end;
+    order_by_keys(keys, places + (k - 1), tied + (k - 1), end - k + 1, scratch, spare_places);
+    k = end;
   }
 }
 
 }  // namespace
 
 std::vector<std::uint32_t> stable_float_order(std::span<const double> xs) {
-  const std::size_t n = xs.size();
-  std::vector<std::uint32_t> order(n);
-  std::iota(order.begin(), order.end(), 0u);
-  // Short lists by comparison, long ones by the bits of their keys.
-  if (n < 512) {
-    std::stable_sort(order.begin(), order.end(),
-                     [&xs](std::uint32_t a, std::uint32_t b) { return xs[a] < xs[b]; });
-    return order;
-  }
-  std::vector<std::uint64_t> keys(n);
-  std::uint64_t any = 0;
-  std::uint64_t every = ~std::uint64_t{0};
-  for (std::size_t i = 0; i < n; ++i) {
-    keys[i] = order_key(xs[i]);
-    any |= keys[i];
-    every &= keys[i];
-  }
-  // Only the bits in which the keys differ order them. When those and the index fit 64 bits
-  // (whole numbers, values of a few digits), each key carries its index below them: one key
-  // a item, whose order is the stable one.
-  const std::uint64_t differ = any ^ every;
-  if (differ == 0) return order;
-  const int low = std::countr_zero(differ);
-  const int width = std::bit_width(differ) - low;
-  const int index_bits = std::bit_width(n);
-  if (width + index_bits <= 64) {
-    for (std::size_t i = 0; i < n; ++i) keys[i] = (keys[i] >> low) << index_bits | i;
-    std::vector<std::uint32_t> none;
-    radix_passes(keys, none, index_bits, index_bits + width);
-    const std::uint64_t index_mask = (std::uint64_t{1} << index_bits) - 1;
-    for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint32_t>(keys[i] & index_mask);
-    return order;
-  }
-  radix_passes(keys, order, low, low + width);
-  return order;
+  return rank_floats(xs).order;
 }
 
 FloatRanking rank_floats(std::span<const double> xs) {
+  const std::size_t n = xs.size();
   FloatRanking ranking;
-  ranking.order = stable_float_order(xs);
-  ranking.rank.resize(xs.size());
-  for (std::size_t i = 0; i < xs.size(); ++i) {
-    const std::uint32_t k = ranking.order[i];
-    if (i > 0 && !(xs[k] == xs[ranking.order[i - 1]])) ++ranking.distinct;
-    ranking.rank[k] = ranking.distinct;
+  ranking.order.resize(n);
+  ranking.rank.resize(n);
+  if (n == 0) return ranking;
+  std::iota(ranking.order.begin(), ranking.order.end(), 0u);
+  std::vector<std::uint64_t> keys(n);
+  for (std::size_t i = 0; i < n; ++i) keys[i] = order_key(xs[i]);
+  std::vector<std::uint8_t> tied(n, 0);
+  std::vector<std::uint64_t> scratch(2 * n);
+  std::vector<std::uint32_t> spare_places(n);
+  order_by_keys(keys.data(), ranking.order.data(), tied.data(), n, scratch.data(),
+                spare_places.data());
+  std::uint32_t rank = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    rank += i > 0 && !tied[i];
+    ranking.rank[ranking.order[i]] = rank;
   }
-  if (!xs.empty()) ++ranking.distinct;
+  ranking.distinct = rank + 1;
   return ranking;
 }
 
