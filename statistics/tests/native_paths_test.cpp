@@ -125,6 +125,17 @@ TEST(NativePaths, AgreeWithTheRuntimeBitForBitAndStepForStep) {
       expect_same_paths(("pearson " + where).c_str(), [&](bool general) {
         return pearson_r(list_of(xs, general), list_of(ys, false));
       });
+      // Spearman's rho from the rankings against pearson_r of the lists of average ranks; the
+      // same with a constant variable, which both refuse after the same steps.
+      const std::vector<double> constant(n, -0.0);
+      for (const auto* second : {&ys, &constant}) {
+        expect_same_paths(("rank correlation " + where).c_str(), [&](bool general) -> PyResult {
+          if (!general) return *rank_correlation(rank_floats(xs), rank_floats(*second));
+          TN_TRY(const PyValue ranks_x, average_ranks(list_of(xs, false)));
+          TN_TRY(const PyValue ranks_y, average_ranks(list_of(*second, false)));
+          return pearson_r(ranks_x, ranks_y);
+        });
+      }
     }
   }
 }

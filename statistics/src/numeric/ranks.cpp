@@ -19,6 +19,7 @@
 #include "runtime/builtins.h"
 #include "runtime/compare.h"
 #include "runtime/conversions.h"
+#include "runtime/math_module.h"
 #include "runtime/procedure_io.h"
 #include "runtime/work_budget.h"
 #include "sample_statistics.h"
@@ -159,7 +160,10 @@ FloatRanking rank_floats(std::span<const double> xs) {
   FloatRanking ranking;
   ranking.order.resize(n);
   ranking.rank.resize(n);
-  if (n == 0) return ranking;
+  if (n == 0) {
+    ranking.starts = {0};
+    return ranking;
+  }
   std::iota(ranking.order.begin(), ranking.order.end(), 0u);
   std::vector<std::uint64_t> keys(n);
   for (std::size_t i = 0; i < n; ++i) keys[i] = order_key(xs[i]);
@@ -168,27 +172,29 @@ FloatRanking rank_floats(std::span<const double> xs) {
   std::vector<std::uint32_t> spare_places(n);
   order_by_keys(keys.data(), ranking.order.data(), tied.data(), n, scratch.data(),
                 spare_places.data());
+  ranking.starts.reserve(n + 1);
   std::uint32_t rank = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    rank += i > 0 && !tied[i];
+  ranking.starts.push_back(0);
+  for (std::size_t i = 1; i < n; ++i) {
+    if (!tied[i]) {
+      ++rank;
+      ranking.starts.push_back(static_cast<std::uint32_t>(i));
+    }
     ranking.rank[ranking.order[i]] = rank;
   }
+  ranking.rank[ranking.order[0]] = 0;
+  ranking.starts.push_back(static_cast<std::uint32_t>(n));
   ranking.distinct = rank + 1;
   return ranking;
 }
 
 PyResult tie_group_sizes_of(const FloatRanking& ranking) {
-  const std::vector<std::uint32_t>& order = ranking.order;
-  const std::size_t n = order.size();
   // The runs of the stable order, each first seen at its run's first index.
   std::vector<std::pair<std::uint32_t, std::int64_t>> repeated;  // first index, size
-  for (std::size_t i = 0; i < n;) {
-    std::size_t j = i;
-    while (j + 1 < n && ranking.rank[order[j + 1]] == ranking.rank[order[i]]) ++j;
-    if (j > i) repeated.emplace_back(order[i], static_cast<std::int64_t>(j - i + 1));
-    i = j + 1;
-  }
-  TN_CHECK(work_ticks(n + ranking.distinct));
+  for (std::uint32_t r = 0; r < ranking.distinct; ++r)
+    if (ranking.size_of(r) > 1)
+      repeated.emplace_back(ranking.order[ranking.starts[r]], std::int64_t{ranking.size_of(r)});
+  TN_CHECK(work_ticks(ranking.order.size() + ranking.distinct));
   std::ranges::sort(repeated);
   std::vector<PyValue> out;
   out.reserve(repeated.size());
@@ -248,21 +254,69 @@ namespace {
 // same runs of equal values, each rank as (i + j) / 2.0 + 1.0, and the three steps of each run
 // charged at once.
 PyResult float_average_ranks(const FloatRanking& ranking) {
-  const std::vector<std::uint32_t>& order = ranking.order;
-  const std::size_t n = order.size();
-  std::vector<double> ranks(n);
-  for (std::size_t i = 0; i < n;) {
-    std::size_t j = i;
-    while (j + 1 < n && ranking.rank[order[j + 1]] == ranking.rank[order[i]]) ++j;
+  std::vector<double> ranks(ranking.order.size());
+  for (std::uint32_t r = 0; r < ranking.distinct; ++r) {
+    const std::size_t i = ranking.starts[r];
+    const std::size_t j = ranking.starts[r + 1] - 1;
     const double rank = static_cast<double>(i + j) / 2.0 + 1.0;
-    for (std::size_t k = i; k <= j; ++k) ranks[order[k]] = rank;
-    i = j + 1;
+    for (std::size_t k = i; k <= j; ++k) ranks[ranking.order[k]] = rank;
   }
   TN_CHECK(work_ticks(std::uint64_t{3} * ranking.distinct));
   return list_of_floats(ranks);
 }
 
+// rank_correlation for rankings of n items, 2 <= n < 2^21.
+PyResult correlation_of_ranks(const FloatRanking& x, const FloatRanking& y) {
+  const std::uint64_t n = x.order.size();
+  // The steps of the two lists of average ranks.
+  TN_CHECK(work_ticks(std::uint64_t{3} * x.distinct + std::uint64_t{3} * y.distinct));
+  // Each deviation of an average rank from the mean rank (n + 1) / 2 (the mean of any list of
+  // average ranks, exactly) is half of a twice centred rank; the sums below are those of the
+  // doubled deviations, four times the sums of products and squares, each below n (n - 1)^2.
+  const auto doubled_deviations = [](const FloatRanking& ranking, std::int64_t& squares) {
+    std::vector<std::int64_t> deviations(ranking.distinct);
+    squares = 0;
+    for (std::uint32_t r = 0; r < ranking.distinct; ++r) {
+      deviations[r] = ranking.twice_centred_rank(r);
+      squares += std::int64_t{ranking.size_of(r)} * deviations[r] * deviations[r];
+    }
+    return deviations;
+  };
+  std::int64_t sxx = 0;
+  std::int64_t syy = 0;
+  const std::vector<std::int64_t> dx = doubled_deviations(x, sxx);
+  const std::vector<std::int64_t> dy = doubled_deviations(y, syy);
+  std::int64_t sxy = 0;
+  for (std::size_t k = 0; k < n; ++k) sxy += dx[x.rank[k]] * dy[y.rank[k]];
+  // The steps of the two means; then those of the three sums, the cross products' three steps
+  // each and the squares' one with the mean each takes again, every sum formed (and charging its
+  // first step) even when one before it has run out of budget.
+  TN_CHECK(work_ticks(2));
+  const Result<void> sums[] = {work_ticks(3 * n), work_ticks(n + 1), work_ticks(n + 1)};
+  for (const Result<void>& sum : sums) TN_CHECK(sum);
+  if (x.distinct == 1 || y.distinct == 1)
+    return value_error("a variable is constant: the correlation is undefined");
+  // A sum of quarters, rounded once as math.fsum rounds it (the conversion rounds to nearest,
+  // ties to even, and the quarter is exact). A sum of zero is 0.0: not every product is -0.0,
+  // as a variable that is not constant has a positive deviation.
+  const auto quarters = [](std::int64_t q) { return float_value(static_cast<double>(q) * 0.25); };
+  // Far from the float range's ends, so r is formed from the sums as they are.
+  TN_TRY(const PyValue product, value_mul(quarters(sxx), quarters(syy)));
+  TN_TRY(const PyValue root, math_call("sqrt", product));
+  TN_TRY(const PyValue r, value_truediv(quarters(sxy), root));
+  const PyValue upper[] = {float_value(1.0), r};
+  TN_TRY(const PyValue capped, builtin_min_max(upper, /*is_max=*/false));
+  const PyValue lower[] = {float_value(-1.0), capped};
+  return builtin_min_max(lower, /*is_max=*/true);
+}
+
 }  // namespace
+
+std::optional<PyResult> rank_correlation(const FloatRanking& x, const FloatRanking& y) {
+  const std::size_t n = x.order.size();
+  if (n != y.order.size() || n < 2 || n >= (std::size_t{1} << 21)) return std::nullopt;
+  return correlation_of_ranks(x, y);
+}
 
 PyResult average_ranks(const PyValue& xs) {
   std::optional<FloatRanking> ranking;

@@ -2,6 +2,7 @@
 // of a stated r and the Fisher interval, and the rank correlations of Spearman and Kendall.
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -107,11 +108,21 @@ PyResult correlation_confidence_interval_core(PyValue x_in, PyValue y_in,
       {{"r", std::move(r)}, {"lower", std::move(lower)}, {"upper", std::move(upper)}});
 }
 
+// pearson_r(average_ranks(x), average_ranks(y)), from the rankings of floats where it can.
+PyResult spearman_rho(const PyValue& x, const PyValue& y) {
+  const std::optional<std::vector<double>> xs = floats_if_float_list(x);
+  const std::optional<std::vector<double>> ys = xs ? floats_if_float_list(y) : std::nullopt;
+  if (ys && rankable(*xs) && rankable(*ys))
+    if (std::optional<PyResult> rho = rank_correlation(rank_floats(*xs), rank_floats(*ys)))
+      return std::move(*rho);
+  TN_TRY(const PyValue ranks_x, average_ranks(x));
+  TN_TRY(const PyValue ranks_y, average_ranks(y));
+  return pearson_r(ranks_x, ranks_y);
+}
+
 PyResult spearman_correlation_core(PyValue x_in, PyValue y_in) {
   TN_TRY(const auto xy, to_paired_float_lists(std::move(x_in), std::move(y_in), 3));
-  TN_TRY(const PyValue ranks_x, average_ranks(xy.first));
-  TN_TRY(const PyValue ranks_y, average_ranks(xy.second));
-  TN_TRY(PyValue rho, pearson_r(ranks_x, ranks_y));
+  TN_TRY(PyValue rho, spearman_rho(xy.first, xy.second));
   TN_TRY(PyValue n, builtin_len(xy.first));
   TN_TRY(PyValue p, regression::correlation_p_value(rho, n));
   return output_dict({{"rho", std::move(rho)}, {"p_value", std::move(p)}, {"n", std::move(n)}});
