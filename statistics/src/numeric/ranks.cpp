@@ -261,7 +261,7 @@ PyResult float_average_ranks(const FloatRanking& ranking) {
     const double rank = static_cast<double>(i + j) / 2.0 + 1.0;
     for (std::size_t k = i; k <= j; ++k) ranks[ranking.order[k]] = rank;
   }
-  TN_CHECK(work_ticks(std::uint64_t{3} * ranking.distinct));
+  TN_CHECK(work_ticks(average_rank_steps(ranking)));
   return list_of_floats(ranks);
 }
 
@@ -269,7 +269,7 @@ PyResult float_average_ranks(const FloatRanking& ranking) {
 PyResult correlation_of_ranks(const FloatRanking& x, const FloatRanking& y) {
   const std::uint64_t n = x.order.size();
   // The steps of the two lists of average ranks.
-  TN_CHECK(work_ticks(std::uint64_t{3} * x.distinct + std::uint64_t{3} * y.distinct));
+  TN_CHECK(work_ticks(average_rank_steps(x) + average_rank_steps(y)));
   // Each deviation of an average rank from the mean rank (n + 1) / 2 (the mean of any list of
   // average ranks, exactly) is half of a twice centred rank; the sums below are those of the
   // doubled deviations, four times the sums of products and squares, each below n (n - 1)^2.

@@ -89,6 +89,12 @@ struct FloatRanking {
 };
 FloatRanking rank_floats(std::span<const double> xs);
 
+// The steps that average_ranks charges for the floats `ranking` ranks: three for each run of
+// equal values.
+inline std::uint64_t average_rank_steps(const FloatRanking& ranking) {
+  return std::uint64_t{3} * ranking.distinct;
+}
+
 // pearson_r(average_ranks(xs), average_ranks(ys)) for the lists of n items that x and y rank,
 // with the steps of all three and pearson_r's refusal, computed from whole numbers: ranks are
 // halves of whole numbers, so every deviation from their mean, every product and square of two
