@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <numeric>
 #include <optional>
 #include <span>
@@ -53,9 +54,9 @@ constexpr std::size_t kFewItems = 256;
 
 // Sorts words[0 .. m) by their bits from `low` to `high`, stably, in passes of at most
 // kDigitBits bits from the lowest; a pass whose digit every word shares is skipped. `spare` has
-// room for m words. The sorted words end in `words`.
-void radix_sort_bits(std::uint64_t* words, std::uint64_t* spare, std::size_t m, int low,
-                     int high) {
+// room for m words. Gives where the sorted words are: `words` or `spare`.
+std::uint64_t* radix_sort_bits(std::uint64_t* words, std::uint64_t* spare, std::size_t m, int low,
+                               int high) {
   const int passes = (high - low + kDigitBits - 1) / kDigitBits;
   const int bits = (high - low + passes - 1) / passes;
   const std::uint64_t digit_mask = (std::uint64_t{1} << bits) - 1;
@@ -81,30 +82,33 @@ void radix_sort_bits(std::uint64_t* words, std::uint64_t* spare, std::size_t m, 
     for (std::size_t k = 0; k < m; ++k) to[next[(from[k] >> shift) & digit_mask]++] = from[k];
     std::swap(from, to);
   }
-  if (from != words) std::copy(from, from + m, words);
+  return from;
 }
 
-// Orders places[0 .. m) (ascending on entry) stably by keys[place], and sets tied[k] for
-// k = 1 .. m - 1 to whether the k-th place's key equals the one before it. `scratch` has room for
-// 2 m words and `spare_places` for m places.
+// Orders places[0 .. m) (ascending on entry; 0 .. m - 1 without being read when `all`) stably
+// by keys[place], and sets tied[k] for k = 1 .. m - 1 to whether the k-th place's key equals the
+// one before it. `scratch` has room for 2 m words and `spare_places` for m places.
 void order_by_keys(const std::uint64_t* keys, std::uint32_t* places, std::uint8_t* tied,
-                   std::size_t m, std::uint64_t* scratch, std::uint32_t* spare_places) {
+                   std::size_t m, std::uint64_t* scratch, std::uint32_t* spare_places, bool all) {
+  if (all && m < kFewItems) std::iota(places, places + m, 0u);  // read by the sort below
   if (m < 2) return;
+  const auto key = [&](std::size_t k) { return all ? keys[k] : keys[places[k]]; };
   std::uint64_t any = 0;
   std::uint64_t every = ~std::uint64_t{0};
   for (std::size_t k = 0; k < m; ++k) {
-    any |= keys[places[k]];
-    every &= keys[places[k]];
+    any |= key(k);
+    every &= key(k);
   }
   const std::uint64_t differ = any ^ every;
   if (differ == 0) {
+    if (all) std::iota(places, places + m, 0u);  // already in order
     std::fill(tied + 1, tied + m, std::uint8_t{1});
     return;
   }
   if (m < kFewItems) {
     // (key, place) pairs are distinct: their order is the stable one.
     std::array<std::pair<std::uint64_t, std::uint32_t>, kFewItems> pairs;
-    for (std::size_t k = 0; k < m; ++k) pairs[k] = {keys[places[k]], places[k]};
+    for (std::size_t k = 0; k < m; ++k) pairs[k] = {key(k), places[k]};
     std::sort(pairs.begin(), pairs.begin() + static_cast<std::ptrdiff_t>(m));
     for (std::size_t k = 0; k < m; ++k) {
       places[k] = pairs[k].second;
@@ -120,19 +124,21 @@ void order_by_keys(const std::uint64_t* keys, std::uint32_t* places, std::uint8_
   const int prefix_bits = std::min({width, kPrefixBits, 64 - position_bits});
   const int shift = low + width - prefix_bits;
   const std::uint64_t prefix_mask = (std::uint64_t{1} << prefix_bits) - 1;
-  std::uint64_t* words = scratch;
   for (std::size_t k = 0; k < m; ++k)
-    words[k] = ((keys[places[k]] >> shift) & prefix_mask) << position_bits | k;
-  radix_sort_bits(words, scratch + m, m, position_bits, position_bits + prefix_bits);
+    scratch[k] = ((key(k) >> shift) & prefix_mask) << position_bits | k;
+  const std::uint64_t* words =
+      radix_sort_bits(scratch, scratch + m, m, position_bits, position_bits + prefix_bits);
   // The places in that order, and which share their leading bits with the one before; the
   // words are not needed after this, so the runs below may use the scratch room again.
   const std::uint64_t position_mask = (std::uint64_t{1} << position_bits) - 1;
-  std::uint32_t* sorted = spare_places;
-  for (std::size_t k = 0; k < m; ++k) {
-    sorted[k] = places[words[k] & position_mask];
-    if (k > 0) tied[k] = (words[k] ^ words[k - 1]) >> position_bits == 0;
+  if (all) {
+    for (std::size_t k = 0; k < m; ++k)
+      places[k] = static_cast<std::uint32_t>(words[k] & position_mask);
+  } else {
+    for (std::size_t k = 0; k < m; ++k) spare_places[k] = places[words[k] & position_mask];
+    std::copy(spare_places, spare_places + m, places);
   }
-  std::copy(sorted, sorted + m, places);
+  for (std::size_t k = 1; k < m; ++k) tied[k] = (words[k] ^ words[k - 1]) >> position_bits == 0;
   // Keys whose every differing bit was sorted are equal where their leading bits are; the runs
   // that share leading bits of longer keys are ordered by the bits below (ascending places, as
   // the sort is stable).
@@ -144,7 +150,8 @@ void order_by_keys(const std::uint64_t* keys, std::uint32_t* places, std::uint8_
     }
     std::size_t end = k + 1;
     while (end < m && tied[end]) ++end;
-    order_by_keys(keys, places + (k - 1), tied + (k - 1), end - k + 1, scratch, spare_places);
+    order_by_keys(keys, places + (k - 1), tied + (k - 1), end - k + 1, scratch, spare_places,
+                  false);
     k = end;
   }
 }
@@ -160,21 +167,19 @@ FloatRanking rank_floats(std::span<const double> xs) {
   FloatRanking ranking;
   ranking.order.resize(n);
   ranking.rank.resize(n);
-  if (n == 0) {
-    ranking.starts = {0};
-    return ranking;
-  }
-  std::iota(ranking.order.begin(), ranking.order.end(), 0u);
-  std::vector<std::uint64_t> keys(n);
-  for (std::size_t i = 0; i < n; ++i) keys[i] = order_key(xs[i]);
-  std::vector<std::uint8_t> tied(n, 0);
-  std::vector<std::uint64_t> scratch(2 * n);
-  std::vector<std::uint32_t> spare_places(n);
-  order_by_keys(keys.data(), ranking.order.data(), tied.data(), n, scratch.data(),
-                spare_places.data());
   ranking.starts.reserve(n + 1);
-  std::uint32_t rank = 0;
   ranking.starts.push_back(0);
+  if (n == 0) return ranking;
+  // Working room that is written before it is read.
+  const std::unique_ptr<std::uint64_t[]> keys(new std::uint64_t[n]);
+  for (std::size_t i = 0; i < n; ++i) keys[i] = order_key(xs[i]);
+  const std::unique_ptr<std::uint8_t[]> tied(new std::uint8_t[n]);
+  const std::unique_ptr<std::uint64_t[]> scratch(new std::uint64_t[2 * n]);
+  const std::unique_ptr<std::uint32_t[]> spare_places(new std::uint32_t[n]);
+  order_by_keys(keys.get(), ranking.order.data(), tied.get(), n, scratch.get(),
+                spare_places.get(), true);
+  std::uint32_t rank = 0;
+  ranking.rank[ranking.order[0]] = 0;
   for (std::size_t i = 1; i < n; ++i) {
     if (!tied[i]) {
       ++rank;
@@ -182,7 +187,6 @@ FloatRanking rank_floats(std::span<const double> xs) {
     }
     ranking.rank[ranking.order[i]] = rank;
   }
-  ranking.rank[ranking.order[0]] = 0;
   ranking.starts.push_back(static_cast<std::uint32_t>(n));
   ranking.distinct = rank + 1;
   return ranking;
