@@ -50,27 +50,22 @@ PyResult first_sample_rank_sum(const PyValue& x, const PyValue& y,
   // Floats, the usual data: the pooled floats ranked without the lists of values. Twice an
   // average rank, i + j + 2 for the run at sorted positions i .. j, is a whole number, so the
   // ranks sum exactly and round once, as math.fsum rounds them.
-  std::optional<std::vector<double>> pooled = floats_if_float_list(x);
-  const std::optional<std::vector<double>> second = pooled ? floats_if_float_list(y) : std::nullopt;
-  if (second) {
-    const std::size_t first_count = pooled->size();
-    pooled->insert(pooled->end(), second->begin(), second->end());
-    if (rankable(*pooled)) {
-      TN_CHECK(work_tick());  // x + y
-      const FloatRanking& ranking = pooled_ranking.emplace(rank_floats(*pooled));
-      TN_CHECK(work_ticks(average_rank_steps(ranking)));
-      std::uint64_t twice_sum = 0;
-      for (std::size_t k = 0; k < first_count; ++k) {
-        const std::uint32_t r = ranking.rank[k];
-        twice_sum += std::uint64_t{ranking.starts[r]} + ranking.starts[r + 1] + 1;
-      }
-      return float_value(static_cast<double>(twice_sum) * 0.5);
+  const PyValue lists[] = {x, y};
+  pooled_ranking = rank_float_lists(lists);
+  TN_TRY(const PyValue n1, builtin_len(x));
+  TN_TRY(const std::int64_t first_count, value_to_i64(n1));
+  if (pooled_ranking) {
+    TN_CHECK(work_tick());  // x + y
+    TN_CHECK(work_ticks(average_rank_steps(*pooled_ranking)));
+    std::uint64_t twice_sum = 0;
+    for (std::int64_t k = 0; k < first_count; ++k) {
+      const std::uint32_t r = pooled_ranking->rank[static_cast<std::size_t>(k)];
+      twice_sum += std::uint64_t{pooled_ranking->starts[r]} + pooled_ranking->starts[r + 1] + 1;
     }
+    return float_value(static_cast<double>(twice_sum) * 0.5);
   }
   TN_TRY(const PyValue all, value_add(x, y));
   TN_TRY(const PyValue ranks, average_ranks_with_ranking(all, pooled_ranking));
-  TN_TRY(const PyValue n1, builtin_len(x));
-  TN_TRY(const std::int64_t first_count, value_to_i64(n1));
   TN_TRY(const PyValue first_ranks, value_slice(ranks, 0, first_count));
   return math_fsum(first_ranks);
 }

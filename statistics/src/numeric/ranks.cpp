@@ -162,8 +162,10 @@ std::vector<std::uint32_t> stable_float_order(std::span<const double> xs) {
   return rank_floats(xs).order;
 }
 
-FloatRanking rank_floats(std::span<const double> xs) {
-  const std::size_t n = xs.size();
+namespace {
+
+// The ranking of n items by their keys (as order_key makes them); keys[0 .. n) is written.
+FloatRanking rank_keys(std::unique_ptr<std::uint64_t[]> keys, std::size_t n) {
   FloatRanking ranking;
   ranking.order.resize(n);
   ranking.rank.resize(n);
@@ -171,8 +173,6 @@ FloatRanking rank_floats(std::span<const double> xs) {
   ranking.starts.push_back(0);
   if (n == 0) return ranking;
   // Working room that is written before it is read.
-  const std::unique_ptr<std::uint64_t[]> keys(new std::uint64_t[n]);
-  for (std::size_t i = 0; i < n; ++i) keys[i] = order_key(xs[i]);
   const std::unique_ptr<std::uint8_t[]> tied(new std::uint8_t[n]);
   const std::unique_ptr<std::uint64_t[]> scratch(new std::uint64_t[2 * n]);
   const std::unique_ptr<std::uint32_t[]> spare_places(new std::uint32_t[n]);
@@ -190,6 +190,33 @@ FloatRanking rank_floats(std::span<const double> xs) {
   ranking.starts.push_back(static_cast<std::uint32_t>(n));
   ranking.distinct = rank + 1;
   return ranking;
+}
+
+}  // namespace
+
+FloatRanking rank_floats(std::span<const double> xs) {
+  std::unique_ptr<std::uint64_t[]> keys(new std::uint64_t[xs.size()]);
+  for (std::size_t i = 0; i < xs.size(); ++i) keys[i] = order_key(xs[i]);
+  return rank_keys(std::move(keys), xs.size());
+}
+
+std::optional<FloatRanking> rank_float_lists(std::span<const PyValue> lists) {
+  std::size_t n = 0;
+  for (const PyValue& list : lists) {
+    if (!list.is_list()) return std::nullopt;
+    n += ReadBorrow<ListObject>(list_object(list)).size();
+  }
+  if (n >= std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+  std::unique_ptr<std::uint64_t[]> keys(new std::uint64_t[n]);
+  std::size_t k = 0;
+  for (const PyValue& list : lists) {
+    const ReadBorrow<ListObject> items(list_object(list));
+    for (const PyValue& item : items) {
+      if (!item.is_float() || std::isnan(item.as_float())) return std::nullopt;
+      keys[k++] = order_key(item.as_float());
+    }
+  }
+  return rank_keys(std::move(keys), n);
 }
 
 PyResult tie_group_sizes_of(const FloatRanking& ranking) {

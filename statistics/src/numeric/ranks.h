@@ -88,6 +88,9 @@ struct FloatRanking {
   }
 };
 FloatRanking rank_floats(std::span<const double> xs);
+// rank_floats of the items of these lists one after the other, read in place; nothing when an
+// item is not a float, is a NaN, or a list is not a list, or when there are too many items.
+std::optional<FloatRanking> rank_float_lists(std::span<const PyValue> lists);
 
 // The steps that average_ranks charges for the floats `ranking` ranks: three for each run of
 // equal values.
