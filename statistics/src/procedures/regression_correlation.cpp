@@ -184,9 +184,9 @@ Result<PairCounts> count_pairs(const PyValue& x, const PyValue& y) {
   // x: in the first order, a point that comes later but lies lower in the second is a strict
   // inversion of y (for equal y the two orders agree).
   const std::vector<std::uint32_t> by_x_then_y = stably_by_rank(ry.order, rx);
-  const std::vector<std::uint32_t> by_y_then_x = stably_by_rank(rx.order, ry);
   std::vector<std::uint32_t> place(n);
-  for (std::size_t i = 0; i < n; ++i) place[by_y_then_x[i]] = static_cast<std::uint32_t>(i);
+  std::vector<std::uint32_t> next(ry.starts.begin(), ry.starts.end() - 1);
+  for (const std::uint32_t k : rx.order) place[k] = next[ry.rank[k]]++;
   std::vector<std::uint32_t> places_by_x(n);
   for (std::size_t i = 0; i < n; ++i) places_by_x[i] = place[by_x_then_y[i]];
   const std::uint64_t discordant = permutation_inversions(places_by_x);
