@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "numeric/incomplete_beta.h"
 #include "numeric/incomplete_gamma.h"
 #include "numeric/least_squares.h"
+#include "numeric/mann_whitney.h"
 #include "numeric/ranks.h"
 #include "numeric/root_search.h"
 #include "numeric/t_distribution.h"
@@ -112,6 +114,10 @@ TEST(NativePaths, AgreeWithTheRuntimeBitForBitAndStepForStep) {
                         [&](bool general) { return average_ranks(list_of(xs, general)); });
       expect_same_paths(("ties " + where).c_str(),
                         [&](bool general) { return tie_group_sizes(list_of(xs, general)); });
+      expect_same_paths(("first sample's ranks " + where).c_str(), [&](bool general) {
+        std::optional<FloatRanking> ranking;
+        return first_sample_rank_sum(list_of(xs, general), list_of(ys, false), ranking);
+      });
       // The int itself may be the extreme: it is shown as the float it stands for.
       const auto as_float = [](PyResult r) -> PyResult {
         if (r && r->is_int()) return F(static_cast<double>(r->as_int()));
@@ -125,6 +131,17 @@ TEST(NativePaths, AgreeWithTheRuntimeBitForBitAndStepForStep) {
       expect_same_paths(("pearson " + where).c_str(), [&](bool general) {
         return pearson_r(list_of(xs, general), list_of(ys, false));
       });
+      // Spearman's rho from the rankings against pearson_r of the lists of average ranks; the
+      // same with a constant variable, which both refuse after the same steps.
+      const std::vector<double> constant(n, -0.0);
+      for (const auto* second : {&ys, &constant}) {
+        expect_same_paths(("rank correlation " + where).c_str(), [&](bool general) -> PyResult {
+          if (!general) return *rank_correlation(rank_floats(xs), rank_floats(*second));
+          TN_TRY(const PyValue ranks_x, average_ranks(list_of(xs, false)));
+          TN_TRY(const PyValue ranks_y, average_ranks(list_of(*second, false)));
+          return pearson_r(ranks_x, ranks_y);
+        });
+      }
     }
   }
 }

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -78,6 +82,56 @@ TEST(AverageRanks, LeavesItsInputAndGivesTheRankSum) {
   EXPECT_EQ(shown(input), before);
   // Average ranks always sum to n (n + 1) / 2, whatever the ties.
   EXPECT_EQ(shown(math_fsum(*ranks)), "500500.0");
+}
+
+// rank_floats against a plain stable sort by <, on data that share long runs of leading bits
+// (a tight cluster beside a distant value, so that most keys agree in their first bits and
+// differ only far below), ties inside such runs, both zeros, subnormals and the extremes.
+TEST(RankFloats, AgreesWithAStableSortByLessThan) {
+  const auto check = [](const char* what, const std::vector<double>& xs) {
+    std::vector<std::uint32_t> order(xs.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&xs](std::uint32_t a, std::uint32_t b) { return xs[a] < xs[b]; });
+    std::vector<std::uint32_t> rank(xs.size());
+    std::uint32_t r = 0;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      if (i > 0 && !(xs[order[i]] == xs[order[i - 1]])) ++r;
+      rank[order[i]] = r;
+    }
+    const FloatRanking got = rank_floats(xs);
+    EXPECT_EQ(got.order, order) << what;
+    EXPECT_EQ(got.rank, rank) << what;
+    EXPECT_EQ(got.distinct, xs.empty() ? 0 : r + 1) << what;
+  };
+  std::mt19937_64 rng(5);
+  const auto cluster = [&rng](std::size_t n, double centre, double spread, int distinct) {
+    std::vector<double> xs(n);
+    for (double& x : xs) x = centre + spread * static_cast<double>(rng() % distinct);
+    return xs;
+  };
+  for (const std::size_t n : {std::size_t{300}, std::size_t{5000}}) {
+    // Keys that differ only in their last bits below one far value.
+    std::vector<double> xs = cluster(n, 1.0, 0x1p-50, 1 << 20);
+    xs[n / 2] = 1e300;
+    check("cluster beside a far value", xs);
+    // The same with ties, and a second cluster of negative values.
+    xs = cluster(n, 1.0, 0x1p-50, 64);
+    for (std::size_t i = 0; i < n; i += 3) xs[i] = -1.0 - 0x1p-40 * static_cast<double>(rng() % 50);
+    xs[7] = -1e300;
+    check("two clusters with ties", xs);
+    // Both zeros, subnormals and the extremes among ordinary values.
+    static const double kSpecial[] = {0.0,     -0.0,     5e-324, -5e-324, 0x1p-1022,
+                                      1.7e308, -1.7e308, 1e-300, -2.5};
+    std::normal_distribution<double> normal(50.0, 10.0);
+    for (double& x : xs) x = rng() % 3 == 0 ? kSpecial[rng() % 9] : normal(rng);
+    check("specials", xs);
+    // Values of one decimal: many ties of keys that differ in every bit.
+    for (double& x : xs) x = std::round(normal(rng) * 10.0) / 10.0;
+    check("one decimal", xs);
+  }
+  check("empty", {});
+  check("constant", std::vector<double>(1000, -0.0));
 }
 
 TEST(TieGroupSizes, CountsEqualValuesInFirstSeenOrder) {

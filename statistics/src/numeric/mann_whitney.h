@@ -22,6 +22,12 @@ PyResult mann_whitney_u_of(PyValue x, PyValue y);
 // ranked natively (see average_ranks), whose tie groups the tests read next.
 PyResult mann_whitney_u_of(PyValue x, PyValue y, std::optional<FloatRanking>& pooled_ranking);
 
+// fsum(average_ranks(x + y)[:len(x)]): the sum of the first sample's ranks in the pooled list of
+// the float lists x and y, with the steps of the concatenation and the ranks. Leaves the pooled
+// ranking in `pooled_ranking` as average_ranks_with_ranking does.
+PyResult first_sample_rank_sum(const PyValue& x, const PyValue& y,
+                               std::optional<FloatRanking>& pooled_ranking);
+
 // The list of n1 n2 + 1 exact ints whose entry u counts the rank choices with U1 = u: the
 // coefficients of the Gaussian binomial coefficient, the product over i = 1 .. n1 of
 // (1 - q^(n2 + i)) / (1 - q^i). The entries sum to C(n1 + n2, n1) and are symmetric; n1 = 0 or

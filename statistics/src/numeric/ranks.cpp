@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <numeric>
 #include <optional>
 #include <span>
@@ -19,6 +20,7 @@
 #include "runtime/builtins.h"
 #include "runtime/compare.h"
 #include "runtime/conversions.h"
+#include "runtime/math_module.h"
 #include "runtime/procedure_io.h"
 #include "runtime/work_budget.h"
 #include "sample_statistics.h"
@@ -39,99 +41,191 @@ std::uint64_t order_key(double x) {
 
 namespace {
 
+// Sorting by keys: the items' keys are sorted together with the items' places, packed into one
+// 64-bit word with the place in the low bits, by an LSD radix sort on the key bits in which the
+// keys differ. Long keys are sorted by their leading differing bits first; only the runs that
+// share those are sorted further, by the bits below.
 constexpr int kDigitBits = 11;
 constexpr std::size_t kBuckets = std::size_t{1} << kDigitBits;
+// The most key bits sorted at once: three passes.
+constexpr int kPrefixBits = 3 * kDigitBits;
+// Fewer items than this are sorted by comparison.
+constexpr std::size_t kFewItems = 256;
 
-// Sorts the keys by their bits from `low` to `high`, kDigitBits a pass from the lowest (each pass
-// stable), moving the items of `order` with them when it is not empty.
-void radix_passes(std::vector<std::uint64_t>& keys, std::vector<std::uint32_t>& order, int low,
-                  int high) {
-  const std::size_t n = keys.size();
-  std::vector<std::uint64_t> next_keys(n);
-  std::vector<std::uint32_t> next_order(order.size());
-  std::vector<std::uint32_t> count(kBuckets);
-  for (int shift = low; shift < high; shift += kDigitBits) {
-    std::ranges::fill(count, 0u);
-    for (const std::uint64_t key : keys) ++count[(key >> shift) & (kBuckets - 1)];
-    // A pass in which every key has the same digit changes nothing.
-    if (count[(keys[0] >> shift) & (kBuckets - 1)] == n) continue;
+// Sorts words[0 .. m) by their bits from `low` to `high`, stably, in passes of at most
+// kDigitBits bits from the lowest; a pass whose digit every word shares is skipped. `spare` has
+// room for m words. Gives where the sorted words are: `words` or `spare`.
+std::uint64_t* radix_sort_bits(std::uint64_t* words, std::uint64_t* spare, std::size_t m, int low,
+                               int high) {
+  const int passes = (high - low + kDigitBits - 1) / kDigitBits;
+  const int bits = (high - low + passes - 1) / passes;
+  const std::uint64_t digit_mask = (std::uint64_t{1} << bits) - 1;
+  std::array<std::array<std::uint32_t, kBuckets>, 3> counts{};
+  const auto count_digits = [&]<int P>() {
+    for (std::size_t k = 0; k < m; ++k)
+      for (int p = 0; p < P; ++p) ++counts[p][(words[k] >> (low + p * bits)) & digit_mask];
+  };
+  if (passes == 1)
+    count_digits.template operator()<1>();
+  else if (passes == 2)
+    count_digits.template operator()<2>();
+  else
+    count_digits.template operator()<3>();
+  std::uint64_t* from = words;
+  std::uint64_t* to = spare;
+  for (int p = 0; p < passes; ++p) {
+    const int shift = low + p * bits;
+    std::array<std::uint32_t, kBuckets>& next = counts[p];
+    if (next[(from[0] >> shift) & digit_mask] == m) continue;
     std::uint32_t start = 0;
-    for (std::uint32_t& c : count) start += std::exchange(c, start);
-    for (std::size_t i = 0; i < n; ++i) {
-      const std::uint32_t to = count[(keys[i] >> shift) & (kBuckets - 1)]++;
-      next_keys[to] = keys[i];
-      if (!order.empty()) next_order[to] = order[i];
+    for (std::size_t d = 0; d <= digit_mask; ++d) start += std::exchange(next[d], start);
+    for (std::size_t k = 0; k < m; ++k) to[next[(from[k] >> shift) & digit_mask]++] = from[k];
+    std::swap(from, to);
+  }
+  return from;
+}
+
+// Orders places[0 .. m) (ascending on entry; 0 .. m - 1 without being read when `all`) stably
+// by keys[place], and sets tied[k] for k = 1 .. m - 1 to whether the k-th place's key equals the
+// one before it. `scratch` has room for 2 m words and `spare_places` for m places.
+void order_by_keys(const std::uint64_t* keys, std::uint32_t* places, std::uint8_t* tied,
+                   std::size_t m, std::uint64_t* scratch, std::uint32_t* spare_places, bool all) {
+  if (all && m < kFewItems) std::iota(places, places + m, 0u);  // read by the sort below
+  if (m < 2) return;
+  const auto key = [&](std::size_t k) { return all ? keys[k] : keys[places[k]]; };
+  std::uint64_t any = 0;
+  std::uint64_t every = ~std::uint64_t{0};
+  for (std::size_t k = 0; k < m; ++k) {
+    any |= key(k);
+    every &= key(k);
+  }
+  const std::uint64_t differ = any ^ every;
+  if (differ == 0) {
+    if (all) std::iota(places, places + m, 0u);  // already in order
+    std::fill(tied + 1, tied + m, std::uint8_t{1});
+    return;
+  }
+  if (m < kFewItems) {
+    // (key, place) pairs are distinct: their order is the stable one.
+    std::array<std::pair<std::uint64_t, std::uint32_t>, kFewItems> pairs;
+    for (std::size_t k = 0; k < m; ++k) pairs[k] = {key(k), places[k]};
+    std::sort(pairs.begin(), pairs.begin() + static_cast<std::ptrdiff_t>(m));
+    for (std::size_t k = 0; k < m; ++k) {
+      places[k] = pairs[k].second;
+      if (k > 0) tied[k] = pairs[k].first == pairs[k - 1].first;
     }
-    keys.swap(next_keys);
-    order.swap(next_order);
+    return;
+  }
+  // The leading differing bits of each key above its position among the m (the bits outside
+  // `differ` are the same in every key).
+  const int low = std::countr_zero(differ);
+  const int width = std::bit_width(differ) - low;
+  const int position_bits = std::bit_width(m - 1);
+  const int prefix_bits = std::min({width, kPrefixBits, 64 - position_bits});
+  const int shift = low + width - prefix_bits;
+  const std::uint64_t prefix_mask = (std::uint64_t{1} << prefix_bits) - 1;
+  for (std::size_t k = 0; k < m; ++k)
+    scratch[k] = ((key(k) >> shift) & prefix_mask) << position_bits | k;
+  const std::uint64_t* words =
+      radix_sort_bits(scratch, scratch + m, m, position_bits, position_bits + prefix_bits);
+  // The places in that order, and which share their leading bits with the one before; the
+  // words are not needed after this, so the runs below may use the scratch room again.
+  const std::uint64_t position_mask = (std::uint64_t{1} << position_bits) - 1;
+  if (all) {
+    for (std::size_t k = 0; k < m; ++k)
+      places[k] = static_cast<std::uint32_t>(words[k] & position_mask);
+  } else {
+    for (std::size_t k = 0; k < m; ++k) spare_places[k] = places[words[k] & position_mask];
+    std::copy(spare_places, spare_places + m, places);
+  }
+  for (std::size_t k = 1; k < m; ++k) tied[k] = (words[k] ^ words[k - 1]) >> position_bits == 0;
+  // Keys whose every differing bit was sorted are equal where their leading bits are; the runs
+  // that share leading bits of longer keys are ordered by the bits below (ascending places, as
+  // the sort is stable).
+  if (prefix_bits == width) return;
+  for (std::size_t k = 1; k < m;) {
+    if (!tied[k]) {
+      ++k;
+      continue;
+    }
+    std::size_t end = k + 1;
+    while (end < m && tied[end]) ++end;
+    order_by_keys(keys, places + (k - 1), tied + (k - 1), end - k + 1, scratch, spare_places,
+                  false);
+    k = end;
   }
 }
 
 }  // namespace
 
 std::vector<std::uint32_t> stable_float_order(std::span<const double> xs) {
-  const std::size_t n = xs.size();
-  std::vector<std::uint32_t> order(n);
-  std::iota(order.begin(), order.end(), 0u);
-  // Short lists by comparison, long ones by the bits of their keys.
-  if (n < 512) {
-    std::stable_sort(order.begin(), order.end(),
-                     [&xs](std::uint32_t a, std::uint32_t b) { return xs[a] < xs[b]; });
-    return order;
-  }
-  std::vector<std::uint64_t> keys(n);
-  std::uint64_t any = 0;
-  std::uint64_t every = ~std::uint64_t{0};
-  for (std::size_t i = 0; i < n; ++i) {
-    keys[i] = order_key(xs[i]);
-    any |= keys[i];
-    every &= keys[i];
-  }
-  // Only the bits in which the keys differ order them. When those and the index fit 64 bits
-  // (whole numbers, values of a few digits), each key carries its index below them: one key
-  // a item, whose order is the stable one.
-  const std::uint64_t differ = any ^ every;
-  if (differ == 0) return order;
-  const int low = std::countr_zero(differ);
-  const int width = std::bit_width(differ) - low;
-  const int index_bits = std::bit_width(n);
-  if (width + index_bits <= 64) {
-    for (std::size_t i = 0; i < n; ++i) keys[i] = (keys[i] >> low) << index_bits | i;
-    std::vector<std::uint32_t> none;
-    radix_passes(keys, none, index_bits, index_bits + width);
-    const std::uint64_t index_mask = (std::uint64_t{1} << index_bits) - 1;
-    for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint32_t>(keys[i] & index_mask);
-    return order;
-  }
-  radix_passes(keys, order, low, low + width);
-  return order;
+  return rank_floats(xs).order;
 }
 
-FloatRanking rank_floats(std::span<const double> xs) {
+namespace {
+
+// The ranking of n items by their keys (as order_key makes them); keys[0 .. n) is written.
+FloatRanking rank_keys(std::unique_ptr<std::uint64_t[]> keys, std::size_t n) {
   FloatRanking ranking;
-  ranking.order = stable_float_order(xs);
-  ranking.rank.resize(xs.size());
-  for (std::size_t i = 0; i < xs.size(); ++i) {
-    const std::uint32_t k = ranking.order[i];
-    if (i > 0 && !(xs[k] == xs[ranking.order[i - 1]])) ++ranking.distinct;
-    ranking.rank[k] = ranking.distinct;
+  ranking.order.resize(n);
+  ranking.rank.resize(n);
+  ranking.starts.reserve(n + 1);
+  ranking.starts.push_back(0);
+  if (n == 0) return ranking;
+  // Working room that is written before it is read.
+  const std::unique_ptr<std::uint8_t[]> tied(new std::uint8_t[n]);
+  const std::unique_ptr<std::uint64_t[]> scratch(new std::uint64_t[2 * n]);
+  const std::unique_ptr<std::uint32_t[]> spare_places(new std::uint32_t[n]);
+  order_by_keys(keys.get(), ranking.order.data(), tied.get(), n, scratch.get(),
+                spare_places.get(), true);
+  std::uint32_t rank = 0;
+  ranking.rank[ranking.order[0]] = 0;
+  for (std::size_t i = 1; i < n; ++i) {
+    if (!tied[i]) {
+      ++rank;
+      ranking.starts.push_back(static_cast<std::uint32_t>(i));
+    }
+    ranking.rank[ranking.order[i]] = rank;
   }
-  if (!xs.empty()) ++ranking.distinct;
+  ranking.starts.push_back(static_cast<std::uint32_t>(n));
+  ranking.distinct = rank + 1;
   return ranking;
 }
 
+}  // namespace
+
+FloatRanking rank_floats(std::span<const double> xs) {
+  std::unique_ptr<std::uint64_t[]> keys(new std::uint64_t[xs.size()]);
+  for (std::size_t i = 0; i < xs.size(); ++i) keys[i] = order_key(xs[i]);
+  return rank_keys(std::move(keys), xs.size());
+}
+
+std::optional<FloatRanking> rank_float_lists(std::span<const PyValue> lists) {
+  std::size_t n = 0;
+  for (const PyValue& list : lists) {
+    if (!list.is_list()) return std::nullopt;
+    n += ReadBorrow<ListObject>(list_object(list)).size();
+  }
+  if (n >= std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+  std::unique_ptr<std::uint64_t[]> keys(new std::uint64_t[n]);
+  std::size_t k = 0;
+  for (const PyValue& list : lists) {
+    const ReadBorrow<ListObject> items(list_object(list));
+    for (const PyValue& item : items) {
+      if (!item.is_float() || std::isnan(item.as_float())) return std::nullopt;
+      keys[k++] = order_key(item.as_float());
+    }
+  }
+  return rank_keys(std::move(keys), n);
+}
+
 PyResult tie_group_sizes_of(const FloatRanking& ranking) {
-  const std::vector<std::uint32_t>& order = ranking.order;
-  const std::size_t n = order.size();
   // The runs of the stable order, each first seen at its run's first index.
   std::vector<std::pair<std::uint32_t, std::int64_t>> repeated;  // first index, size
-  for (std::size_t i = 0; i < n;) {
-    std::size_t j = i;
-    while (j + 1 < n && ranking.rank[order[j + 1]] == ranking.rank[order[i]]) ++j;
-    if (j > i) repeated.emplace_back(order[i], static_cast<std::int64_t>(j - i + 1));
-    i = j + 1;
-  }
-  TN_CHECK(work_ticks(n + ranking.distinct));
+  for (std::uint32_t r = 0; r < ranking.distinct; ++r)
+    if (ranking.size_of(r) > 1)
+      repeated.emplace_back(ranking.order[ranking.starts[r]], std::int64_t{ranking.size_of(r)});
+  TN_CHECK(work_ticks(ranking.order.size() + ranking.distinct));
   std::ranges::sort(repeated);
   std::vector<PyValue> out;
   out.reserve(repeated.size());
@@ -191,21 +285,69 @@ namespace {
 // same runs of equal values, each rank as (i + j) / 2.0 + 1.0, and the three steps of each run
 // charged at once.
 PyResult float_average_ranks(const FloatRanking& ranking) {
-  const std::vector<std::uint32_t>& order = ranking.order;
-  const std::size_t n = order.size();
-  std::vector<double> ranks(n);
-  for (std::size_t i = 0; i < n;) {
-    std::size_t j = i;
-    while (j + 1 < n && ranking.rank[order[j + 1]] == ranking.rank[order[i]]) ++j;
+  std::vector<double> ranks(ranking.order.size());
+  for (std::uint32_t r = 0; r < ranking.distinct; ++r) {
+    const std::size_t i = ranking.starts[r];
+    const std::size_t j = ranking.starts[r + 1] - 1;
     const double rank = static_cast<double>(i + j) / 2.0 + 1.0;
-    for (std::size_t k = i; k <= j; ++k) ranks[order[k]] = rank;
-    i = j + 1;
+    for (std::size_t k = i; k <= j; ++k) ranks[ranking.order[k]] = rank;
   }
-  TN_CHECK(work_ticks(std::uint64_t{3} * ranking.distinct));
+  TN_CHECK(work_ticks(average_rank_steps(ranking)));
   return list_of_floats(ranks);
 }
 
+// rank_correlation for rankings of n items, 2 <= n < 2^21.
+PyResult correlation_of_ranks(const FloatRanking& x, const FloatRanking& y) {
+  const std::uint64_t n = x.order.size();
+  // The steps of the two lists of average ranks.
+  TN_CHECK(work_ticks(average_rank_steps(x) + average_rank_steps(y)));
+  // Each deviation of an average rank from the mean rank (n + 1) / 2 (the mean of any list of
+  // average ranks, exactly) is half of a twice centred rank; the sums below are those of the
+  // doubled deviations, four times the sums of products and squares, each below n (n - 1)^2.
+  const auto doubled_deviations = [](const FloatRanking& ranking, std::int64_t& squares) {
+    std::vector<std::int64_t> deviations(ranking.distinct);
+    squares = 0;
+    for (std::uint32_t r = 0; r < ranking.distinct; ++r) {
+      deviations[r] = ranking.twice_centred_rank(r);
+      squares += std::int64_t{ranking.size_of(r)} * deviations[r] * deviations[r];
+    }
+    return deviations;
+  };
+  std::int64_t sxx = 0;
+  std::int64_t syy = 0;
+  const std::vector<std::int64_t> dx = doubled_deviations(x, sxx);
+  const std::vector<std::int64_t> dy = doubled_deviations(y, syy);
+  std::int64_t sxy = 0;
+  for (std::size_t k = 0; k < n; ++k) sxy += dx[x.rank[k]] * dy[y.rank[k]];
+  // The steps of the two means; then those of the three sums, the cross products' three steps
+  // each and the squares' one with the mean each takes again, every sum formed (and charging its
+  // first step) even when one before it has run out of budget.
+  TN_CHECK(work_ticks(2));
+  const Result<void> sums[] = {work_ticks(3 * n), work_ticks(n + 1), work_ticks(n + 1)};
+  for (const Result<void>& sum : sums) TN_CHECK(sum);
+  if (x.distinct == 1 || y.distinct == 1)
+    return value_error("a variable is constant: the correlation is undefined");
+  // A sum of quarters, rounded once as math.fsum rounds it (the conversion rounds to nearest,
+  // ties to even, and the quarter is exact). A sum of zero is 0.0: not every product is -0.0,
+  // as a variable that is not constant has a positive deviation.
+  const auto quarters = [](std::int64_t q) { return float_value(static_cast<double>(q) * 0.25); };
+  // Far from the float range's ends, so r is formed from the sums as they are.
+  TN_TRY(const PyValue product, value_mul(quarters(sxx), quarters(syy)));
+  TN_TRY(const PyValue root, math_call("sqrt", product));
+  TN_TRY(const PyValue r, value_truediv(quarters(sxy), root));
+  const PyValue upper[] = {float_value(1.0), r};
+  TN_TRY(const PyValue capped, builtin_min_max(upper, /*is_max=*/false));
+  const PyValue lower[] = {float_value(-1.0), capped};
+  return builtin_min_max(lower, /*is_max=*/true);
+}
+
 }  // namespace
+
+std::optional<PyResult> rank_correlation(const FloatRanking& x, const FloatRanking& y) {
+  const std::size_t n = x.order.size();
+  if (n != y.order.size() || n < 2 || n >= (std::size_t{1} << 21)) return std::nullopt;
+  return correlation_of_ranks(x, y);
+}
 
 PyResult average_ranks(const PyValue& xs) {
   std::optional<FloatRanking> ranking;

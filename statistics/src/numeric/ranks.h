@@ -68,14 +68,42 @@ bool rankable(std::span<const double> xs);
 // The stable sorting permutation of xs.
 std::vector<std::uint32_t> stable_float_order(std::span<const double> xs);
 
-// xs ranked once: the stable sorting permutation, and the rank of each item counted in distinct
-// values (0 for the smallest, one rank for equal values).
+// xs ranked once: the stable sorting permutation, the rank of each item counted in distinct
+// values (0 for the smallest, one rank for equal values), and where each rank's run of equal
+// values starts in the sorted order: rank r holds the sorted positions starts[r] ..
+// starts[r + 1] - 1, and starts ends with n.
 struct FloatRanking {
   std::vector<std::uint32_t> order;
   std::vector<std::uint32_t> rank;
+  std::vector<std::uint32_t> starts;
   std::uint32_t distinct = 0;
+
+  // The number of items of rank r.
+  std::uint32_t size_of(std::uint32_t r) const { return starts[r + 1] - starts[r]; }
+  // Twice the average rank of the items of rank r, less n + 1: i + j + 1 - n for the run at
+  // sorted positions i .. j, the average rank (i + j) / 2 + 1 less the mean rank (n + 1) / 2,
+  // doubled to a whole number.
+  std::int64_t twice_centred_rank(std::uint32_t r) const {
+    return std::int64_t{starts[r]} + starts[r + 1] - static_cast<std::int64_t>(order.size());
+  }
 };
 FloatRanking rank_floats(std::span<const double> xs);
+// rank_floats of the items of these lists one after the other, read in place; nothing when an
+// item is not a float, is a NaN, or a list is not a list, or when there are too many items.
+std::optional<FloatRanking> rank_float_lists(std::span<const PyValue> lists);
+
+// The steps that average_ranks charges for the floats `ranking` ranks: three for each run of
+// equal values.
+inline std::uint64_t average_rank_steps(const FloatRanking& ranking) {
+  return std::uint64_t{3} * ranking.distinct;
+}
+
+// pearson_r(average_ranks(xs), average_ranks(ys)) for the lists of n items that x and y rank,
+// with the steps of all three and pearson_r's refusal, computed from whole numbers: ranks are
+// halves of whole numbers, so every deviation from their mean, every product and square of two
+// and every sum of those is exact below 2^53 and the sums round once, as math.fsum rounds them.
+// Nothing when n is too large for those sums to stay within 64 bits.
+std::optional<PyResult> rank_correlation(const FloatRanking& x, const FloatRanking& y);
 
 // tie_group_sizes of the ranked floats, with the steps it charges (one an item, one a group).
 PyResult tie_group_sizes_of(const FloatRanking& ranking);

@@ -18,6 +18,7 @@
 #include "runtime/conversions.h"
 #include "runtime/fraction.h"
 #include "runtime/math_module.h"
+#include "runtime/work_budget.h"
 #include "validators.h"
 
 namespace tn::stats {
@@ -42,9 +43,13 @@ struct MannWhitneySetup {
   std::optional<FloatRanking> pooled_ranking;
 };
 
-// tie_group_sizes(pooled), pooled being s.x + s.y.
-PyResult pooled_tie_groups(const MannWhitneySetup& s, const PyValue& pooled) {
-  if (s.pooled_ranking) return tie_group_sizes_of(*s.pooled_ranking);
+// tie_group_sizes(s.x + s.y), with the step of the concatenation.
+PyResult pooled_tie_groups(const MannWhitneySetup& s) {
+  if (s.pooled_ranking) {
+    TN_CHECK(work_tick());  // s.x + s.y
+    return tie_group_sizes_of(*s.pooled_ranking);
+  }
+  TN_TRY(const PyValue pooled, value_add(s.x, s.y));
   return tie_group_sizes(pooled);
 }
 
@@ -80,8 +85,7 @@ PyResult u_result(PyValue u1, PyValue p) {
 PyResult mann_whitney_u(PyValue x, PyValue y, PyValue alternative) {
   TN_TRY(const MannWhitneySetup s, mann_whitney_setup(std::move(x), std::move(y), alternative));
   TN_TRY(const PyValue n, value_add(s.n1, s.n2));
-  TN_TRY(const PyValue pooled, value_add(s.x, s.y));
-  TN_TRY(const PyValue sizes, pooled_tie_groups(s, pooled));
+  TN_TRY(const PyValue sizes, pooled_tie_groups(s));
   TN_TRY(const PyValue t, tie_sum_of_sizes(sizes));
   // n1 n2 / 12.0 * ((N + 1) - T / (N (N - 1))), in this grouping.
   TN_TRY(const PyValue pairs, value_mul(s.n1, s.n2));
@@ -107,8 +111,7 @@ PyResult mann_whitney_u(PyValue x, PyValue y, PyValue alternative) {
 
 PyResult mann_whitney_exact(PyValue x, PyValue y, PyValue alternative) {
   TN_TRY(const MannWhitneySetup s, mann_whitney_setup(std::move(x), std::move(y), alternative));
-  TN_TRY(const PyValue pooled, value_add(s.x, s.y));
-  TN_TRY(const PyValue ties, pooled_tie_groups(s, pooled));
+  TN_TRY(const PyValue ties, pooled_tie_groups(s));
   if (value_truthy(ties))
     return value_error(
         "the exact test needs data without ties; use the large-sample Mann-Whitney test");

@@ -2,6 +2,7 @@
 // of a stated r and the Fisher interval, and the rank correlations of Spearman and Kendall.
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -101,11 +102,20 @@ PyResult correlation_confidence_interval_core(PyValue x_in, PyValue y_in,
       {{"r", std::move(r)}, {"lower", std::move(lower)}, {"upper", std::move(upper)}});
 }
 
+// pearson_r(average_ranks(x), average_ranks(y)), from the rankings of floats where it can.
+PyResult spearman_rho(const PyValue& x, const PyValue& y) {
+  const std::optional<FloatRanking> rx = rank_float_lists({&x, 1});
+  const std::optional<FloatRanking> ry = rx ? rank_float_lists({&y, 1}) : std::nullopt;
+  if (ry)
+    if (std::optional<PyResult> rho = rank_correlation(*rx, *ry)) return std::move(*rho);
+  TN_TRY(const PyValue ranks_x, average_ranks(x));
+  TN_TRY(const PyValue ranks_y, average_ranks(y));
+  return pearson_r(ranks_x, ranks_y);
+}
+
 PyResult spearman_correlation_core(PyValue x_in, PyValue y_in) {
   TN_TRY(const auto xy, to_paired_float_lists(std::move(x_in), std::move(y_in), 3));
-  TN_TRY(const PyValue ranks_x, average_ranks(xy.first));
-  TN_TRY(const PyValue ranks_y, average_ranks(xy.second));
-  TN_TRY(PyValue rho, pearson_r(ranks_x, ranks_y));
+  TN_TRY(PyValue rho, spearman_rho(xy.first, xy.second));
   TN_TRY(PyValue n, builtin_len(xy.first));
   TN_TRY(PyValue p, regression::correlation_p_value(rho, n));
   return output_dict({{"rho", std::move(rho)}, {"p_value", std::move(p)}, {"n", std::move(n)}});
@@ -120,27 +130,21 @@ struct PairCounts {
   FloatRanking y;
 };
 
-// The pairs within groups of equal values, sum of g (g - 1) / 2, from the groups' sizes.
-std::uint64_t pairs_within(std::span<const std::uint32_t> sizes) {
+// The pairs within runs of equal values, sum of g (g - 1) / 2 over the runs' sizes.
+std::uint64_t pairs_within(const FloatRanking& ranking) {
   std::uint64_t pairs = 0;
-  for (const std::uint64_t g : sizes) pairs += g * (g - 1) / 2;
+  for (std::uint32_t r = 0; r < ranking.distinct; ++r) {
+    const std::uint64_t g = ranking.size_of(r);
+    pairs += g * (g - 1) / 2;
+  }
   return pairs;
 }
 
-// The number of items of each rank.
-std::vector<std::uint32_t> rank_counts(const FloatRanking& ranking) {
-  std::vector<std::uint32_t> counts(ranking.distinct, 0);
-  for (const std::uint32_t r : ranking.rank) ++counts[r];
-  return counts;
-}
-
-// The items of `order` stably sorted by their rank in `by` (a counting sort), whose sizes of
-// ranks are `sizes`.
+// The items of `order` stably sorted by their rank in `by` (a counting sort: rank r's items
+// start at by.starts[r]).
 std::vector<std::uint32_t> stably_by_rank(const std::vector<std::uint32_t>& order,
-                                          const FloatRanking& by,
-                                          const std::vector<std::uint32_t>& sizes) {
-  std::vector<std::uint32_t> next(by.distinct, 0);
-  for (std::uint32_t r = 1; r < by.distinct; ++r) next[r] = next[r - 1] + sizes[r - 1];
+                                          const FloatRanking& by) {
+  std::vector<std::uint32_t> next(by.starts.begin(), by.starts.end() - 1);
   std::vector<std::uint32_t> sorted(order.size());
   for (const std::uint32_t k : order) sorted[next[by.rank[k]]++] = k;
   return sorted;
@@ -156,12 +160,14 @@ std::vector<std::uint32_t> stably_by_rank(const std::vector<std::uint32_t>& orde
 // pairwise comparison charges them: two subtractions a pair, and for each difference one
 // comparison with 0 when it is positive, two otherwise.
 Result<PairCounts> count_pairs(const PyValue& x, const PyValue& y) {
-  const std::vector<double> xs = floats_of(x);
-  const std::vector<double> ys = floats_of(y);
-  const std::uint64_t n = xs.size();
+  // Float lists (the caller's), read in place.
+  const auto ranking_of = [](const PyValue& v) {
+    if (std::optional<FloatRanking> ranking = rank_float_lists({&v, 1})) return std::move(*ranking);
+    return rank_floats(floats_of(v));
+  };
+  PairCounts counts{0, 0, ranking_of(x), ranking_of(y)};
+  const std::uint64_t n = counts.x.order.size();
   const std::uint64_t pairs = n * (n - 1) / 2;
-
-  PairCounts counts{0, 0, rank_floats(xs), rank_floats(ys)};
   const FloatRanking& rx = counts.x;
   const FloatRanking& ry = counts.y;
   const std::uint64_t x_falls = permutation_inversions(rx.order);  // pairs with x[i] - x[j] > 0
@@ -171,12 +177,10 @@ Result<PairCounts> count_pairs(const PyValue& x, const PyValue& y) {
   // The points ordered by x and then y, and each point's place among them ordered by y and then
   // x: in the first order, a point that comes later but lies lower in the second is a strict
   // inversion of y (for equal y the two orders agree).
-  const std::vector<std::uint32_t> x_sizes = rank_counts(rx);
-  const std::vector<std::uint32_t> y_sizes = rank_counts(ry);
-  const std::vector<std::uint32_t> by_x_then_y = stably_by_rank(ry.order, rx, x_sizes);
-  const std::vector<std::uint32_t> by_y_then_x = stably_by_rank(rx.order, ry, y_sizes);
+  const std::vector<std::uint32_t> by_x_then_y = stably_by_rank(ry.order, rx);
   std::vector<std::uint32_t> place(n);
-  for (std::size_t i = 0; i < n; ++i) place[by_y_then_x[i]] = static_cast<std::uint32_t>(i);
+  std::vector<std::uint32_t> next(ry.starts.begin(), ry.starts.end() - 1);
+  for (const std::uint32_t k : rx.order) place[k] = next[ry.rank[k]]++;
   std::vector<std::uint32_t> places_by_x(n);
   for (std::size_t i = 0; i < n; ++i) places_by_x[i] = place[by_x_then_y[i]];
   const std::uint64_t discordant = permutation_inversions(places_by_x);
@@ -190,7 +194,7 @@ Result<PairCounts> count_pairs(const PyValue& x, const PyValue& y) {
     run = rx.rank[a] == rx.rank[b] && ry.rank[a] == ry.rank[b] ? run + 1 : 0;
     tied_in_both += run;
   }
-  const std::uint64_t tied = pairs_within(x_sizes) + pairs_within(y_sizes);
+  const std::uint64_t tied = pairs_within(rx) + pairs_within(ry);
   counts.concordant = static_cast<std::int64_t>(pairs - tied + tied_in_both - discordant);
   counts.discordant = static_cast<std::int64_t>(discordant);
   return counts;
