@@ -188,7 +188,7 @@ Result<void> FloatSquares::square_block() {
     std::memcpy(&flags, needs_pow.data() + word, 8);
     for (; flags != 0; flags &= flags - 1) {
       const std::size_t k = word + static_cast<std::size_t>(std::countr_zero(flags)) / 8;
-      const Result<double> square = float_square_by_pow(ds[k]);
+      const Result<double> square = square_by_pow(ds[k]);
       if (!square) {
         // The steps of the floats up to the one whose square failed.
         TN_CHECK(work_ticks(steps_ * (k + 1)));
@@ -201,6 +201,17 @@ Result<void> FloatSquares::square_block() {
   taken_ += block_;
   block_ = 0;
   return {};
+}
+
+Result<double> FloatSquares::square_by_pow(double d) {
+  if (!pow_squares_) pow_squares_ = std::make_unique<PowSquares>();
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(d);
+  const std::size_t slot = (bits * 0x9e3779b97f4a7c15) >> (64 - PowSquares::kSlotBits);
+  if (pow_squares_->d_bits[slot] == bits) return pow_squares_->squares[slot];
+  TN_TRY(const double square, float_square_by_pow(d));
+  pow_squares_->d_bits[slot] = bits;
+  pow_squares_->squares[slot] = square;
+  return square;
 }
 
 PyResult FloatSquares::sum() const { return fsum_floats({squares_.get(), taken_}); }

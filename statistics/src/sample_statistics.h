@@ -9,6 +9,7 @@
 // the mean's division (the Index error of reading s[-1] or s[0] for the median and percentiles).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -97,11 +98,23 @@ class FloatSquares {
   PyResult sum() const;
 
  private:
+  // d ** 2 by pow, kept for the d that come again: data with few distinct values (one decimal)
+  // have the same deviations many times over.
+  Result<double> square_by_pow(double d);
+
   std::unique_ptr<double[]> squares_;  // count_ of them, made as the blocks come
   std::size_t count_;
   std::size_t taken_ = 0;
   std::size_t block_ = 0;  // floats in the block next_block gave
   std::uint64_t steps_;
+  // The squares that pow gave, by the bits of d: a slot holds the last d that fell on it. Made at
+  // the first square that needs pow, with every slot holding 0.0, whose square is 0.0.
+  struct PowSquares {
+    static constexpr int kSlotBits = 9;
+    std::array<std::uint64_t, std::size_t{1} << kSlotBits> d_bits;
+    std::array<double, std::size_t{1} << kSlotBits> squares;
+  };
+  std::unique_ptr<PowSquares> pow_squares_;
 };
 
 // fsum(d(k) ** 2 for k in range(count)) for a callable d(k) giving floats, `steps` steps charged

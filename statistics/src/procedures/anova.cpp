@@ -34,11 +34,7 @@ namespace {
 std::vector<std::vector<double>> group_floats(const PyValue& groups) {
   std::vector<std::vector<double>> out;
   const ReadBorrow<ListObject> lists(list_object(groups));
-  for (const PyValue& group : lists) {
-    const ReadBorrow<ListObject> items(list_object(group));
-    std::vector<double>& floats = out.emplace_back(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i) floats[i] = items[i].as_float();
-  }
+  for (const PyValue& group : lists) out.push_back(floats_of(group));
   return out;
 }
 
