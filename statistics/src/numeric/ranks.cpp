@@ -24,7 +24,6 @@
 #include "runtime/procedure_io.h"
 #include "runtime/work_budget.h"
 #include "sample_statistics.h"
-#include "validators.h"
 
 namespace tn::stats {
 
@@ -269,11 +268,6 @@ std::uint64_t permutation_inversions(std::span<const std::uint32_t> permutation)
   return popcnt ? inversions_with_popcnt(permutation) : inversions<0>(permutation);
 }
 
-bool rankable(std::span<const double> xs) {
-  return xs.size() < std::numeric_limits<std::uint32_t>::max() &&
-         std::none_of(xs.begin(), xs.end(), [](double x) { return std::isnan(x); });
-}
-
 PyValue rank_key_closure(PyValue xs) {
   return make_callable([xs = std::move(xs)](const PyValue& i) { return value_getitem(xs, i); });
 }
@@ -356,8 +350,7 @@ PyResult average_ranks(const PyValue& xs) {
 
 PyResult average_ranks_with_ranking(const PyValue& xs, std::optional<FloatRanking>& ranking) {
   ranking.reset();
-  if (const auto floats = floats_if_float_list(xs); floats && rankable(*floats)) {
-    ranking = rank_floats(*floats);
+  if ((ranking = rank_float_lists({&xs, 1}))) {
     return float_average_ranks(*ranking);
   }
   TN_TRY(const PyValue length, builtin_len(xs));
@@ -439,8 +432,8 @@ PyResult tie_group_sizes(const PyValue& xs) {
   // Floats, the usual data: the groups of equal values are the runs of their stable sorted
   // order, each first seen at its run's first index; the step of each item's count and of each
   // group's test against 1 are charged at once.
-  if (const auto floats = floats_if_float_list(xs); floats && rankable(*floats))
-    return tie_group_sizes_of(rank_floats(*floats));
+  if (const std::optional<FloatRanking> ranking = rank_float_lists({&xs, 1}))
+    return tie_group_sizes_of(*ranking);
   EqualValueCounter counter;
   TN_TRY(ValueIter it, value_iter(xs));
   while (std::optional<PyValue> v = value_iter_next(it)) TN_CHECK(counter.count(*v));
