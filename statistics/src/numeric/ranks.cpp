@@ -234,10 +234,12 @@ PyResult tie_group_sizes_of(const FloatRanking& ranking) {
 
 namespace {
 
-// permutation_inversions, compiled once for the baseline instruction set and once with the
-// processor's population count (the same counts; the library's count is several times slower).
+// permutation_inversions, compiled once for the baseline instruction set, once with the
+// processor's population count (the library's count is several times slower) and once with its
+// 256-bit vector operations as well: the same counts.
 template <int>
-[[gnu::always_inline]] inline std::uint64_t inversions(std::span<const std::uint32_t> permutation) {
+[[gnu::always_inline]] inline std::uint64_t inversions_by_tree(
+    std::span<const std::uint32_t> permutation) {
   // The values seen so far, a bit each, and a Fenwick tree of how many were seen in each block
   // of 64: the values below one are those of the blocks before its own and the bits below it.
   const std::size_t blocks = (permutation.size() + 63) / 64;
@@ -256,15 +258,81 @@ template <int>
   return count;
 }
 
+// The most values the counts by levels below take: 2^22, four levels of 16 above words of 64.
+constexpr std::size_t kLevelledValues = std::size_t{1} << 22;
+
+// For each place a of a group of 16, the lanes after it: lane t is 1 for t > a.
+template <class T>
+constexpr std::array<std::array<T, 16>, 16> kLanesAfter = [] {
+  std::array<std::array<T, 16>, 16> lanes{};
+  for (std::size_t a = 0; a < 16; ++a)
+    for (std::size_t t = 0; t < 16; ++t) lanes[a][t] = t > a ? 1 : 0;
+  return lanes;
+}();
+
+// Adds one to the entries after entry k in its group of 16.
+template <class T>
+[[gnu::always_inline]] inline void count_after(std::vector<T>& entries, std::uint32_t k) {
+  T* group = &entries[k & ~15u];
+  const std::array<T, 16>& lanes = kLanesAfter<T>[k & 15];
+  for (std::size_t t = 0; t < 16; ++t) group[t] += lanes[t];
+}
+
+template <int>
+[[gnu::always_inline]] inline std::uint64_t inversions_by_levels(
+    std::span<const std::uint32_t> permutation) {
+  // The values seen so far, a bit each in words of 64; and how many were seen before each word
+  // within its group of 16 words, before each such group within its group of 16 groups, and so
+  // on for four levels: the values below one are the bits below it in its word and the counts
+  // of its word and of the groups that hold it. A value seen adds one after its word and each of
+  // those groups, 16 entries at a level, a few vector operations.
+  const std::size_t n = permutation.size();
+  const std::size_t words = (n + 63) / 64;
+  const auto groups_of = [](std::size_t entries) { return (entries + 15) / 16 * 16; };
+  std::vector<std::uint64_t> seen(words, 0);
+  std::vector<std::uint16_t> words_before(groups_of(words), 0);                // up to 960
+  std::vector<std::uint16_t> groups_before(groups_of((words + 15) / 16), 0);  // up to 15,360
+  std::vector<std::uint32_t> larger_before(groups_of((words + 255) / 256), 0);
+  std::vector<std::uint32_t> largest_before(16, 0);
+  std::uint64_t count = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint32_t word = permutation[i] / 64;
+    const std::uint64_t bit = std::uint64_t{1} << (permutation[i] % 64);
+    const std::uint64_t below = static_cast<std::uint64_t>(std::popcount(seen[word] & (bit - 1))) +
+                                words_before[word] + groups_before[word >> 4] +
+                                larger_before[word >> 8] + largest_before[word >> 12];
+    count += i - below;
+    seen[word] |= bit;
+    count_after(words_before, word);
+    count_after(groups_before, word >> 4);
+    count_after(larger_before, word >> 8);
+    count_after(largest_before, word >> 12);
+  }
+  return count;
+}
+
+template <int Kind>
+[[gnu::always_inline]] inline std::uint64_t inversions(std::span<const std::uint32_t> permutation) {
+  return permutation.size() <= kLevelledValues ? inversions_by_levels<Kind>(permutation)
+                                               : inversions_by_tree<Kind>(permutation);
+}
+
 [[gnu::target("popcnt")]] std::uint64_t inversions_with_popcnt(
     std::span<const std::uint32_t> permutation) {
   return inversions<1>(permutation);
 }
 
+[[gnu::target("avx2,popcnt")]] std::uint64_t inversions_with_avx2(
+    std::span<const std::uint32_t> permutation) {
+  return inversions<2>(permutation);
+}
+
 }  // namespace
 
 std::uint64_t permutation_inversions(std::span<const std::uint32_t> permutation) {
+  static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
   static const bool popcnt = __builtin_cpu_supports("popcnt");
+  if (avx2) return inversions_with_avx2(permutation);
   return popcnt ? inversions_with_popcnt(permutation) : inversions<0>(permutation);
 }
 
