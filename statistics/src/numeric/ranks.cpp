@@ -60,16 +60,23 @@ std::uint64_t* radix_sort_bits(std::uint64_t* words, std::uint64_t* spare, std::
   const int bits = (high - low + passes - 1) / passes;
   const std::uint64_t digit_mask = (std::uint64_t{1} << bits) - 1;
   std::array<std::array<std::uint32_t, kBuckets>, 3> counts{};
-  const auto count_digits = [&]<int P>() {
-    for (std::size_t k = 0; k < m; ++k)
-      for (int p = 0; p < P; ++p) ++counts[p][(words[k] >> (low + p * bits)) & digit_mask];
-  };
-  if (passes == 1)
-    count_digits.template operator()<1>();
-  else if (passes == 2)
-    count_digits.template operator()<2>();
-  else
-    count_digits.template operator()<3>();
+  // Every pass's digits counted in one read of the words.
+  const int low1 = low + bits;
+  const int low2 = low + 2 * bits;
+  if (passes == 1) {
+    for (std::size_t k = 0; k < m; ++k) ++counts[0][(words[k] >> low) & digit_mask];
+  } else if (passes == 2) {
+    for (std::size_t k = 0; k < m; ++k) {
+      ++counts[0][(words[k] >> low) & digit_mask];
+      ++counts[1][(words[k] >> low1) & digit_mask];
+    }
+  } else {
+    for (std::size_t k = 0; k < m; ++k) {
+      ++counts[0][(words[k] >> low) & digit_mask];
+      ++counts[1][(words[k] >> low1) & digit_mask];
+      ++counts[2][(words[k] >> low2) & digit_mask];
+    }
+  }
   std::uint64_t* from = words;
   std::uint64_t* to = spare;
   for (int p = 0; p < passes; ++p) {
