@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <span>
 #include <vector>
 
 #include "model.h"
@@ -56,6 +57,16 @@ void BM_RankFloats(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(tn::stats::rank_floats(xs));
 }
 BENCHMARK(BM_RankFloats)->ArgName("digits")->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
+// Many short lists, as the blocks of a Friedman test give them: 1,000 lists of `items` values.
+void BM_RankShortFloats(benchmark::State& state) {
+  const std::vector<double> xs = normal_values(0, 50.0, 10.0, false);
+  const auto items = static_cast<std::size_t>(state.range(0));
+  for (auto _ : state)
+    for (std::size_t start = 0; start + items <= 1000 * items; start += items)
+      benchmark::DoNotOptimize(tn::stats::rank_floats(std::span(xs).subspan(start, items)));
+}
+BENCHMARK(BM_RankShortFloats)->ArgName("items")->Arg(4)->Arg(30)->Unit(benchmark::kMicrosecond);
 
 void BM_PermutationInversions(benchmark::State& state) {
   const std::vector<std::uint32_t> order = tn::stats::stable_float_order(values(state, 0, 50.0));

@@ -171,23 +171,37 @@ std::vector<std::uint32_t> stable_float_order(std::span<const double> xs) {
 namespace {
 
 // The ranking of n items by their keys (as order_key makes them); keys[0 .. n) is written.
-FloatRanking rank_keys(std::unique_ptr<std::uint64_t[]> keys, std::size_t n) {
+// Working room of n items that is written before it is read: on the stack for a few items, on
+// the heap for more.
+template <class T>
+class Room {
+ public:
+  explicit Room(std::size_t n) : heap_(n < kFewItems ? nullptr : new T[n]) {}
+  T* data() { return heap_ ? heap_.get() : few_.data(); }
+
+ private:
+  std::array<T, kFewItems> few_;
+  std::unique_ptr<T[]> heap_;
+};
+
+FloatRanking rank_keys(const std::uint64_t* keys, std::size_t n) {
   FloatRanking ranking;
   ranking.order.resize(n);
   ranking.rank.resize(n);
   ranking.starts.reserve(n + 1);
   ranking.starts.push_back(0);
   if (n == 0) return ranking;
-  // Working room that is written before it is read.
-  const std::unique_ptr<std::uint8_t[]> tied(new std::uint8_t[n]);
-  const std::unique_ptr<std::uint64_t[]> scratch(new std::uint64_t[2 * n]);
-  const std::unique_ptr<std::uint32_t[]> spare_places(new std::uint32_t[n]);
-  order_by_keys(keys.get(), ranking.order.data(), tied.get(), n, scratch.get(),
-                spare_places.get(), true);
+  // A few items are sorted without the room of the radix sort.
+  Room<std::uint8_t> tied(n);
+  const bool few = n < kFewItems;
+  const std::unique_ptr<std::uint64_t[]> scratch(few ? nullptr : new std::uint64_t[2 * n]);
+  const std::unique_ptr<std::uint32_t[]> spare_places(few ? nullptr : new std::uint32_t[n]);
+  order_by_keys(keys, ranking.order.data(), tied.data(), n, scratch.get(), spare_places.get(),
+                true);
   std::uint32_t rank = 0;
   ranking.rank[ranking.order[0]] = 0;
   for (std::size_t i = 1; i < n; ++i) {
-    if (!tied[i]) {
+    if (!tied.data()[i]) {
       ++rank;
       ranking.starts.push_back(static_cast<std::uint32_t>(i));
     }
@@ -201,9 +215,9 @@ FloatRanking rank_keys(std::unique_ptr<std::uint64_t[]> keys, std::size_t n) {
 }  // namespace
 
 FloatRanking rank_floats(std::span<const double> xs) {
-  std::unique_ptr<std::uint64_t[]> keys(new std::uint64_t[xs.size()]);
-  for (std::size_t i = 0; i < xs.size(); ++i) keys[i] = order_key(xs[i]);
-  return rank_keys(std::move(keys), xs.size());
+  Room<std::uint64_t> keys(xs.size());
+  for (std::size_t i = 0; i < xs.size(); ++i) keys.data()[i] = order_key(xs[i]);
+  return rank_keys(keys.data(), xs.size());
 }
 
 std::optional<FloatRanking> rank_float_lists(std::span<const PyValue> lists) {
@@ -213,16 +227,16 @@ std::optional<FloatRanking> rank_float_lists(std::span<const PyValue> lists) {
     n += ReadBorrow<ListObject>(list_object(list)).size();
   }
   if (n >= std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
-  std::unique_ptr<std::uint64_t[]> keys(new std::uint64_t[n]);
+  Room<std::uint64_t> keys(n);
   std::size_t k = 0;
   for (const PyValue& list : lists) {
     const ReadBorrow<ListObject> items(list_object(list));
     for (const PyValue& item : items) {
       if (!item.is_float() || std::isnan(item.as_float())) return std::nullopt;
-      keys[k++] = order_key(item.as_float());
+      keys.data()[k++] = order_key(item.as_float());
     }
   }
-  return rank_keys(std::move(keys), n);
+  return rank_keys(keys.data(), n);
 }
 
 PyResult tie_group_sizes_of(const FloatRanking& ranking) {
