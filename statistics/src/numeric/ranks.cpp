@@ -164,10 +164,6 @@ void order_by_keys(const std::uint64_t* keys, std::uint32_t* places, std::uint8_
 
 }  // namespace
 
-std::vector<std::uint32_t> stable_float_order(std::span<const double> xs) {
-  return rank_floats(xs).order;
-}
-
 namespace {
 
 // The ranking of n items by their keys (as order_key makes them); keys[0 .. n) is written.

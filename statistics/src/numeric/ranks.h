@@ -63,9 +63,6 @@ class EqualValueCounter {
 // count, and works as the runtime's stable sort and == work on the floats: ascending, 0.0 and
 // -0.0 equal.
 
-// The stable sorting permutation of xs.
-std::vector<std::uint32_t> stable_float_order(std::span<const double> xs);
-
 // xs ranked once: the stable sorting permutation, the rank of each item counted in distinct
 // values (0 for the smallest, one rank for equal values), and where each rank's run of equal
 // values starts in the sorted order: rank r holds the sorted positions starts[r] ..
