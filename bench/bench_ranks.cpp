@@ -1,12 +1,13 @@
-// The rank-based procedures without the reading of their lists: the ordering of 100,000 floats,
-// their ranks, the inversions of a permutation, and the cores of Spearman's and Kendall's
-// correlations and of the Mann-Whitney test on lists of floats. The argument "digits" is 0 for
-// values of full precision and 1 for values rounded to one decimal (many ties).
+// The rank-based procedures without the reading of their lists: the ranking of 100,000 floats
+// and of many short lists, the inversions of a permutation, and the cores of Spearman's and
+// Kendall's correlations and of the Mann-Whitney test on lists of floats. The argument "digits"
+// is 0 for values of full precision and 1 for values rounded to one decimal (many ties).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <span>
 #include <vector>
 
 #include "model.h"
@@ -45,20 +46,24 @@ std::vector<double> values(const benchmark::State& state, std::uint64_t stream, 
   return normal_values(stream, mu, 10.0, state.range(0) == 1);
 }
 
-void BM_StableFloatOrder(benchmark::State& state) {
-  const std::vector<double> xs = values(state, 0, 50.0);
-  for (auto _ : state) benchmark::DoNotOptimize(tn::stats::stable_float_order(xs));
-}
-BENCHMARK(BM_StableFloatOrder)->ArgName("digits")->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
-
 void BM_RankFloats(benchmark::State& state) {
   const std::vector<double> xs = values(state, 0, 50.0);
   for (auto _ : state) benchmark::DoNotOptimize(tn::stats::rank_floats(xs));
 }
 BENCHMARK(BM_RankFloats)->ArgName("digits")->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
+// Many short lists, as the blocks of a Friedman test give them: 1,000 lists of `items` values.
+void BM_RankShortFloats(benchmark::State& state) {
+  const std::vector<double> xs = normal_values(0, 50.0, 10.0, false);
+  const auto items = static_cast<std::size_t>(state.range(0));
+  for (auto _ : state)
+    for (std::size_t start = 0; start + items <= 1000 * items; start += items)
+      benchmark::DoNotOptimize(tn::stats::rank_floats(std::span(xs).subspan(start, items)));
+}
+BENCHMARK(BM_RankShortFloats)->ArgName("items")->Arg(4)->Arg(30)->Unit(benchmark::kMicrosecond);
+
 void BM_PermutationInversions(benchmark::State& state) {
-  const std::vector<std::uint32_t> order = tn::stats::stable_float_order(values(state, 0, 50.0));
+  const std::vector<std::uint32_t> order = tn::stats::rank_floats(values(state, 0, 50.0)).order;
   for (auto _ : state) benchmark::DoNotOptimize(tn::stats::permutation_inversions(order));
 }
 BENCHMARK(BM_PermutationInversions)

@@ -134,6 +134,53 @@ TEST(RankFloats, AgreesWithAStableSortByLessThan) {
   check("constant", std::vector<double>(1000, -0.0));
 }
 
+// Inversions of permutations against a merge sort's count, at sizes that reach each level of the
+// counts (a word of 64 values, groups of 16 words and of 16 such groups, and beyond) and past the
+// largest size those take.
+TEST(PermutationInversions, AgreeWithAMergeSortCount) {
+  const auto merge_count = [](std::vector<std::uint32_t> a) {
+    std::vector<std::uint32_t> b(a.size());
+    std::uint64_t count = 0;
+    for (std::size_t width = 1; width < a.size(); width *= 2) {
+      for (std::size_t lo = 0; lo < a.size(); lo += 2 * width) {
+        const std::size_t mid = std::min(lo + width, a.size());
+        const std::size_t hi = std::min(lo + 2 * width, a.size());
+        std::size_t i = lo;
+        std::size_t j = mid;
+        std::size_t k = lo;
+        while (i < mid && j < hi) {
+          if (a[j] < a[i]) {
+            count += mid - i;
+            b[k++] = a[j++];
+          } else {
+            b[k++] = a[i++];
+          }
+        }
+        while (i < mid) b[k++] = a[i++];
+        while (j < hi) b[k++] = a[j++];
+      }
+      a.swap(b);
+    }
+    return count;
+  };
+  std::mt19937_64 rng(11);
+  for (const std::size_t n : {std::size_t{0}, std::size_t{1}, std::size_t{64}, std::size_t{65},
+                              std::size_t{5000}, std::size_t{300000}, (std::size_t{1} << 22) + 1}) {
+    std::vector<std::uint32_t> p(n);
+    for (std::uint32_t i = 0; i < n; ++i) p[i] = i;
+    EXPECT_EQ(permutation_inversions(p), 0u) << n;
+    std::reverse(p.begin(), p.end());
+    EXPECT_EQ(permutation_inversions(p), n * (n - (n > 0)) / 2) << n;
+    // Rotated by k: each of the first n - k values stands before the k smaller ones.
+    const std::size_t k = n / 3;
+    for (std::uint32_t i = 0; i < n; ++i) p[i] = static_cast<std::uint32_t>((i + k) % n);
+    EXPECT_EQ(permutation_inversions(p), k * (n - k)) << n;
+    if (n > 300000) continue;  // the merge sort's count takes long
+    std::shuffle(p.begin(), p.end(), rng);
+    EXPECT_EQ(permutation_inversions(p), merge_count(p)) << n;
+  }
+}
+
 TEST(TieGroupSizes, CountsEqualValuesInFirstSeenOrder) {
   check_results({
       {"2s first",

@@ -24,7 +24,6 @@
 #include "runtime/procedure_io.h"
 #include "runtime/work_budget.h"
 #include "sample_statistics.h"
-#include "validators.h"
 
 namespace tn::stats {
 
@@ -61,16 +60,23 @@ std::uint64_t* radix_sort_bits(std::uint64_t* words, std::uint64_t* spare, std::
   const int bits = (high - low + passes - 1) / passes;
   const std::uint64_t digit_mask = (std::uint64_t{1} << bits) - 1;
   std::array<std::array<std::uint32_t, kBuckets>, 3> counts{};
-  const auto count_digits = [&]<int P>() {
-    for (std::size_t k = 0; k < m; ++k)
-      for (int p = 0; p < P; ++p) ++counts[p][(words[k] >> (low + p * bits)) & digit_mask];
-  };
-  if (passes == 1)
-    count_digits.template operator()<1>();
-  else if (passes == 2)
-    count_digits.template operator()<2>();
-  else
-    count_digits.template operator()<3>();
+  // Every pass's digits counted in one read of the words.
+  const int low1 = low + bits;
+  const int low2 = low + 2 * bits;
+  if (passes == 1) {
+    for (std::size_t k = 0; k < m; ++k) ++counts[0][(words[k] >> low) & digit_mask];
+  } else if (passes == 2) {
+    for (std::size_t k = 0; k < m; ++k) {
+      ++counts[0][(words[k] >> low) & digit_mask];
+      ++counts[1][(words[k] >> low1) & digit_mask];
+    }
+  } else {
+    for (std::size_t k = 0; k < m; ++k) {
+      ++counts[0][(words[k] >> low) & digit_mask];
+      ++counts[1][(words[k] >> low1) & digit_mask];
+      ++counts[2][(words[k] >> low2) & digit_mask];
+    }
+  }
   std::uint64_t* from = words;
   std::uint64_t* to = spare;
   for (int p = 0; p < passes; ++p) {
@@ -158,30 +164,40 @@ void order_by_keys(const std::uint64_t* keys, std::uint32_t* places, std::uint8_
 
 }  // namespace
 
-std::vector<std::uint32_t> stable_float_order(std::span<const double> xs) {
-  return rank_floats(xs).order;
-}
-
 namespace {
 
 // The ranking of n items by their keys (as order_key makes them); keys[0 .. n) is written.
-FloatRanking rank_keys(std::unique_ptr<std::uint64_t[]> keys, std::size_t n) {
+// Working room of n items that is written before it is read: on the stack for a few items, on
+// the heap for more.
+template <class T>
+class Room {
+ public:
+  explicit Room(std::size_t n) : heap_(n < kFewItems ? nullptr : new T[n]) {}
+  T* data() { return heap_ ? heap_.get() : few_.data(); }
+
+ private:
+  std::array<T, kFewItems> few_;
+  std::unique_ptr<T[]> heap_;
+};
+
+FloatRanking rank_keys(const std::uint64_t* keys, std::size_t n) {
   FloatRanking ranking;
   ranking.order.resize(n);
   ranking.rank.resize(n);
   ranking.starts.reserve(n + 1);
   ranking.starts.push_back(0);
   if (n == 0) return ranking;
-  // Working room that is written before it is read.
-  const std::unique_ptr<std::uint8_t[]> tied(new std::uint8_t[n]);
-  const std::unique_ptr<std::uint64_t[]> scratch(new std::uint64_t[2 * n]);
-  const std::unique_ptr<std::uint32_t[]> spare_places(new std::uint32_t[n]);
-  order_by_keys(keys.get(), ranking.order.data(), tied.get(), n, scratch.get(),
-                spare_places.get(), true);
+  // A few items are sorted without the room of the radix sort.
+  Room<std::uint8_t> tied(n);
+  const bool few = n < kFewItems;
+  const std::unique_ptr<std::uint64_t[]> scratch(few ? nullptr : new std::uint64_t[2 * n]);
+  const std::unique_ptr<std::uint32_t[]> spare_places(few ? nullptr : new std::uint32_t[n]);
+  order_by_keys(keys, ranking.order.data(), tied.data(), n, scratch.get(), spare_places.get(),
+                true);
   std::uint32_t rank = 0;
   ranking.rank[ranking.order[0]] = 0;
   for (std::size_t i = 1; i < n; ++i) {
-    if (!tied[i]) {
+    if (!tied.data()[i]) {
       ++rank;
       ranking.starts.push_back(static_cast<std::uint32_t>(i));
     }
@@ -195,9 +211,9 @@ FloatRanking rank_keys(std::unique_ptr<std::uint64_t[]> keys, std::size_t n) {
 }  // namespace
 
 FloatRanking rank_floats(std::span<const double> xs) {
-  std::unique_ptr<std::uint64_t[]> keys(new std::uint64_t[xs.size()]);
-  for (std::size_t i = 0; i < xs.size(); ++i) keys[i] = order_key(xs[i]);
-  return rank_keys(std::move(keys), xs.size());
+  Room<std::uint64_t> keys(xs.size());
+  for (std::size_t i = 0; i < xs.size(); ++i) keys.data()[i] = order_key(xs[i]);
+  return rank_keys(keys.data(), xs.size());
 }
 
 std::optional<FloatRanking> rank_float_lists(std::span<const PyValue> lists) {
@@ -207,16 +223,16 @@ std::optional<FloatRanking> rank_float_lists(std::span<const PyValue> lists) {
     n += ReadBorrow<ListObject>(list_object(list)).size();
   }
   if (n >= std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
-  std::unique_ptr<std::uint64_t[]> keys(new std::uint64_t[n]);
+  Room<std::uint64_t> keys(n);
   std::size_t k = 0;
   for (const PyValue& list : lists) {
     const ReadBorrow<ListObject> items(list_object(list));
     for (const PyValue& item : items) {
       if (!item.is_float() || std::isnan(item.as_float())) return std::nullopt;
-      keys[k++] = order_key(item.as_float());
+      keys.data()[k++] = order_key(item.as_float());
     }
   }
-  return rank_keys(std::move(keys), n);
+  return rank_keys(keys.data(), n);
 }
 
 PyResult tie_group_sizes_of(const FloatRanking& ranking) {
@@ -235,10 +251,12 @@ PyResult tie_group_sizes_of(const FloatRanking& ranking) {
 
 namespace {
 
-// permutation_inversions, compiled once for the baseline instruction set and once with the
-// processor's population count (the same counts; the library's count is several times slower).
+// permutation_inversions, compiled once for the baseline instruction set, once with the
+// processor's population count (the library's count is several times slower) and once with its
+// 256-bit vector operations as well: the same counts.
 template <int>
-[[gnu::always_inline]] inline std::uint64_t inversions(std::span<const std::uint32_t> permutation) {
+[[gnu::always_inline]] inline std::uint64_t inversions_by_tree(
+    std::span<const std::uint32_t> permutation) {
   // The values seen so far, a bit each, and a Fenwick tree of how many were seen in each block
   // of 64: the values below one are those of the blocks before its own and the bits below it.
   const std::size_t blocks = (permutation.size() + 63) / 64;
@@ -257,21 +275,82 @@ template <int>
   return count;
 }
 
+// The most values the counts by levels below take: 2^22, four levels of 16 above words of 64.
+constexpr std::size_t kLevelledValues = std::size_t{1} << 22;
+
+// For each place a of a group of 16, the lanes after it: lane t is 1 for t > a.
+template <class T>
+constexpr std::array<std::array<T, 16>, 16> kLanesAfter = [] {
+  std::array<std::array<T, 16>, 16> lanes{};
+  for (std::size_t a = 0; a < 16; ++a)
+    for (std::size_t t = 0; t < 16; ++t) lanes[a][t] = t > a ? 1 : 0;
+  return lanes;
+}();
+
+// Adds one to the entries after entry k in its group of 16.
+template <class T>
+[[gnu::always_inline]] inline void count_after(std::vector<T>& entries, std::uint32_t k) {
+  T* group = &entries[k & ~15u];
+  const std::array<T, 16>& lanes = kLanesAfter<T>[k & 15];
+  for (std::size_t t = 0; t < 16; ++t) group[t] += lanes[t];
+}
+
+template <int>
+[[gnu::always_inline]] inline std::uint64_t inversions_by_levels(
+    std::span<const std::uint32_t> permutation) {
+  // The values seen so far, a bit each in words of 64; and how many were seen before each word
+  // within its group of 16 words, before each such group within its group of 16 groups, and so
+  // on for four levels: the values below one are the bits below it in its word and the counts
+  // of its word and of the groups that hold it. A value seen adds one after its word and each of
+  // those groups, 16 entries at a level, a few vector operations.
+  const std::size_t n = permutation.size();
+  const std::size_t words = (n + 63) / 64;
+  const auto groups_of = [](std::size_t entries) { return (entries + 15) / 16 * 16; };
+  std::vector<std::uint64_t> seen(words, 0);
+  std::vector<std::uint16_t> words_before(groups_of(words), 0);                // up to 960
+  std::vector<std::uint16_t> groups_before(groups_of((words + 15) / 16), 0);  // up to 15,360
+  std::vector<std::uint32_t> larger_before(groups_of((words + 255) / 256), 0);
+  std::vector<std::uint32_t> largest_before(16, 0);
+  std::uint64_t count = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint32_t word = permutation[i] / 64;
+    const std::uint64_t bit = std::uint64_t{1} << (permutation[i] % 64);
+    const std::uint64_t below = static_cast<std::uint64_t>(std::popcount(seen[word] & (bit - 1))) +
+                                words_before[word] + groups_before[word >> 4] +
+                                larger_before[word >> 8] + largest_before[word >> 12];
+    count += i - below;
+    seen[word] |= bit;
+    count_after(words_before, word);
+    count_after(groups_before, word >> 4);
+    count_after(larger_before, word >> 8);
+    count_after(largest_before, word >> 12);
+  }
+  return count;
+}
+
+template <int Kind>
+[[gnu::always_inline]] inline std::uint64_t inversions(std::span<const std::uint32_t> permutation) {
+  return permutation.size() <= kLevelledValues ? inversions_by_levels<Kind>(permutation)
+                                               : inversions_by_tree<Kind>(permutation);
+}
+
 [[gnu::target("popcnt")]] std::uint64_t inversions_with_popcnt(
     std::span<const std::uint32_t> permutation) {
   return inversions<1>(permutation);
 }
 
+[[gnu::target("avx2,popcnt")]] std::uint64_t inversions_with_avx2(
+    std::span<const std::uint32_t> permutation) {
+  return inversions<2>(permutation);
+}
+
 }  // namespace
 
 std::uint64_t permutation_inversions(std::span<const std::uint32_t> permutation) {
+  static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
   static const bool popcnt = __builtin_cpu_supports("popcnt");
+  if (avx2) return inversions_with_avx2(permutation);
   return popcnt ? inversions_with_popcnt(permutation) : inversions<0>(permutation);
-}
-
-bool rankable(std::span<const double> xs) {
-  return xs.size() < std::numeric_limits<std::uint32_t>::max() &&
-         std::none_of(xs.begin(), xs.end(), [](double x) { return std::isnan(x); });
 }
 
 PyValue rank_key_closure(PyValue xs) {
@@ -356,8 +435,7 @@ PyResult average_ranks(const PyValue& xs) {
 
 PyResult average_ranks_with_ranking(const PyValue& xs, std::optional<FloatRanking>& ranking) {
   ranking.reset();
-  if (const auto floats = floats_if_float_list(xs); floats && rankable(*floats)) {
-    ranking = rank_floats(*floats);
+  if ((ranking = rank_float_lists({&xs, 1}))) {
     return float_average_ranks(*ranking);
   }
   TN_TRY(const PyValue length, builtin_len(xs));
@@ -439,8 +517,8 @@ PyResult tie_group_sizes(const PyValue& xs) {
   // Floats, the usual data: the groups of equal values are the runs of their stable sorted
   // order, each first seen at its run's first index; the step of each item's count and of each
   // group's test against 1 are charged at once.
-  if (const auto floats = floats_if_float_list(xs); floats && rankable(*floats))
-    return tie_group_sizes_of(rank_floats(*floats));
+  if (const std::optional<FloatRanking> ranking = rank_float_lists({&xs, 1}))
+    return tie_group_sizes_of(*ranking);
   EqualValueCounter counter;
   TN_TRY(ValueIter it, value_iter(xs));
   while (std::optional<PyValue> v = value_iter_next(it)) TN_CHECK(counter.count(*v));

@@ -59,14 +59,9 @@ class EqualValueCounter {
   std::vector<std::size_t> without_double_;
 };
 
-// Native paths on doubles. Each takes doubles none of which is a NaN (rankable) and works as the
-// runtime's stable sort and == work on the floats: ascending, 0.0 and -0.0 equal.
-
-// Whether xs can be ranked natively: no NaN, and fewer items than 32-bit indices count.
-bool rankable(std::span<const double> xs);
-
-// The stable sorting permutation of xs.
-std::vector<std::uint32_t> stable_float_order(std::span<const double> xs);
+// Native paths on doubles. Each takes doubles none of which is a NaN, fewer than 32-bit indices
+// count, and works as the runtime's stable sort and == work on the floats: ascending, 0.0 and
+// -0.0 equal.
 
 // xs ranked once: the stable sorting permutation, the rank of each item counted in distinct
 // values (0 for the smallest, one rank for equal values), and where each rank's run of equal
@@ -88,8 +83,9 @@ struct FloatRanking {
   }
 };
 FloatRanking rank_floats(std::span<const double> xs);
-// rank_floats of the items of these lists one after the other, read in place; nothing when an
-// item is not a float, is a NaN, or a list is not a list, or when there are too many items.
+// rank_floats of the items of these lists one after the other, read in place; nothing when one
+// of them is not a list, an item is not a float or is a NaN, or they hold more items than
+// 32-bit indices count.
 std::optional<FloatRanking> rank_float_lists(std::span<const PyValue> lists);
 
 // The steps that average_ranks charges for the floats `ranking` ranks: three for each run of
@@ -99,10 +95,10 @@ inline std::uint64_t average_rank_steps(const FloatRanking& ranking) {
 }
 
 // pearson_r(average_ranks(xs), average_ranks(ys)) for the lists of n items that x and y rank,
-// with the steps of all three and pearson_r's refusal, computed from whole numbers: ranks are
-// halves of whole numbers, so every deviation from their mean, every product and square of two
-// and every sum of those is exact below 2^53 and the sums round once, as math.fsum rounds them.
-// Nothing when n is too large for those sums to stay within 64 bits.
+// with the steps of all three and pearson_r's refusal, computed from whole numbers: ranks and
+// their mean are halves of whole numbers, so every deviation, product and square is exact, the
+// sums are whole numbers of quarters, summed exactly in 64-bit integers and rounded once, as
+// math.fsum rounds them. Nothing when n is too large for those sums to stay within 64 bits.
 std::optional<PyResult> rank_correlation(const FloatRanking& x, const FloatRanking& y);
 
 // tie_group_sizes of the ranked floats, with the steps it charges (one an item, one a group).
