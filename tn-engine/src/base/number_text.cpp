@@ -433,17 +433,43 @@ std::size_t append_plain_decimals(std::string_view text, std::size_t pos,
   const auto separator = [&separators](char c) {
     return separators[static_cast<unsigned char>(c)];
   };
+  bool short_fractions = true;
   for (std::size_t read = 0; read < limit; ++read) {
     while (p != end && separator(*p)) ++p;
     if (end - p < kRoom) break;
     const bool negative = *p == '-';
     const char* q = p + (negative ? 1 : 0);
     std::uint64_t digits = 0;
-    const int whole = digit_run_of_16(q, digits);
-    if (whole == 0 || whole == 16) break;
-    q += whole;
+    int whole = 0;
     int fraction = 0;
-    if (*q == '.') {
+    // The short decimals of everyday data ("50.1", "-7.25"): the whole part and the point within
+    // a word, and no more than 7 digits in all, read as one run with the point taken out. Either
+    // way of reading gives the same digits.
+    const std::uint64_t first = load_word(q);
+    const int first_count = std::countr_zero(first_non_digit(first)) / 8;
+    if (first_count == 0) break;
+    if (first_count < 8) {
+      whole = first_count;
+      if (short_fractions && q[whole] == '.') {
+        const std::uint64_t below = (std::uint64_t{1} << (8 * whole)) - 1;
+        const std::uint64_t joined = (first & below) | ((first >> 8) & ~below) |
+                                     std::uint64_t{static_cast<unsigned char>(q[8])} << 56;
+        const int count = std::countr_zero(first_non_digit(joined)) / 8;
+        if (count > whole && count < 8) {
+          digits = leading_digits_value(joined, count);
+          fraction = count - whole;
+        }
+        // Lists are mostly written alike: after a longer fraction, the joined run is not tried.
+        short_fractions = count < 8;
+      }
+      if (fraction == 0) digits = leading_digits_value(first, whole);
+      q += whole + (fraction == 0 ? 0 : 1 + fraction);
+    } else {
+      whole = digit_run_of_16(q, digits);
+      if (whole == 16) break;
+      q += whole;
+    }
+    if (fraction == 0 && *q == '.') {
       std::uint64_t fraction_digits = 0;
       fraction = digit_run_of_16(q + 1, fraction_digits);
       if (fraction == 16 && whole <= 3) {
