@@ -379,7 +379,24 @@ class FsumRun {
   bool any_special_ = false;
 };
 
+// The compensated sum of items that are all floats, when it settles the sum.
+std::optional<double> compensated_float_items_sum(std::span<const PyValue> items) {
+  for (const PyValue& item : items)
+    if (!item.is_float()) return std::nullopt;
+  CompensatedSum quick;
+  std::array<double, 256> block;
+  for (std::size_t start = 0; start < items.size(); start += block.size()) {
+    const std::size_t count = std::min(block.size(), items.size() - start);
+    for (std::size_t k = 0; k < count; ++k) block[k] = items[start + k].as_float();
+    quick.add(std::span<const double>(block.data(), count));
+  }
+  return quick.rounded();
+}
+
 PyResult fsum_of(std::span<const PyValue> items) {
+  // Most sums of floats are settled by the compensated sum; the others are summed exactly.
+  if (items.size() > 4)
+    if (const std::optional<double> sum = compensated_float_items_sum(items)) return float_value(*sum);
   FsumRun run;
   // The items' floats go to the sum a block at a time.
   std::array<double, 256> block;
@@ -418,6 +435,9 @@ PyResult fsum_floats(std::span<const double> xs) {
   // A few items are summed by their partials at once: the same sum, without the exact sum's
   // digits to clear and read.
   if (xs.size() <= 4) return fsum_by_partials(xs);
+  CompensatedSum quick;
+  quick.add(xs);
+  if (const std::optional<double> sum = quick.rounded()) return float_value(*sum);
   FsumRun run;
   if (!run.add(xs)) return fsum_by_partials(xs);
   return run.result();
@@ -425,6 +445,23 @@ PyResult fsum_floats(std::span<const double> xs) {
 
 std::optional<PartSums> fsum_parts(std::span<const std::span<const double>> parts) {
   PartSums sums;
+  // Most sums are settled by the compensated sums; the others are summed exactly.
+  CompensatedSum quick_total;
+  for (const std::span<const double> part : parts) {
+    CompensatedSum quick;
+    quick.add(part);
+    const std::optional<double> sum = quick.rounded();
+    if (!sum) break;
+    sums.parts.push_back(*sum);
+    quick_total.add(quick);
+  }
+  if (sums.parts.size() == parts.size()) {
+    if (const std::optional<double> total = quick_total.rounded()) {
+      sums.total = *total;
+      return sums;
+    }
+  }
+  sums.parts.clear();
   ExactSum total;
   for (const std::span<const double> part : parts) {
     ExactSum sum;
