@@ -94,9 +94,10 @@ std::string request_text(const char* key, const Inputs& inputs) {
 
 // Reads the request text and solves it, as the desktop's compute job does.
 tn::Answer solve_text(const std::string& text) {
-  const tn::json::ReadResult request = tn::json::read(text);
+  tn::json::ReadResult request = tn::json::read(text);
   const tn::json::Value* key = request.value->find("key");
-  const tn::RequestInputs inputs = tn::figures::request_input_pairs(request.value->find("inputs"));
+  const tn::RequestInputs inputs =
+      tn::figures::take_request_input_pairs(request.value->find("inputs"));
   return tn::solve(tn::stats::statistics_model(), key->text(), inputs, std::nullopt);
 }
 

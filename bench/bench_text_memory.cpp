@@ -97,8 +97,9 @@ void BM_TextMeanPeakHeap(benchmark::State& state) {
     const std::int64_t before = g_current.load();
     g_peak.store(before);
     {
-      const tn::json::ReadResult read = tn::json::read(text);
-      const tn::RequestInputs pairs = tn::figures::request_input_pairs(read.value->find("inputs"));
+      tn::json::ReadResult read = tn::json::read(text);
+      const tn::RequestInputs pairs =
+          tn::figures::take_request_input_pairs(read.value->find("inputs"));
       tn::Answer answer = tn::solve(model, "mean", pairs, std::nullopt);
       if (answer.outcome != "SOLVED") state.SkipWithError(answer.message.c_str());
       benchmark::DoNotOptimize(answer);

@@ -60,6 +60,10 @@ const Value* Value::find(std::string_view name) const {
   return kind_ == Kind::Object ? object_.find(name) : nullptr;
 }
 
+Value* Value::find(std::string_view name) {
+  return kind_ == Kind::Object ? object_.find(name) : nullptr;
+}
+
 std::optional<std::int64_t> Value::as_int64() const {
   if (kind_ != Kind::Number) return std::nullopt;
   return parse_int64(text_);
@@ -548,5 +552,7 @@ std::string write(const Value& value) {
   write_value(out, value);
   return out;
 }
+
+void write_to(std::string& out, const Value& value) { write_value(out, value); }
 
 }  // namespace tn::json

@@ -103,13 +103,16 @@ void destroy_heap(ValueKind kind, HeapObject* object) noexcept {
   // one from a work list, so the stack depth stays bounded however deep the nesting.
   std::vector<PyValue> nested;
   // A list of finite floats holds no containers: the walk over its items is not needed.
-  if (kind != ValueKind::List || !static_cast<ListObject*>(object)->holds_finite_floats())
-    move_out_nested(kind, object, nested);
+  const auto take_nested = [&nested](ValueKind k, HeapObject* o) {
+    if (k != ValueKind::List || !static_cast<ListObject*>(o)->holds_finite_floats())
+      move_out_nested(k, o, nested);
+  };
+  take_nested(kind, object);
   delete_payload(kind, object);
   while (!nested.empty()) {
     PyValue last = std::move(nested.back());
     nested.pop_back();
-    move_out_nested(last.kind(), last.heap(), nested);
+    take_nested(last.kind(), last.heap());
   }
 }
 
