@@ -51,7 +51,8 @@ InputValue json_to_input_value(const json::Value& value) {
 
 InputValue json_to_input_value(json::Value&& value) {
   if (value.is_string()) return InputValue::text(value.take_text());
-  return json_to_input_value(std::as_const(value));
+  if (value.is_number()) return json_to_input_value(std::as_const(value));
+  return InputValue::json(std::move(value));
 }
 
 double json_number_input(const json::Value& number) {
