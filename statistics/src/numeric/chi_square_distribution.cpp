@@ -42,13 +42,7 @@ Result<double> chi2_tail_of_floats(double x, double df, std::size_t tail, Lgamma
 }
 
 Result<double> chi2_quantile_of_floats(double p, double df) {
-  TN_STEP();
-  if (0.0 < p) {
-    TN_STEP();
-    if (!(p < 1.0)) return value_error("a probability strictly between 0 and 1 is required");
-  } else {
-    return value_error("a probability strictly between 0 and 1 is required");
-  }
+  TN_CHECK(require_open_probability_of_floats(p));
   TN_STEP();
   LgammaMemo memo;
   if (p <= 0.5) {

@@ -48,13 +48,7 @@ Result<std::pair<double, double>> f_tails_of_floats(double f, double df1, double
 }
 
 Result<double> f_quantile_of_floats(double p, double df1, double df2) {
-  TN_STEP();
-  if (0.0 < p) {
-    TN_STEP();
-    if (!(p < 1.0)) return value_error("a probability strictly between 0 and 1 is required");
-  } else {
-    return value_error("a probability strictly between 0 and 1 is required");
-  }
+  TN_CHECK(require_open_probability_of_floats(p));
   TN_STEP();
   LgammaMemo memo;
   if (p <= 0.5) {

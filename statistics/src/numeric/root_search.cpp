@@ -72,6 +72,15 @@ Result<double> bisect_floats(const FloatFunction& f, double target, double lo, d
 
 }  // namespace
 
+Result<void> require_open_probability_of_floats(double p) {
+  TN_STEP();
+  if (0.0 < p) {
+    TN_STEP();
+    if (p < 1.0) return {};
+  }
+  return value_error("a probability strictly between 0 and 1 is required");
+}
+
 Result<double> bisection_root_lower_of_floats(const FloatFunction& f, double target, double lo,
                                               double hi) {
   return bisect_floats(f, target, lo, hi, true);

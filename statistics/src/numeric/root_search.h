@@ -31,6 +31,10 @@ Result<double> bisection_root_lower_of_floats(const FloatFunction& f, double tar
 Result<double> bisection_root_upper_of_floats(const FloatFunction& f, double target, double lo,
                                               double hi);
 
+// The check that opens the quantile searches on doubles, with the steps of its two comparisons
+// (0.0 < p, then p < 1.0): p strictly between 0 and 1, else a ValueError saying so.
+Result<void> require_open_probability_of_floats(double p);
+
 // Whether the root lies above x (f at x still short of its target); an error stops the search.
 using ShortOfRoot = std::function<Result<bool>(const PyValue& x)>;
 

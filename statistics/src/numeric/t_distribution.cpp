@@ -54,13 +54,7 @@ Result<double> t_two_sided_p_of_floats(double t, double df, LgammaMemo* memo) {
 }
 
 Result<double> t_quantile_of_floats(double p, double df) {
-  TN_STEP();
-  if (0.0 < p) {
-    TN_STEP();
-    if (!(p < 1.0)) return value_error("a probability strictly between 0 and 1 is required");
-  } else {
-    return value_error("a probability strictly between 0 and 1 is required");
-  }
+  TN_CHECK(require_open_probability_of_floats(p));
   if (p == 0.5) return 0.0;
   TN_STEP();
   if (p < 0.5) {
