@@ -7,6 +7,7 @@
 namespace tn::stats {
 
 Result<bool> is_finite(const PyValue& v) {
+  if (v.is_float()) return std::isfinite(v.as_float());  // math.isfinite of a float
   TN_TRY(const PyValue finite, math_call("isfinite", v));
   return finite.as_bool();
 }

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "runtime/conversions.h"
 #include "runtime/math_module.h"
 #include "runtime/work_budget.h"
+#include "validators.h"
 
 namespace tn::stats {
 
@@ -48,6 +51,10 @@ Result<bool> all_values_equal(const PyValue& xs) {
   return values_equal(n, int_value(0));
 }
 
+Result<bool> all_values_equal(std::span<const double> xs) {
+  return xs.empty() || std::all_of(xs.begin() + 1, xs.end(), [&](double x) { return x == xs[0]; });
+}
+
 PyResult items_of_nonzero_weight(const PyValue& xs, const PyValue& ws) {
   std::vector<PyValue> weighted;
   TN_TRY(ValueIter x_it, value_iter(xs));
@@ -74,6 +81,29 @@ PyResult mean_of(const PyValue& xs) {
   return mean_from_sum(xs, total);
 }
 
+PyResult mean_of_floats(std::span<const double> xs) {
+  TN_TRY(const PyValue total, fsum_floats(xs));
+  const std::span<const double> parts[] = {xs};
+  return mean_of_float_parts(parts, total.as_float());
+}
+
+PyResult mean_of_float_parts(std::span<const std::span<const double>> parts, double total) {
+  // mean_of_equal_values' shared non-zero float, or the sum over the count: a step either way.
+  std::optional<double> first;
+  bool equal = true;
+  std::size_t count = 0;
+  for (const std::span<const double> part : parts) {
+    count += part.size();
+    if (!first && !part.empty()) first = part.front();
+    if (first)
+      equal = equal && std::ranges::all_of(part, [&](double x) { return x == *first; });
+  }
+  TN_CHECK(work_tick());
+  if (first && equal && *first != 0.0) return float_value(*first);
+  if (count == 0) return zero_division_error();
+  return float_value(total / static_cast<double>(count));
+}
+
 PyResult mean_from_sum(const PyValue& xs, const PyValue& total) {
   TN_TRY(std::optional<PyValue> shared, mean_of_equal_values(xs));
   if (shared) return std::move(*shared);
@@ -83,50 +113,125 @@ PyResult mean_from_sum(const PyValue& xs, const PyValue& total) {
 
 namespace {
 
-// The squares (x - m) ** 2 of a list of floats, with the steps their subtractions charge, as
-// plain floats: the same floats and errors, in the same order, as the runtime's operators give,
-// without a list of values to make and read again. Nothing when xs is not a list of floats only.
-std::optional<Result<std::vector<double>>> float_squared_deviations(const PyValue& xs, double m) {
-  if (!xs.is_list()) return std::nullopt;
-  const ReadBorrow<ListObject> items(list_object(xs));
-  if (!std::ranges::all_of(items, [](const PyValue& x) { return x.is_float(); }))
-    return std::nullopt;
-  std::vector<double> squares(items.size());
-  // A block at a time: first every difference and product with pow's quick test, then the steps
-  // and the few squares that need pow, in the items' order. The steps of a run of quick squares
-  // are charged at once, before the next square that needs pow.
-  constexpr std::size_t kBlock = 256;
-  std::array<std::uint16_t, kBlock> slow;  // the block's items that need pow, in order
-  for (std::size_t start = 0; start < items.size(); start += kBlock) {
-    const std::size_t count = std::min(kBlock, items.size() - start);
-    std::size_t slow_count = 0;
-    for (std::size_t k = 0; k < count; ++k) {
-      const double d = items[start + k].as_float() - m;  // value_sub's float
-      const double product = d * d;
-      squares[start + k] = product;
-      // Noted without a branch: which squares need pow is as good as random.
-      slow[slow_count] = static_cast<std::uint16_t>(k);
-      slow_count += square_is_product(d, product) ? 0 : 1;
-    }
-    std::size_t charged = 0;  // items of the block whose step is charged
-    for (std::size_t j = 0; j < slow_count; ++j) {
-      const std::size_t k = slow[j];
-      TN_CHECK(work_ticks(k + 1 - charged));
-      charged = k + 1;
-      TN_TRY(squares[start + k], float_square_by_pow(items[start + k].as_float() - m));
-    }
-    TN_CHECK(work_ticks(count - charged));
-  }
-  return squares;
+// Whether pow gives the product d * d as the square of d, from the product's exact error, without
+// a branch: the runtime's test (square_error_is_small), and a closer one for squares within 2^-64
+// to 2^64. pow's error is within 0.509 of a last place from its exponential, plus 1.3 * 2^-15 of a
+// last place for each unit of |2 log d| from its logarithm (the bound its authors give, 0.54 over
+// the whole range): below 0.511 of a last place for those squares. A square there within 15/32 of
+// a last place of the product cannot come nearer to another float, and pow gives the product.
+[[gnu::always_inline]] inline bool square_is_close(double product, double error) {
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(product);
+  const std::uint64_t biased = bits >> 52;  // with the sign bit, set only for a NaN
+  const bool moderate = biased - (1023 - 64) < 128;
+  const bool in_range = biased - 201 < 2000 - 201;
+  const bool power_of_two = (bits & ((std::uint64_t{1} << 52) - 1)) == 0;
+  // The last place of the product, for the biased exponents in range (no test holds outside it).
+  const double last_place = std::bit_cast<double>(((biased - 52) & 0x7ff) << 52);
+  const double margin = moderate ? 0.46875 : in_range ? 0.4375 : 0.0;
+  return !power_of_two & (std::fabs(error) < last_place * margin);
 }
+
+// The squares of a block's floats d: `values` holds the d and gets their products, `ds` a copy of
+// the d, and needs_pow[k] is 1 where the product is not the square that pow gives, 0 elsewhere.
+// `Fused` finds each product's exact error with a fused multiply-add, on processors that have one,
+// and leaves fewer squares to pow; the squares are the same.
+template <bool Fused>
+[[gnu::always_inline]] inline void quick_squares(double* __restrict values, double* __restrict ds,
+                                                 std::uint8_t* __restrict needs_pow,
+                                                 std::size_t count) {
+  for (std::size_t k = 0; k < count; ++k) {
+    const double d = values[k];
+    const double product = d * d;
+    ds[k] = d;
+    values[k] = product;
+    bool quick = false;
+    if constexpr (Fused)
+      quick = square_is_close(product, std::fma(d, d, -product));
+    else
+      quick = square_is_product(d, product);
+    needs_pow[k] = quick ? 0 : 1;
+  }
+}
+
+[[gnu::target("fma,avx2"), gnu::optimize("tree-vectorize")]] void quick_squares_fused(
+    double* values, double* ds, std::uint8_t* needs_pow, std::size_t count) {
+  quick_squares<true>(values, ds, needs_pow, count);
+}
+
+void quick_squares_plain(double* values, double* ds, std::uint8_t* needs_pow, std::size_t count) {
+  quick_squares<false>(values, ds, needs_pow, count);
+}
+
+}  // namespace
+
+FloatSquares::FloatSquares(std::size_t count, std::uint64_t steps)
+    : squares_(std::make_unique_for_overwrite<double[]>(count)), count_(count), steps_(steps) {}
+
+std::span<double> FloatSquares::next_block() {
+  block_ = std::min(kBlock, count_ - taken_);
+  return {squares_.get() + taken_, block_};
+}
+
+Result<void> FloatSquares::square_block() {
+  static_assert(kBlock % 8 == 0 && std::endian::native == std::endian::little);
+  static const bool fused = __builtin_cpu_supports("fma") && __builtin_cpu_supports("avx2");
+  std::array<double, kBlock> ds;
+  alignas(8) std::array<std::uint8_t, kBlock> needs_pow{};
+  double* const values = squares_.get() + taken_;
+  if (fused)
+    quick_squares_fused(values, ds.data(), needs_pow.data(), block_);
+  else
+    quick_squares_plain(values, ds.data(), needs_pow.data(), block_);
+  // The few squares that need pow, found eight flags at a time.
+  for (std::size_t word = 0; word < block_; word += 8) {
+    std::uint64_t flags = 0;
+    std::memcpy(&flags, needs_pow.data() + word, 8);
+    for (; flags != 0; flags &= flags - 1) {
+      const std::size_t k = word + static_cast<std::size_t>(std::countr_zero(flags)) / 8;
+      const Result<double> square = square_by_pow(ds[k]);
+      if (!square) {
+        // The steps of the floats up to the one whose square failed.
+        TN_CHECK(work_ticks(steps_ * (k + 1)));
+        return Fail(square.error());
+      }
+      values[k] = *square;
+    }
+  }
+  TN_CHECK(work_ticks(steps_ * block_));
+  taken_ += block_;
+  block_ = 0;
+  return {};
+}
+
+Result<double> FloatSquares::square_by_pow(double d) {
+  if (!pow_squares_) pow_squares_ = std::make_unique<PowSquares>();
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(d);
+  const std::size_t slot = (bits * 0x9e3779b97f4a7c15) >> (64 - PowSquares::kSlotBits);
+  if (pow_squares_->d_bits[slot] == bits) return pow_squares_->squares[slot];
+  TN_TRY(const double square, float_square_by_pow(d));
+  pow_squares_->d_bits[slot] = bits;
+  pow_squares_->squares[slot] = square;
+  return square;
+}
+
+PyResult FloatSquares::sum() const { return fsum_floats({squares_.get(), taken_}); }
+
+PyResult sum_squared_deviations_of_floats(std::span<const double> xs, double m) {
+  // Each d is value_sub's float, one step.
+  return fsum_of_squares(xs.size(), 1, [xs, m](std::size_t k) { return xs[k] - m; });
+}
+
+namespace {
 
 // fsum of (x - m) ** 2 over the items in order.
 PyResult squared_deviations_about(const PyValue& xs, const PyValue& m) {
-  if (m.is_float()) {
-    if (auto squares = float_squared_deviations(xs, m.as_float())) {
-      if (!*squares) return Fail(std::move(*squares).error());
-      return fsum_floats(**squares);
-    }
+  // A list of floats about a float mean, the usual data: on doubles, with the same subtraction
+  // (one step) and square of each item.
+  if (m.is_float() && is_float_list(xs)) {
+    const ReadBorrow<ListObject> items(list_object(xs));
+    const double mean = m.as_float();
+    return fsum_of_squares(items.size(), 1,
+                           [&items, mean](std::size_t k) { return items[k].as_float() - mean; });
   }
   std::vector<PyValue> squares;
   TN_TRY(ValueIter it, value_iter(xs));
@@ -138,6 +243,12 @@ PyResult squared_deviations_about(const PyValue& xs, const PyValue& m) {
   return math_fsum(list_from_vec(std::move(squares)));
 }
 
+// ss / (n - ddof) for the sum of squared deviations of n items.
+PyResult variance_from(const PyValue& ss, std::size_t n, std::int64_t ddof) {
+  TN_TRY(const PyValue divisor, value_sub(int_value(static_cast<std::int64_t>(n)), int_value(ddof)));
+  return value_truediv(ss, divisor);
+}
+
 }  // namespace
 
 PyResult sum_squared_deviations(const PyValue& xs) {
@@ -145,12 +256,43 @@ PyResult sum_squared_deviations(const PyValue& xs) {
   return squared_deviations_about(xs, m);
 }
 
+PyResult sum_squared_deviations_about(const PyValue& xs, const PyValue& m) {
+  return squared_deviations_about(xs, m);
+}
+
+PyResult sum_squared_deviations_from_mean(const PyValue& xs, const PyValue& m) {
+  TN_CHECK(work_tick());
+  return squared_deviations_about(xs, m);
+}
+
+PyResult sum_squared_deviations_from_mean(std::span<const double> xs, const PyValue& m) {
+  TN_CHECK(work_tick());
+  return sum_squared_deviations_of_floats(xs, m.as_float());
+}
+
+bool is_float_list(const PyValue& xs) {
+  if (!xs.is_list()) return false;
+  const ReadBorrow<ListObject> items(list_object(xs));
+  return std::ranges::all_of(items, [](const PyValue& x) { return x.is_float(); });
+}
+
 Result<std::pair<PyValue, PyValue>> variance_and_mean_of(const PyValue& xs, std::int64_t ddof) {
+  // A list of floats is read once, for its sum and its squares.
+  if (const std::optional<std::vector<double>> floats = floats_if_float_list(xs))
+    return variance_and_mean_of_floats(*floats, ddof);
   TN_TRY(PyValue m, mean_of(xs));
   TN_TRY(const PyValue ss, squared_deviations_about(xs, m));
   TN_TRY(const PyValue n, builtin_len(xs));
   TN_TRY(const PyValue divisor, value_sub(n, int_value(ddof)));
   TN_TRY(PyValue v, value_truediv(ss, divisor));
+  return std::pair{std::move(v), std::move(m)};
+}
+
+Result<std::pair<PyValue, PyValue>> variance_and_mean_of_floats(std::span<const double> xs,
+                                                                std::int64_t ddof) {
+  TN_TRY(PyValue m, mean_of_floats(xs));
+  TN_TRY(const PyValue ss, sum_squared_deviations_of_floats(xs, m.as_float()));
+  TN_TRY(PyValue v, variance_from(ss, xs.size(), ddof));
   return std::pair{std::move(v), std::move(m)};
 }
 
@@ -223,14 +365,17 @@ class SortedSample {
     SortedSample s;
     if (xs.is_list()) {
       const ReadBorrow<ListObject> items(list_object(xs));
-      const bool plain = std::ranges::all_of(
-          items, [](const PyValue& x) { return x.is_float() && !std::isnan(x.as_float()); });
+      s.floats_.resize(items.size());
+      bool plain = true;
+      for (std::size_t i = 0; i < items.size() && plain; ++i) {
+        plain = items[i].is_float() && !std::isnan(items[i].as_float());
+        s.floats_[i] = plain ? items[i].as_float() : 0.0;
+      }
       if (plain) {
         s.input_ = xs;
-        s.floats_.reserve(items.size());
-        for (const PyValue& x : items) s.floats_.push_back(x.as_float());
         return s;
       }
+      s.floats_.clear();
     }
     TN_TRY(s.sorted_, builtin_sorted(xs, false));
     return s;
@@ -267,6 +412,12 @@ class SortedSample {
         first += static_cast<std::ptrdiff_t>(*selected_ + 1);
       else
         last = floats_.begin() + static_cast<std::ptrdiff_t>(*selected_);
+      // The float just after the one selected is the least of those after it.
+      if (k == *selected_ + 1) {
+        std::iter_swap(first, std::min_element(first, last));
+        selected_ = k;
+        return floats_[k];
+      }
     }
     select_float(first, floats_.begin() + static_cast<std::ptrdiff_t>(k), last);
     selected_ = k;
@@ -310,8 +461,9 @@ PyResult median_of(const PyValue& xs) {
   return value_truediv(sum, float_value(2.0));
 }
 
-PyResult percentile_of(const PyValue& xs, const PyValue& q, const PyValue& method) {
-  TN_TRY(SortedSample s, SortedSample::of(xs));
+namespace {
+
+PyResult percentile_from(SortedSample& s, const PyValue& q, const PyValue& method) {
   TN_TRY(const PyValue n, s.len());
   PyValue pos;
   if (values_equal(method, str_value("linear"))) {
@@ -336,6 +488,26 @@ PyResult percentile_of(const PyValue& xs, const PyValue& q, const PyValue& metho
   TN_TRY(const PyValue gap, value_sub(above, below));
   TN_TRY(const PyValue step, value_mul(f, gap));
   return value_add(below, step);
+}
+
+}  // namespace
+
+PyResult percentile_of(const PyValue& xs, const PyValue& q, const PyValue& method) {
+  TN_TRY(SortedSample s, SortedSample::of(xs));
+  return percentile_from(s, q, method);
+}
+
+Result<std::vector<PyValue>> percentiles_of(const PyValue& xs, std::span<const PyValue> qs,
+                                            const PyValue& method) {
+  // One sorted sample for all: a selection leaves the next ones less to search.
+  TN_TRY(SortedSample s, SortedSample::of(xs));
+  std::vector<PyValue> out;
+  out.reserve(qs.size());
+  for (const PyValue& q : qs) {
+    TN_TRY(PyValue p, percentile_from(s, q, method));
+    out.push_back(std::move(p));
+  }
+  return out;
 }
 
 IntRange::IntRange(std::int64_t start, std::int64_t stop, std::int64_t step)

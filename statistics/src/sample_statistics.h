@@ -9,10 +9,14 @@
 // the mean's division (the Index error of reading s[-1] or s[0] for the median and percentiles).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 #include <utility>
+#include <vector>
 
 #include "runtime/value.h"
 
@@ -33,6 +37,8 @@ Result<std::optional<PyValue>> common_value(const PyValue& xs);
 // Whether no two items of xs differ, compared as common_value compares them (true for fewer than
 // two items).
 Result<bool> all_values_equal(const PyValue& xs);
+// The same for the list of these floats.
+Result<bool> all_values_equal(std::span<const double> xs);
 
 // [x for x, w in zip(xs, ws) if w != 0]: the values that a list of weights beside them
 // (frequencies, probabilities) lets count.
@@ -47,11 +53,83 @@ Result<std::optional<PyValue>> mean_of_equal_values(const PyValue& xs);
 // whether or not they are equal.
 PyResult mean_of(const PyValue& xs);
 
+// mean_of of the list of these floats, without the list: the same float, step and errors.
+PyResult mean_of_floats(std::span<const double> xs);
+// The same for the list of all these parts' floats, one part after the other, whose fsum (made
+// already) is `total`.
+PyResult mean_of_float_parts(std::span<const std::span<const double>> parts, double total);
+
 // mean_of(xs) for a caller that has made total = fsum(xs) already (to show the sum as well).
 PyResult mean_from_sum(const PyValue& xs, const PyValue& total);
 
 // fsum of (x - mean) ** 2 over the items in order.
 PyResult sum_squared_deviations(const PyValue& xs);
+// fsum of (x - m) ** 2 over the items in order, for a mean m made already.
+PyResult sum_squared_deviations_about(const PyValue& xs, const PyValue& m);
+// The same for the list of these floats and a float m, without the list.
+PyResult sum_squared_deviations_of_floats(std::span<const double> xs, double m);
+// sum_squared_deviations(xs) for a caller that has made m = mean_of(xs) already: the same sum, and
+// the step of the mean that it makes again.
+PyResult sum_squared_deviations_from_mean(const PyValue& xs, const PyValue& m);
+// The same for the list of these floats, whose mean_of_floats is m.
+PyResult sum_squared_deviations_from_mean(std::span<const double> xs, const PyValue& m);
+
+// Whether xs is a list whose items are all floats (NaN and infinities too): the data that native
+// paths read in place.
+bool is_float_list(const PyValue& xs);
+
+// The squares d ** 2 of floats d, taken a block at a time, and their fsum. Each square is the
+// float that ** gives, mostly without calling pow; a square beyond the float range is the Overflow
+// error of **. `steps` steps are charged for every d taken, the operations that formed it, up to
+// the first square that fails.
+class FloatSquares {
+ public:
+  static constexpr std::size_t kBlock = 256;
+
+  FloatSquares(std::size_t count, std::uint64_t steps);
+
+  // Where the next block's floats d go (kBlock of them, fewer at the end; none once all are in);
+  // taken() is the index of its first.
+  std::span<double> next_block();
+  std::size_t taken() const { return taken_; }
+  // Squares the floats of the block that next_block gave, in place.
+  Result<void> square_block();
+  // fsum of the squares.
+  PyResult sum() const;
+
+ private:
+  // d ** 2 by pow, kept for the d that come again: data with few distinct values (one decimal)
+  // have the same deviations many times over.
+  Result<double> square_by_pow(double d);
+
+  std::unique_ptr<double[]> squares_;  // count_ of them, made as the blocks come
+  std::size_t count_;
+  std::size_t taken_ = 0;
+  std::size_t block_ = 0;  // floats in the block next_block gave
+  std::uint64_t steps_;
+  // The squares that pow gave, by the bits of d: a slot holds the last d that fell on it. Made at
+  // the first square that needs pow, with every slot holding 0.0, whose square is 0.0.
+  struct PowSquares {
+    static constexpr int kSlotBits = 9;
+    std::array<std::uint64_t, std::size_t{1} << kSlotBits> d_bits;
+    std::array<double, std::size_t{1} << kSlotBits> squares;
+  };
+  std::unique_ptr<PowSquares> pow_squares_;
+};
+
+// fsum(d(k) ** 2 for k in range(count)) for a callable d(k) giving floats, `steps` steps charged
+// for each d as FloatSquares charges them.
+template <class Deviation>
+PyResult fsum_of_squares(std::size_t count, std::uint64_t steps, Deviation d) {
+  FloatSquares squares(count, steps);
+  for (std::span<double> block = squares.next_block(); !block.empty();
+       block = squares.next_block()) {
+    const std::size_t first = squares.taken();
+    for (std::size_t k = 0; k < block.size(); ++k) block[k] = d(first + k);
+    TN_CHECK(squares.square_block());
+  }
+  return squares.sum();
+}
 
 // sum_squared_deviations(xs) / (len(xs) - ddof): ddof 0 for the population variance, 1 for the
 // sample variance.
@@ -59,6 +137,9 @@ PyResult variance_of(const PyValue& xs, std::int64_t ddof);
 
 // variance_of(xs, ddof) and the mean it starts from, which is mean_of(xs).
 Result<std::pair<PyValue, PyValue>> variance_and_mean_of(const PyValue& xs, std::int64_t ddof);
+// The same for the list of these floats, without the list.
+Result<std::pair<PyValue, PyValue>> variance_and_mean_of_floats(std::span<const double> xs,
+                                                                std::int64_t ddof);
 
 // math.sqrt(variance_of(xs, ddof)); a negative variance (more ddof than items) is the Value
 // error "math domain error".
@@ -73,6 +154,10 @@ PyResult median_of(const PyValue& xs);
 // (n + 1) * q - 1.0 for any other method ("weibull", type 6); positions before the first item give
 // the first item, those at or after the last the last item.
 PyResult percentile_of(const PyValue& xs, const PyValue& q, const PyValue& method);
+
+// [percentile_of(xs, q, method) for q in qs]: the same values and steps, the sample ordered once.
+Result<std::vector<PyValue>> percentiles_of(const PyValue& xs, std::span<const PyValue> qs,
+                                            const PyValue& method);
 
 // The integers start, start + step, ... before stop (after stop for a negative step); empty when
 // start is not before stop in the step's direction, and for step 0. The values are made as the

@@ -77,6 +77,7 @@ PyResult to_float_list(const PyValue& values, std::string_view name) {
 
 PyResult to_float_list(PyValue&& values, std::string_view name) {
   if (values.is_list() && values.heap()->refs == 1) {
+    if (list_object(values).holds_finite_floats()) return std::move(values);
     const ReadBorrow<ListObject> items(list_object(values));
     const bool finite_floats = std::ranges::all_of(items, is_finite_float);
     if (finite_floats) return std::move(values);
@@ -89,6 +90,23 @@ std::vector<double> floats_of(const PyValue& float_list) {
   std::vector<double> out;
   out.reserve(items.size());
   for (const PyValue& x : items) out.push_back(x.as_float());
+  return out;
+}
+
+std::optional<std::vector<double>> floats_if_float_list(const PyValue& values) {
+  if (!values.is_list()) return std::nullopt;
+  const ReadBorrow<ListObject> items(list_object(values));
+  if (list_object(values).holds_finite_floats()) {
+    std::vector<double> out;
+    out.reserve(items.size());
+    for (const PyValue& x : items) out.push_back(x.as_float());
+    return out;
+  }
+  std::vector<double> out(items.size());
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (!items[i].is_float()) return std::nullopt;
+    out[i] = items[i].as_float();
+  }
   return out;
 }
 
@@ -181,10 +199,11 @@ Result<std::pair<PyValue, PyValue>> to_float_lists_of_one_length(PyValue x, std:
   return std::pair{std::move(xs), std::move(ys)};
 }
 
-Result<std::pair<PyValue, PyValue>> to_paired_float_lists(const PyValue& x, const PyValue& y,
+Result<std::pair<PyValue, PyValue>> to_paired_float_lists(PyValue x, PyValue y,
                                                           std::int64_t minimum) {
   TN_TRY(auto xy, to_float_lists_of_one_length(
-                      x, "x", y, "y", "x and y must have the same number of values (paired data)"));
+                      std::move(x), "x", std::move(y), "y",
+                      "x and y must have the same number of values (paired data)"));
   TN_CHECK(require_min_count(xy.first, minimum, "the paired data"));
   return xy;
 }
@@ -216,6 +235,17 @@ PyResult component_reliabilities(const PyValue& r) {
   TN_TRY(const bool too_many, value_lt(int_value(20), n));
   if (too_many) return value_error("at most 20 components");
   return v;
+}
+
+PyResult collect_groups(std::span<PyValue> groups) {
+  std::vector<PyValue> collected;
+  for (PyValue& group : groups) {
+    if (group.is_none()) continue;
+    TN_TRY(PyValue floats, to_float_list(std::move(group), "each group"));
+    collected.push_back(std::move(floats));
+  }
+  if (collected.size() < 2) return value_error("at least two groups are required");
+  return list_from_vec(std::move(collected));
 }
 
 PyResult collect_groups(std::span<const PyValue> groups) {

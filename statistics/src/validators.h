@@ -40,6 +40,9 @@ PyResult to_float_list(PyValue&& values, std::string_view name);
 // The floats of a list that to_float_list gave (or one joined from such lists), for counts that
 // native code makes over them.
 std::vector<double> floats_of(const PyValue& float_list);
+// The floats of a list whose items are all floats (NaN and infinities too), for a native path that
+// does on doubles what the runtime does on float values; nothing for any other value.
+std::optional<std::vector<double>> floats_if_float_list(const PyValue& values);
 
 // Nothing when len(xs) >= k. Refuses: name + " needs at least " + k + " values".
 Result<void> require_min_count(const PyValue& xs, std::int64_t k, std::string_view name);
@@ -104,8 +107,8 @@ Result<std::pair<PyValue, PyValue>> to_float_lists_of_one_length(PyValue x, std:
 
 // Paired samples as float lists (x, y). Refuses: to_float_list's message for "x", then for "y";
 // "x and y must have the same number of values (paired data)"; then require_min_count's message
-// for "the paired data" with `minimum`.
-Result<std::pair<PyValue, PyValue>> to_paired_float_lists(const PyValue& x, const PyValue& y,
+// for "the paired data" with `minimum`. Taken over as to_float_list takes them.
+Result<std::pair<PyValue, PyValue>> to_paired_float_lists(PyValue x, PyValue y,
                                                           std::int64_t minimum);
 
 // The rate of an exponential distribution from either its rate or its mean (the other None):
@@ -126,5 +129,7 @@ PyResult component_reliabilities(const PyValue& r);
 // float lists, in order. Refuses: to_float_list's message for "each group" (the first bad
 // group); then, after every group is read, "at least two groups are required".
 PyResult collect_groups(std::span<const PyValue> groups);
+// The same, taking the groups over (see to_float_list): a float list nothing else holds is kept.
+PyResult collect_groups(std::span<PyValue> groups);
 
 }  // namespace tn::stats

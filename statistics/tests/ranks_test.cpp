@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -78,6 +82,103 @@ TEST(AverageRanks, LeavesItsInputAndGivesTheRankSum) {
   EXPECT_EQ(shown(input), before);
   // Average ranks always sum to n (n + 1) / 2, whatever the ties.
   EXPECT_EQ(shown(math_fsum(*ranks)), "500500.0");
+}
+
+// rank_floats against a plain stable sort by <, on data that share long runs of leading bits
+// (a tight cluster beside a distant value, so that most keys agree in their first bits and
+// differ only far below), ties inside such runs, both zeros, subnormals and the extremes.
+TEST(RankFloats, AgreesWithAStableSortByLessThan) {
+  const auto check = [](const char* what, const std::vector<double>& xs) {
+    std::vector<std::uint32_t> order(xs.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&xs](std::uint32_t a, std::uint32_t b) { return xs[a] < xs[b]; });
+    std::vector<std::uint32_t> rank(xs.size());
+    std::uint32_t r = 0;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      if (i > 0 && !(xs[order[i]] == xs[order[i - 1]])) ++r;
+      rank[order[i]] = r;
+    }
+    const FloatRanking got = rank_floats(xs);
+    EXPECT_EQ(got.order, order) << what;
+    EXPECT_EQ(got.rank, rank) << what;
+    EXPECT_EQ(got.distinct, xs.empty() ? 0 : r + 1) << what;
+  };
+  std::mt19937_64 rng(5);
+  const auto cluster = [&rng](std::size_t n, double centre, double spread, int distinct) {
+    std::vector<double> xs(n);
+    for (double& x : xs) x = centre + spread * static_cast<double>(rng() % distinct);
+    return xs;
+  };
+  for (const std::size_t n : {std::size_t{300}, std::size_t{5000}}) {
+    // Keys that differ only in their last bits below one far value.
+    std::vector<double> xs = cluster(n, 1.0, 0x1p-50, 1 << 20);
+    xs[n / 2] = 1e300;
+    check("cluster beside a far value", xs);
+    // The same with ties, and a second cluster of negative values.
+    xs = cluster(n, 1.0, 0x1p-50, 64);
+    for (std::size_t i = 0; i < n; i += 3) xs[i] = -1.0 - 0x1p-40 * static_cast<double>(rng() % 50);
+    xs[7] = -1e300;
+    check("two clusters with ties", xs);
+    // Both zeros, subnormals and the extremes among ordinary values.
+    static const double kSpecial[] = {0.0,     -0.0,     5e-324, -5e-324, 0x1p-1022,
+                                      1.7e308, -1.7e308, 1e-300, -2.5};
+    std::normal_distribution<double> normal(50.0, 10.0);
+    for (double& x : xs) x = rng() % 3 == 0 ? kSpecial[rng() % 9] : normal(rng);
+    check("specials", xs);
+    // Values of one decimal: many ties of keys that differ in every bit.
+    for (double& x : xs) x = std::round(normal(rng) * 10.0) / 10.0;
+    check("one decimal", xs);
+  }
+  check("empty", {});
+  check("constant", std::vector<double>(1000, -0.0));
+}
+
+// Inversions of permutations against a merge sort's count, at sizes that reach each level of the
+// counts (a word of 64 values, groups of 16 words and of 16 such groups, and beyond) and past the
+// largest size those take.
+TEST(PermutationInversions, AgreeWithAMergeSortCount) {
+  const auto merge_count = [](std::vector<std::uint32_t> a) {
+    std::vector<std::uint32_t> b(a.size());
+    std::uint64_t count = 0;
+    for (std::size_t width = 1; width < a.size(); width *= 2) {
+      for (std::size_t lo = 0; lo < a.size(); lo += 2 * width) {
+        const std::size_t mid = std::min(lo + width, a.size());
+        const std::size_t hi = std::min(lo + 2 * width, a.size());
+        std::size_t i = lo;
+        std::size_t j = mid;
+        std::size_t k = lo;
+        while (i < mid && j < hi) {
+          if (a[j] < a[i]) {
+            count += mid - i;
+            b[k++] = a[j++];
+          } else {
+            b[k++] = a[i++];
+          }
+        }
+        while (i < mid) b[k++] = a[i++];
+        while (j < hi) b[k++] = a[j++];
+      }
+      a.swap(b);
+    }
+    return count;
+  };
+  std::mt19937_64 rng(11);
+  for (const std::size_t n : {std::size_t{0}, std::size_t{1}, std::size_t{64}, std::size_t{65},
+                              std::size_t{5000}, std::size_t{300000}, (std::size_t{1} << 22) + 1}) {
+    std::vector<std::uint32_t> p(n);
+    for (std::uint32_t i = 0; i < n; ++i) p[i] = i;
+    EXPECT_EQ(permutation_inversions(p), 0u) << n;
+    std::reverse(p.begin(), p.end());
+    EXPECT_EQ(permutation_inversions(p), n * (n - (n > 0)) / 2) << n;
+    // Rotated by k: each of the first n - k values stands before the k smaller ones.
+    const std::size_t k = n / 3;
+    for (std::uint32_t i = 0; i < n; ++i) p[i] = static_cast<std::uint32_t>((i + k) % n);
+    EXPECT_EQ(permutation_inversions(p), k * (n - k)) << n;
+    if (n > 300000) continue;  // the merge sort's count takes long
+    std::shuffle(p.begin(), p.end(), rng);
+    EXPECT_EQ(permutation_inversions(p), merge_count(p)) << n;
+  }
 }
 
 TEST(TieGroupSizes, CountsEqualValuesInFirstSeenOrder) {

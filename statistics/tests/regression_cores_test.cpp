@@ -80,6 +80,14 @@ TEST(RegressionCores, ChecksComeInTheirOrder) {
          return multiple_linear_regression(float_rows({{1}, {2}, {3}}), floats({1, kNaN, 2}));
        },
        "refused: y must contain finite numbers only"},
+      // 572 rows x (570 + 25)^2 predictors passes the bound on the work of the fit.
+      {"too large",
+       [] {
+         std::vector<std::vector<double>> rows(572, std::vector<double>(570, 1.0));
+         return multiple_linear_regression(float_rows(rows), floats(std::vector<double>(572)));
+       },
+       "refused: the predictor matrix is too large: rows x (predictors + 25)^2 must be at most "
+       "200000000"},
       // A perfect fit's F is infinite inside; the answer shows it as null.
       {"perfect fit",
        [] {
@@ -174,8 +182,9 @@ TEST(RegressionCores, KendallCountsAreThoseOfEveryPair) {
   };
 
   std::mt19937_64 rng(7);
-  for (int trial = 0; trial < 400; ++trial) {
-    const std::size_t n = 3 + rng() % (trial < 300 ? 12 : 300);
+  // The last trials are long enough (512 and more) for the points to be ordered by their keys.
+  for (int trial = 0; trial < 406; ++trial) {
+    const std::size_t n = trial < 400 ? 3 + rng() % (trial < 300 ? 12 : 300) : 512 + rng() % 1000;
     std::vector<double> x(n);
     std::vector<double> y(n);
     for (std::size_t i = 0; i < n; ++i) {

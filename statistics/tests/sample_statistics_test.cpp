@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/arithmetic.h"
 #include "runtime/builtins.h"
 #include "runtime/work_budget.h"
 #include "stats_test_util.h"
@@ -264,6 +266,28 @@ TEST(SampleStatistics, SquaredDeviationsOfLongListsUnderEveryWorkLimit) {
       ASSERT_EQ(results[0], results[1]) << n << " items, limit " << limit;
       ASSERT_EQ(steps[0], steps[1]) << n << " items, limit " << limit;
     }
+  }
+}
+
+// Squares whose product lies within 1/16 of a last place of a midpoint between two floats, where
+// pow's rounding may differ from the product's: the squares taken a block at a time are pow's, as
+// ** gives them, also where the quick test takes the product (moderate magnitudes, an exact error
+// below 15/32 of a last place).
+TEST(SampleStatistics, SquaresNearAMidpointAreThoseOfPow) {
+  std::mt19937_64 rng(23);
+  std::size_t checked = 0;
+  while (checked < 20000) {
+    // Squares from 2^-66 to 2^66: some beyond the moderate range, where pow decides.
+    const int exponent = static_cast<int>(rng() % 68) - 34;
+    const double d = std::ldexp(1.0 + static_cast<double>(rng() >> 12) * 0x1p-52, exponent) *
+                     (rng() % 2 == 0 ? 1.0 : -1.0);
+    const double product = d * d;
+    const double last_place = std::ldexp(1.0, std::ilogb(product) - 52);
+    const double error = std::fabs(std::fma(d, d, -product)) / last_place;
+    if (error < 0.4375) continue;
+    ++checked;
+    const PyResult by_blocks = fsum_of_squares(1, 1, [d](std::size_t) { return d; });
+    ASSERT_EQ(shown(by_blocks), shown(value_pow(F(d), I(2)))) << value_repr(F(d));
   }
 }
 

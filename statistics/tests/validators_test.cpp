@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "runtime/methods.h"
 #include "stats_test_util.h"
 
 namespace tn::stats {
@@ -80,6 +82,38 @@ TEST(Validators, ToFloatListTakingTheValuesOver) {
   const PyResult converted = to_float_list(std::move(ints), "data");
   ASSERT_TRUE(converted.has_value());
   EXPECT_EQ(value_repr(*converted), "[1.0, 2.0]");
+}
+
+// A list made of doubles is known to hold finite floats only while it does: made with an
+// infinity or a NaN, or changed after it was made, it is checked item by item.
+TEST(Validators, ListsOfDoublesAreCheckedOnceChanged) {
+  const auto taken = [](PyValue v) {
+    return [v]() mutable { return to_float_list(std::move(v), "data"); };
+  };
+  const auto changed = [](PyValue list, const char* method, PyValue arg) {
+    EXPECT_TRUE(call_method(list, method, std::vector<PyValue>{std::move(arg)}).has_value());
+    return list;
+  };
+  const auto floats_of_list = [](PyValue v) {
+    return [v]() -> PyResult {
+      const std::optional<std::vector<double>> xs = floats_if_float_list(v);
+      if (!xs) return none_value();
+      return floats(*xs);
+    };
+  };
+  check_results({
+      {"made with an infinity", taken(floats({1.0, kInf})),
+       "refused: data must contain finite numbers only"},
+      {"made with a NaN", taken(floats({kNaN, 1.0})),
+       "refused: data must contain finite numbers only"},
+      {"a NaN appended", taken(changed(floats({1.0, 2.0}), "append", F(kNaN))),
+       "refused: data must contain finite numbers only"},
+      {"a str appended", taken(changed(floats({1.0}), "append", S("3"))),
+       "refused: data must contain finite numbers only"},
+      {"an int appended", taken(changed(floats({1.0}), "append", I(3))), "[1.0, 3.0]"},
+      {"floats read back", floats_of_list(floats({1.5, -0.0})), "[1.5, -0.0]"},
+      {"an int among them", floats_of_list(changed(floats({1.5}), "append", I(2))), "None"},
+  });
 }
 
 TEST(Validators, RequireMinCount) {

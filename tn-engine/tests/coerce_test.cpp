@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <expected>
 #include <limits>
 #include <random>
 #include <string>
@@ -103,6 +106,98 @@ TEST(CoerceInput, Vectors) {
       {x, json_input("null"), Unreadable{}},
       {x, json_input("\"1 2\""), Unreadable{}},  // a JSON string is no list
   });
+}
+
+// A list text read entry by entry: cut by split_list_text, each piece read by read_number_input,
+// the first refusal kept. The reader of list texts must give the same numbers, bit for bit, and
+// the same first message.
+std::expected<std::vector<double>, std::string> numbers_piece_by_piece(const std::string& s) {
+  std::vector<double> out;
+  for (const std::string& piece : split_list_text(s)) {
+    const auto x = read_number_input(InputValue::text(piece), "x");
+    if (!x) return std::unexpected(x.error());
+    out.push_back(*x);
+  }
+  return out;
+}
+
+void expect_read_as_pieces(const std::string& s) {
+  const CoerceResult r = coerce_input(decl("x", "vector"), text(s));
+  const auto expected = numbers_piece_by_piece(s);
+  const std::string where = str_repr(s);
+  if (!expected) {
+    ASSERT_FALSE(r.has_value()) << where << " was accepted";
+    ASSERT_TRUE(r.error().message.has_value()) << where;
+    EXPECT_EQ(*r.error().message, expected.error()) << where;
+    return;
+  }
+  ASSERT_TRUE(r.has_value()) << where << " -> " << describe(r);
+  const std::vector<double>& got = r->as_vector();
+  ASSERT_EQ(got.size(), expected->size()) << where;
+  for (std::size_t i = 0; i < got.size(); ++i)
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(got[i]), std::bit_cast<std::uint64_t>((*expected)[i]))
+        << where << " entry " << i << ": " << got[i] << " vs " << (*expected)[i];
+}
+
+TEST(CoerceInput, ListTextsReadAsTheirPieces) {
+  const char* const texts[] = {
+      "+5", "+-5", "-+5", "--5", "+.5", "-.5", ".5", "5.", "-0", "+0", "-0.0", "0e5", "-0e-5",
+      "1e5", "1E+5", "1e-5", "1e", "1e+", "1.5e", "1.5e-", "12e3x", "1.2.3", "1e5.5", "0x10",
+      "00012.5000", "12345678901234567890", "1234567890123456789", "123456789012345678.9",
+      "0.00000000000000000001", "1e27", "1e28", "1e-19", "1e-20", "9007199254740993",
+      "9007199254740993.0", "1e400", "-1e400", "1e-400", "4.9e-324", "2.2250738585072011e-308",
+      "inf", "-Infinity", "nan", "1_000", "1__0", "1_000e1_0", "\u22125", "5\u2212", "1\u00a02",
+      "1\u30002", "1\xff" "2", "\xc2", "1\xc2\xa0", "[1,2]", "[ 1 ]", "[", "]", "[]", "[[1]]",
+      "1;2", "0.1e1", " 1 , 2 ;3\n4\t5 ", "1,,2", "50.1, 47.3, 49.9", "1 2 3 x", "1 x 3 y", "+",
+      "-", ".", "e5", "1+2", "1-2", "1e5e5", "\u0663",
+  };
+  for (const char* s : texts) expect_read_as_pieces(s);
+
+  // Texts made of the pieces of numbers, separators and stray characters, in random orders.
+  const std::vector<std::string> parts = {
+      "1", "23", "0", "987654321", "4.9e-324", "1e300", "7.25", ".", "e", "E", "+", "-", "_",
+      ",", ";", " ", "\t", "\n", "[", "]", "i", "n", "f", "a", "\u00a0", "\u2212", "\u3000",
+      "\xff", "\xc2", "1e-5", "99999999999",
+  };
+  // Decimals of every length around the 15 digits that read digit by digit and the 19 that fit a
+  // word, with the point anywhere: correctly rounded, whichever reader takes them.
+  std::mt19937_64 digits_random(99);
+  for (int i = 0; i < 3000; ++i) {
+    std::string list;
+    for (int k = 0; k < 8; ++k) {
+      const std::size_t length = 1 + digits_random() % 21;
+      std::string number = digits_random() % 4 == 0 ? "-" : "";
+      for (std::size_t d = 0; d < length; ++d)
+        number += static_cast<char>('0' + digits_random() % 10);
+      if (digits_random() % 3 != 0) {
+        const std::size_t point = (number[0] == '-' ? 2 : 1) + digits_random() % length;
+        if (point < number.size()) number.insert(point, ".");
+      }
+      list += number + (k % 2 ? " " : ", ");
+    }
+    expect_read_as_pieces(list);
+  }
+
+  std::mt19937 random(2024);
+  std::uniform_int_distribution<std::size_t> part(0, parts.size() - 1);
+  std::uniform_int_distribution<int> length(0, 12);
+  for (int i = 0; i < 20000; ++i) {
+    std::string s;
+    for (int n = length(random); n > 0; --n) s += parts[part(random)];
+    expect_read_as_pieces(s);
+  }
+  // Long texts, where runs of plain decimals are read in a loop of their own: the stray pieces
+  // and separators above among everyday numbers, so that every kind of piece meets the loop's
+  // stops (a sign, a point, an exponent, a wide character, the text's last bytes).
+  const std::vector<std::string> plain = {"50.13427351234567", "-0", "7", "0.5", "-12.25",
+                                          "9007199254740993", "1234567890.123456789", "0.1"};
+  std::uniform_int_distribution<std::size_t> plain_part(0, plain.size() - 1);
+  for (int i = 0; i < 3000; ++i) {
+    std::string s;
+    for (int n = 4 * length(random); n > 0; --n)
+      s += n % 3 == 0 ? parts[part(random)] : plain[plain_part(random)] + ", ";
+    expect_read_as_pieces(s);
+  }
 }
 
 TEST(CoerceInput, Matrices) {

@@ -113,6 +113,31 @@ TEST(ExactRatioToDouble, AgreesWithMpfrOnRandomRatios) {
   }
 }
 
+// n / 2^bits(n) read from the top bits, against the exact division: random sizes, numbers with
+// long runs of zeros or ones below the rounding bit (ties and near ties), and negative numbers.
+TEST(BigIntUnitFraction, IsTheRoundedRatioToItsPowerOfTwo) {
+  std::mt19937_64 rng(7);
+  gmp_randclass gmp(gmp_randinit_default);
+  gmp.seed(99);
+  for (int i = 0; i < 20000; ++i) {
+    const unsigned long bits = 1 + rng() % 3000;
+    mpz_class n = gmp.get_z_bits(bits) + 1;
+    switch (rng() % 4) {
+      case 0: n = (n >> (rng() % bits)) << (rng() % bits); break;  // trailing zeros
+      case 1: n = (mpz_class(1) << (bits + 1)) - n % 64 - 1; break;  // ones below the top
+      case 2: n = ((n >> 60) | 1) << 60 | (mpz_class(1) << 59); break;  // half of a last place
+      default: break;
+    }
+    if (rng() % 3 == 0) n = -n;
+    if (n == 0) continue;
+    mpz_class power;
+    mpz_setbit(power.get_mpz_t(), mpz_sizeinbase(n.get_mpz_t(), 2));
+    const std::optional<double> want = exact_ratio_to_double(abs(n), power);
+    ASSERT_TRUE(want.has_value());
+    ASSERT_EQ(big_int_unit_fraction(n), *want) << n.get_str();
+  }
+}
+
 TEST(ValueToI64, Table) {
   EXPECT_EQ(*value_to_i64(bool_value(false)), 0);
   EXPECT_EQ(*value_to_i64(bool_value(true)), 1);

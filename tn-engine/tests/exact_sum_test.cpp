@@ -8,11 +8,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "runtime/conversions.h"
+#include "runtime/exact_sum.h"
 #include "runtime/math_module.h"
 
 namespace tn {
@@ -180,6 +183,44 @@ TEST(ExactSum, LongRunsOfOneSignCarry) {
   expect_same_sum(tenths);
 }
 
+// fsum of a span of floats, short (summed by their partials) and long, as the list gives it.
+TEST(ExactSum, SpansSumAsListsDo) {
+  Generator g(4242);
+  for (int trial = 0; trial < 2000; ++trial) {
+    std::vector<double> xs;
+    const int n = static_cast<int>(g.below(trial % 2 == 0 ? 6 : 300));
+    for (int i = 0; i < n; ++i) xs.push_back(g.with_exponent(1000, 1060));
+    if (g.below(4) == 0) xs.push_back(g.coin() ? 0.0 : -0.0);
+    expect_same_sum(xs);
+    ASSERT_EQ(bits_text(fsum_floats(xs)), bits_text(fsum_by_partials(xs))) << list_text(xs);
+  }
+}
+
+// The sums of several lists and of all of them, from one pass: each the fsum of its own list,
+// the total the fsum of the lists joined; nothing for an item beyond the exact digits' range.
+TEST(ExactSum, PartsAndTheirTotal) {
+  Generator g(31);
+  for (int trial = 0; trial < 500; ++trial) {
+    std::vector<std::vector<double>> lists(1 + g.below(5));
+    std::vector<double> joined;
+    for (auto& list : lists) {
+      for (int i = static_cast<int>(g.below(trial % 5 == 0 ? 400 : 8)); i > 0; --i)
+        list.push_back(g.coin() ? g.with_exponent(1000, 1060) : g.sparse(-40, 40));
+      if (g.below(4) == 0) list.push_back(-0.0);
+      joined.insert(joined.end(), list.begin(), list.end());
+    }
+    const std::vector<std::span<const double>> parts(lists.begin(), lists.end());
+    const std::optional<PartSums> sums = fsum_parts(parts);
+    ASSERT_TRUE(sums.has_value());
+    for (std::size_t i = 0; i < lists.size(); ++i)
+      EXPECT_EQ(bits_text(float_value(sums->parts[i])), bits_text(fsum_floats(lists[i])));
+    EXPECT_EQ(bits_text(float_value(sums->total)), bits_text(fsum_floats(joined)));
+  }
+  const std::vector<double> huge = {1.0, std::ldexp(1.0, 960)};
+  const std::span<const double> beyond[] = {huge};
+  EXPECT_FALSE(fsum_parts(beyond).has_value());
+}
+
 TEST(ExactSum, OtherNumberKindsAndErrorsKeepTheirPlace) {
   // Items that are not floats convert first; a large item sends the whole sum to the partials
   // algorithm, which reports the first failing item as before.
@@ -197,6 +238,105 @@ TEST(ExactSum, OtherNumberKindsAndErrorsKeepTheirPlace) {
       bits_text(math_fsum(list_from_vec({float_value(1e308), float_value(1e308),
                                          float_value(std::numeric_limits<double>::infinity())}))),
       "inf");
+}
+
+}  // namespace
+}  // namespace tn
+
+namespace tn {
+namespace {
+
+double exact_rounded(std::span<const double> xs) {
+  ExactSum sum;
+  EXPECT_EQ(sum.add(xs), xs.size());
+  return sum.rounded();
+}
+
+std::optional<double> compensated(std::span<const double> xs) {
+  CompensatedSum sum;
+  sum.add(xs);
+  return sum.rounded();
+}
+
+// Whatever the compensated sum settles is the exact sum rounded once, also on lists built to lie
+// at or a hair from a rounding boundary; everyday data it settles.
+TEST(CompensatedSum, SettlesOnlyWhatTheExactSumGives) {
+  Generator g(20261212);
+  int settled = 0;
+  int near_ties_settled = 0;
+  for (int trial = 0; trial < 4000; ++trial) {
+    std::vector<double> xs;
+    const int n = 5 + static_cast<int>(g.below(trial % 10 == 0 ? 3000 : 40));
+    for (int i = 0; i < n; ++i)
+      xs.push_back(trial % 2 == 0 ? g.with_exponent(1020, 1030) : g.sparse(-40, 40));
+    if (trial % 4 == 1) {
+      // Less the sum's rounded value, twice, the items leave a residue that is mostly zero; a
+      // large value and half of its last place put the exact sum at a tie or within that
+      // residue of one.
+      xs.push_back(-exact_rounded(xs));
+      xs.push_back(-exact_rounded(xs));
+      const double large = g.with_exponent(1080, 1080);
+      xs.push_back(large);
+      const double half = std::ldexp(std::fabs(large) - std::nextafter(std::fabs(large), 0.0), -1);
+      xs.push_back(half);
+      // A nudge off the tie, from far beyond the error bound to far within it.
+      if (g.coin()) xs.push_back(g.signed_value(std::ldexp(half, -1 - static_cast<int>(g.below(100)))));
+    }
+    const std::optional<double> quick = compensated(xs);
+    if (!quick) continue;
+    ++settled;
+    if (trial % 4 == 1) ++near_ties_settled;
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(*quick), std::bit_cast<std::uint64_t>(exact_rounded(xs)))
+        << list_text(xs);
+  }
+  // Nearly all 3000 lists away from a boundary are settled; of the 1000 at or near a tie, those
+  // nudged far enough off it.
+  EXPECT_GT(settled - near_ties_settled, 2950);
+  EXPECT_GT(near_ties_settled, 50);
+  EXPECT_LT(near_ties_settled, 500);
+}
+
+TEST(CompensatedSum, LeavesToTheExactSumWhatItCannotSettle) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* what;
+    std::vector<double> xs;
+  } cases[] = {
+      {"an exact tie", {1.0, 0x1p-53, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0}},
+      {"a tie made of many items", {1.0, 0x1p-55, 0x1p-55, 0x1p-55, 0x1p-55, 0, 0, 0, 0, 0, 0}},
+      {"a zero sum", {1.5, -0.5, -1.0, 2.0, -2.0, 0.0, 0.0, 0.0, 0.0}},
+      {"negative zeros", {-0.0, -0.0, -0.0, -0.0, -0.0, -0.0, -0.0, -0.0, -0.0}},
+      {"a magnitude of 2^960", {1.0, 2.0, 0x1p960, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0}},
+      {"an infinity in the last items", {1, 2, 3, 4, 5, 6, 7, 8, inf}},
+      {"a NaN", {1, 2, 3, std::nan(""), 5, 6, 7, 8, 9}},
+      {"a subnormal sum", {0x1p-1074, 0x1p-1073, 0, 0, 0, 0, 0, 0, 0}},
+  };
+  for (const auto& c : cases) EXPECT_FALSE(compensated(c.xs).has_value()) << c.what;
+  // The same lists through fsum keep the exact sum's results.
+  EXPECT_EQ(fsum_floats(cases[0].xs)->as_float(), 1.0);
+  EXPECT_EQ(fsum_floats(cases[1].xs)->as_float(), 1.0);
+  EXPECT_TRUE(std::signbit(fsum_floats(cases[3].xs)->as_float()));
+  EXPECT_EQ(fsum_floats(cases[7].xs)->as_float(), 0x1.8p-1073);
+}
+
+TEST(CompensatedSum, MergedSumsAreTheSumOfAllItems) {
+  Generator g(7);
+  for (int trial = 0; trial < 300; ++trial) {
+    std::vector<double> all;
+    CompensatedSum total;
+    for (int part = 0; part < 3; ++part) {
+      std::vector<double> xs;
+      const int n = static_cast<int>(g.below(50));
+      for (int i = 0; i < n; ++i) xs.push_back(g.with_exponent(1000, 1050));
+      CompensatedSum sum;
+      sum.add(xs);
+      total.add(sum);
+      all.insert(all.end(), xs.begin(), xs.end());
+    }
+    if (const std::optional<double> quick = total.rounded()) {
+      ASSERT_EQ(*quick, exact_rounded(all)) << list_text(all);
+    }
+  }
 }
 
 }  // namespace

@@ -72,6 +72,18 @@ TEST(FigureRequestTest, InputsAsObjectOrPairsAtMostSixtyFour) {
   EXPECT_EQ(request_input_pairs(parse_json(many).find("inputs")).size(), 70u);
 }
 
+// Taking the pairs gives the same pairs, in both forms, and leaves the request's texts empty.
+TEST(FigureRequestTest, TakenPairsAreThePairsRead) {
+  for (const char* text : {R"({"inputs":{"x":"1, 2, 3","n":4,"m":[1,"a"]}})",
+                           R"({"inputs":[["x","1, 2, 3"],["n",4],["m",[1,"a"]],["s"]]})"}) {
+    json::Value request = parse_json(text);
+    const RequestInputs read = request_input_pairs(request.find("inputs"));
+    EXPECT_EQ(take_request_input_pairs(request.find("inputs")), read) << text;
+    EXPECT_EQ(read.front().second, InputValue::text("1, 2, 3")) << text;
+    EXPECT_NE(json::write(request).find(R"("")"), std::string::npos) << text;
+  }
+}
+
 TEST(AnswerMemoTest, TheKeyIsTheExactTextOfKeyInputsAndTarget) {
   const std::string key = answer_memo_key(
       parse_json(R"({"budget":3, "key":"k","inputs":{"a":2.50,"b":"x y"},"ms":1})"));

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "shared_data.h"
@@ -86,6 +87,33 @@ TEST(JsonReader, EscapesAndSurrogatePairs) {
   EXPECT_EQ(r.value->array()[0].text(), "\"\\/\b\f\n\r\t");
   EXPECT_EQ(r.value->array()[1].text(), "é€😀");
   EXPECT_EQ(r.value->array()[2].text(), "é€😀");
+}
+
+// Long strings are scanned several bytes at a time: a byte that ends the plain run (a quote, a
+// backslash, a control character, a byte from 0x80 on, a 0x7f or a space beside them) must be
+// found at every offset of such a scan.
+TEST(JsonReader, StringsReadTheSameWhereverTheirSpecialBytesFall) {
+  struct Special {
+    std::string written;              // inside the JSON string
+    std::optional<std::string> read;  // the characters read, none for an error
+  };
+  const Special specials[] = {
+      {"\\\"", "\""}, {"\\\\", "\\"}, {"\\n", "\n"}, {"\\u0041", "A"}, {"\x7f", "\x7f"},
+      {" ", " "},     {"~", "~"},     {"é", "é"},   {"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},
+      {"\x1f", std::nullopt},         {"\x01", std::nullopt},          {"\xff", std::nullopt},
+  };
+  for (const Special& special : specials) {
+    for (std::size_t before = 0; before < 40; ++before) {
+      const std::string plain_before(before, 'a');
+      const std::string plain_after(39 - before, 'b');
+      const std::string text = "\"" + plain_before + special.written + plain_after + "\"";
+      const ReadResult r = read(text);
+      ASSERT_EQ(static_cast<bool>(r), special.read.has_value()) << text;
+      if (r) {
+        EXPECT_EQ(r.value->text(), plain_before + *special.read + plain_after) << text;
+      }
+    }
+  }
 }
 
 TEST(JsonReader, ErrorsNameLineAndColumn) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -278,6 +279,28 @@ TEST(Sorting, MinMaxAndMaxKey) {
   EXPECT_EQ(outcome(builtin_max_key(list({}), i(0))), "Value(\"min() arg is an empty sequence\")");
   EXPECT_EQ(outcome(builtin_max_key(pairs, i(0))), "Type(\"object is not callable\")");
   EXPECT_EQ(outcome(builtin_max_key(list({i(1), i(2)}), key_function(fails))), kNotSupported);
+}
+
+// A list made of finite doubles is searched in several running extremes at once: the same value
+// and, among equal extremes (-0.0 and 0.0 too), the first, as the one-by-one search over the same
+// floats in a list that does not say what it holds.
+TEST(Sorting, MinMaxOfListsOfDoublesKeepTheFirstOfEqualExtremes) {
+  const double values[] = {-0.0, 0.0, 1.0, -1.0, 2.5, -2.5, 5e-324, -5e-324};
+  std::mt19937 random(12);
+  for (int trial = 0; trial < 2000; ++trial) {
+    std::vector<double> xs(1 + random() % 40);
+    for (double& x : xs) x = values[random() % (trial % 2 == 0 ? 2 : std::size(values))];
+    std::vector<PyValue> items;
+    for (const double x : xs) items.push_back(f(x));
+    for (const bool is_max : {false, true}) {
+      const PyResult fast = builtin_min_max(std::vector<PyValue>{list_of_floats(xs)}, is_max);
+      const PyResult plain = builtin_min_max(std::vector<PyValue>{list_from_vec(items)}, is_max);
+      ASSERT_TRUE(fast && plain);
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(fast->as_float()),
+                std::bit_cast<std::uint64_t>(plain->as_float()))
+          << (is_max ? "max " : "min ") << value_repr(list_of_floats(xs));
+    }
+  }
 }
 
 TEST(Ordering, AListInsideItselfEndsWithAnErrorNotACrash) {

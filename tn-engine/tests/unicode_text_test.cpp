@@ -65,6 +65,25 @@ TEST(CaseMapping, MalformedBytesAreKept) {
   EXPECT_NE(lower_case("\xFF"), lower_case("\uFFFD"));
 }
 
+TEST(Trimming, WhiteSpaceAtBothEndsWholeCharactersOnly) {
+  struct Case {
+    std::string text, trimmed;
+  };
+  const Case cases[] = {
+      {"  a b \t\n", "a b"},
+      {"\u00a0x\u3000", "x"},
+      {"\u3000 ", ""},
+      {"x\xc2 ", "x\xc2"},           // a lead byte without its continuation is no white space
+      {"x\xc2\xa0", "x"},            // U+00A0
+      {"x \xe2\x80", "x \xe2\x80"},  // a truncated character stays
+      {"a\x85", "a\x85"},            // the byte 0x85 alone is not U+0085
+      {"a\xc2\x85 ", "a"},           // U+0085 is
+      {"\x0b\x0c\x1c", "\x1c"},      // 0x1c is not white space here
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(trim_white_space(c.text), c.trimmed) << c.text;
+}
+
 TEST(AsciiDigits, OnlyZeroToNine) {
   for (int c = 0; c < 0x100; ++c)
     EXPECT_EQ(is_ascii_digit(static_cast<char>(c)), c >= '0' && c <= '9') << c;

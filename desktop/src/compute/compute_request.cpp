@@ -197,21 +197,23 @@ std::string write_answer_json(const Answer& answer) {
 }
 
 std::string answer_request_text(const ModelPack& pack, std::string_view request_text) {
-  const json::ReadResult request = json::read(request_text);
+  json::ReadResult request = json::read(request_text);
   if (!request) {
     json::Object out;
     out.add("outcome", json::Value(kUnrecognizedFormat));
     out.add("message", json::Value("not a JSON request: " + request.error.message));
     return json::write(json::Value(std::move(out)));
   }
+  // The memo's key is read before the inputs' texts are taken over for the solve.
+  std::string memo_key = figures::answer_memo_key(*request.value);
   const json::Value* target = member_of_kind(*request.value, "target", json::Kind::String);
-  const RequestInputs inputs = figures::request_input_pairs(request.value->find("inputs"));
+  const RequestInputs inputs = figures::take_request_input_pairs(request.value->find("inputs"));
   const std::uint64_t steps_before = work_steps();
   const Answer answer = solve(pack, read_string_field(*request.value, "key"), inputs,
                               target ? std::optional<std::string>(target->text()) : std::nullopt);
   const std::uint64_t steps = work_steps() - steps_before;
   // The figures asked for next on this thread start from this answer instead of solving again.
-  figures::remember_answer(figures::answer_memo_key(*request.value), answer, steps);
+  figures::remember_answer(std::move(memo_key), answer, steps);
   return write_answer_json(answer);
 }
 

@@ -6,6 +6,8 @@
 // otherwise. Every step is a runtime operation whose error passes up unchanged.
 #pragma once
 
+#include <cstddef>
+
 #include "runtime/value.h"
 
 namespace tn::stats {
@@ -23,6 +25,14 @@ PyResult chi2_sf(const PyValue& x, const PyValue& df);
 PyResult chi2_quantile(const PyValue& p, const PyValue& df);
 
 // Callables of one argument x: chi2_cdf(x, df), chi2_sf(x, df).
+// The lower (tail 0) or upper (tail 1) probability and the quantile on doubles (see
+// float_steps.h): the paths of chi2_cdf, chi2_sf and chi2_quantile for a float x or p and degrees
+// of freedom that are a float or an int below 2^53.
+class LgammaMemo;
+Result<double> chi2_tail_of_floats(double x, double df, std::size_t tail,
+                                   LgammaMemo* memo = nullptr);
+Result<double> chi2_quantile_of_floats(double p, double df);
+
 PyValue chi2_cdf_closure(PyValue df);
 PyValue chi2_sf_closure(PyValue df);
 

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "callables.h"
+#include "numeric/bracketed_number.h"
+#include "numeric/float_steps.h"
 #include "procedure_helpers.h"
 #include "runtime/arithmetic.h"
 #include "runtime/builtins.h"
@@ -160,10 +162,76 @@ class UnderflowTest {
 
 }  // namespace
 
+namespace {
+
+// math.log of the exact int C(n, i), as the runtime takes it: the log of its nearest float when
+// that is finite (an int, or a big int below 2^1024), else log(x) + m log(2) with x its nearest
+// float times 2^-m for its bit length m. From the coefficient's bracket, or from the exact
+// coefficient when the bracket does not decide its leading bits.
+Result<double> log_of_coefficient(const BracketedNumber& c, std::int64_t n, std::int64_t i) {
+  const std::optional<BracketedNumber::Rounded> r = c.rounded();
+  if (!r) {
+    mpz_class exact;
+    mpz_bin_uiui(exact.get_mpz_t(), static_cast<unsigned long>(n), static_cast<unsigned long>(i));
+    TN_TRY(const PyValue log_c, math_call("log", int_result(std::move(exact))));
+    return log_c.as_float();
+  }
+  constexpr std::uint64_t kCarried = std::uint64_t{1} << 53;
+  if (r->bits < 1024 || (r->bits == 1024 && r->mantissa < kCarried))
+    return float_log(std::ldexp(static_cast<double>(r->mantissa), static_cast<int>(r->bits - 53)));
+  double x = std::ldexp(static_cast<double>(r->mantissa), -53);
+  std::int64_t m = r->bits;
+  if (x == 1.0) {  // rounded up to the next power of two
+    x = 0.5;
+    ++m;
+  }
+  return std::log(x) + static_cast<double>(m) * std::log(2.0);
+}
+
+// binomial_pmf_range for a float p, on doubles: the coefficients in brackets instead of exact,
+// each term's steps (two for a step of the walk, five for the log-space term) charged as the
+// runtime charges them.
+PyResult binomial_pmf_range_of_float(std::int64_t lo, std::int64_t hi, std::int64_t n, double p) {
+  std::vector<double> terms;
+  terms.reserve(static_cast<std::size_t>(hi - lo + 1));
+  const UnderflowTest underflow(n, float_value(p));
+  std::optional<BracketedNumber> c;
+  for (std::int64_t i = lo; i <= hi; ++i) {
+    if (i > n || underflow.certainly_zero(i)) {
+      terms.push_back(0.0);
+      c.reset();
+      continue;
+    }
+    if (c) {
+      // C(n, i) = C(n, i - 1) (n - i + 1) / i.
+      TN_CHECK(work_ticks(2));
+      c->multiply(static_cast<std::uint64_t>(n - i + 1));
+      c->divide(static_cast<std::uint64_t>(i));
+    } else {
+      mpz_class start;
+      mpz_bin_uiui(start.get_mpz_t(), static_cast<unsigned long>(n), static_cast<unsigned long>(i));
+      c = BracketedNumber::of(start);
+    }
+    // exp((log(c) + i log(p)) + (n - i) log1p(-p)), as binomial_log_term forms it.
+    TN_TRY(const double log_c, log_of_coefficient(*c, n, i));
+    TN_TRY(const double log_p, float_log(p));
+    TN_CHECK(work_ticks(3));  // i log p, log c + it, n - i
+    const double first_sum = log_c + as_float(i) * log_p;
+    TN_TRY(const double log_q, float_log1p(-p));
+    TN_CHECK(work_ticks(2));
+    TN_TRY(const double term, float_exp(first_sum + as_float(n - i) * log_q));
+    terms.push_back(term);
+  }
+  return list_of_floats(terms);
+}
+
+}  // namespace
+
 PyResult binomial_pmf_range(std::int64_t lo, std::int64_t hi, const PyValue& n_value,
                             const PyValue& p) {
   TN_TRY(const std::int64_t n, value_to_i64(n_value));
   if (lo < 0 || hi - lo > kMaxExactCount || n > kMaxExactCount) return beyond_exact_count();
+  if (p.is_float()) return binomial_pmf_range_of_float(lo, hi, n, p.as_float());
   std::vector<PyValue> terms;
   const UnderflowTest underflow(n, p);
   // The walk of the coefficients, at the count before i; started anew (math.comb) after a run of
@@ -242,6 +310,63 @@ Result<void> HypergeometricWeights::advance() {
   mpz_mul_ui(w_.get_mpz_t(), w_.get_mpz_t(), static_cast<unsigned long>(up));
   mpz_divexact_ui(w_.get_mpz_t(), w_.get_mpz_t(), static_cast<unsigned long>(down));
   return {};
+}
+
+namespace {
+
+// C(K, x) C(N - K, n - x) by GMP's binomials, for x in the support.
+mpz_class hypergeometric_weight(std::int64_t K, std::int64_t n, std::int64_t N, std::int64_t x) {
+  mpz_class successes;
+  mpz_class failures;
+  mpz_bin_uiui(successes.get_mpz_t(), static_cast<unsigned long>(K), static_cast<unsigned long>(x));
+  mpz_bin_uiui(failures.get_mpz_t(), static_cast<unsigned long>(N - K),
+               static_cast<unsigned long>(n - x));
+  return successes * failures;
+}
+
+}  // namespace
+
+Result<double> hypergeometric_sum_ratio(std::int64_t K, std::int64_t n, std::int64_t N,
+                                        std::int64_t lo, std::int64_t hi, const mpz_class& total,
+                                        bool complement) {
+  lo = std::max<std::int64_t>({lo, 0, n - (N - K)});
+  hi = std::min({hi, K, n});
+  BracketedNumber sum;
+  if (hi >= lo) {
+    // HypergeometricWeights::start's refusals, then the steps of the walk: the product that
+    // starts it, one for each weight added and two for each step to the next.
+    if (N > kMaxExactCount) return beyond_exact_count();
+    if (K < 0 || K > N || n < 0 || n > N)
+      return unsupported_error("hypergeometric weights of counts out of range");
+    const std::uint64_t count = static_cast<std::uint64_t>(hi - lo) + 1;
+    TN_CHECK(work_ticks(3 * count - 1));
+    BracketedNumber w = BracketedNumber::of(hypergeometric_weight(K, n, N, lo));
+    sum = w;
+    for (std::int64_t x = lo; x < hi; ++x) {
+      w.multiply(static_cast<std::uint64_t>((K - x) * (n - x)));
+      w.divide(static_cast<std::uint64_t>((x + 1) * (N - K - n + x + 1)));
+      sum.add(w);
+    }
+  }
+  if (complement) TN_STEP();  // total - the sum
+  const std::optional<double> ratio =
+      complement ? sum.complement_ratio_to(total) : sum.ratio_to(total);
+  if (ratio) return *ratio;
+  // The bracket straddles a rounding boundary: the exact sum, its steps already charged.
+  mpz_class exact = 0;
+  if (hi >= lo) {
+    mpz_class w = hypergeometric_weight(K, n, N, lo);
+    for (std::int64_t x = lo;; ++x) {
+      exact += w;
+      if (x == hi) break;
+      mpz_mul_ui(w.get_mpz_t(), w.get_mpz_t(), static_cast<unsigned long>((K - x) * (n - x)));
+      mpz_divexact_ui(w.get_mpz_t(), w.get_mpz_t(),
+                      static_cast<unsigned long>((x + 1) * (N - K - n + x + 1)));
+    }
+  }
+  if (complement) exact = total - exact;
+  if (const std::optional<double> x = exact_ratio_to_double(exact, total)) return *x;
+  return overflow_error();
 }
 
 PyResult hypergeometric_weight_sum(std::int64_t K, std::int64_t n, std::int64_t N, std::int64_t lo,

@@ -128,6 +128,14 @@ class HypergeometricWeights {
 PyResult hypergeometric_weight_sum(std::int64_t K, std::int64_t n, std::int64_t N, std::int64_t lo,
                                    std::int64_t hi);
 
+// float(Fraction(hypergeometric_weight_sum(K, n, N, lo, hi), total)), or with `complement` the
+// float of (total - that sum) / total, total >= 1, with the steps of the sum (and of the
+// subtraction): the same float, from the weights held in narrow brackets, which the exact sum
+// decides only when the bracket of the result straddles a rounding boundary.
+Result<double> hypergeometric_sum_ratio(std::int64_t K, std::int64_t n, std::int64_t N,
+                                        std::int64_t lo, std::int64_t hi, const mpz_class& total,
+                                        bool complement);
+
 // The term callable of hypergeometric_probability, capturing K, n, N and total = C(N, n) >= 1:
 // called with a count x it gives the exact Fraction C(K, x) C(N - K, n - x) / total, or the
 // Fraction 0 outside 0 <= x <= K, 0 <= n - x <= N - K (tested in this order, stopping at the

@@ -7,6 +7,8 @@
 // whose error passes up unchanged (a NaN f is the continued fraction's "ArithmeticError").
 #pragma once
 
+#include <utility>
+
 #include "runtime/value.h"
 
 namespace tn::stats {
@@ -22,6 +24,13 @@ PyResult f_quantile(const PyValue& p, const PyValue& df1, const PyValue& df2);
 
 // Callables of one argument x: element 0 (the lower tail) and element 1 (the upper tail) of
 // f_tails(x, df1, df2).
+// f_tails and f_quantile on doubles (see float_steps.h), the paths they take for a float f or p
+// and degrees of freedom that are floats or ints below 2^53.
+class LgammaMemo;
+Result<std::pair<double, double>> f_tails_of_floats(double f, double df1, double df2,
+                                                    LgammaMemo* memo = nullptr);
+Result<double> f_quantile_of_floats(double p, double df1, double df2);
+
 PyValue f_cdf_closure(PyValue df1, PyValue df2);
 PyValue f_sf_closure(PyValue df1, PyValue df2);
 

@@ -3,6 +3,8 @@
 // Every step is a runtime operation whose error passes up unchanged; a and b are not validated.
 #pragma once
 
+#include <utility>
+
 #include "runtime/value.h"
 
 namespace tn::stats {
@@ -18,5 +20,12 @@ PyResult incomplete_beta(const PyValue& a, const PyValue& b, const PyValue& x, c
 // most 299999 iterations of an even and an odd step; the Other error "ArithmeticError" when they
 // do not converge (NaN arguments never do).
 PyResult beta_continued_fraction(const PyValue& a, const PyValue& b, const PyValue& x);
+
+// The same on doubles (see float_steps.h), the paths the two take for float arguments.
+// A root search passes a memo of lgamma values, which its evaluations share.
+class LgammaMemo;
+Result<std::pair<double, double>> incomplete_beta_of_floats(double a, double b, double x, double y,
+                                                            LgammaMemo* memo = nullptr);
+Result<double> beta_continued_fraction_of_floats(double a, double b, double x);
 
 }  // namespace tn::stats

@@ -1,8 +1,14 @@
 #include "numeric/incomplete_gamma.h"
 
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+#include "numeric/float_steps.h"
 #include "runtime/arithmetic.h"
 #include "runtime/builtins.h"
 #include "runtime/compare.h"
+#include "runtime/gamma.h"
 #include "runtime/math_module.h"
 
 namespace tn::stats {
@@ -83,7 +89,104 @@ PyResult upper_by_fraction(const PyValue& a, const PyValue& x, const PyValue& ln
   return value_mul(prefactor, h);
 }
 
+// ---- the same on doubles ---------------------------------------------------------------------
+
+// lower_by_series on doubles: the same operations, with the six steps of each term charged at
+// once (its one division, by a + n + 1, is tested for zero first).
+Result<double> lower_by_series(double a, double x, double lnpre) {
+  double ap = a;
+  TN_STEP();
+  TN_TRY(double sum, float_quotient(1.0, a));
+  double term = sum;
+  bool converged = false;
+  for (int n = 0; n < kMaxSeriesTerms; ++n) {
+    ap = ap + 1.0;
+    if (ap == 0.0) {
+      TN_CHECK(work_ticks(2));
+      return zero_division_error();
+    }
+    TN_CHECK(work_ticks(6));
+    const double ratio = x / ap;
+    term = term * ratio;
+    sum = sum + term;
+    const double tolerance = std::fabs(sum) * 1e-17;
+    converged = std::fabs(term) < tolerance;
+    if (converged) break;
+  }
+  if (!converged && !std::isnan(sum)) return other_error("ArithmeticError");
+  TN_TRY(const double prefactor, float_exp(lnpre));
+  TN_STEP();
+  return sum * prefactor;
+}
+
+// upper_by_fraction on doubles, each step's operations in their order.
+Result<double> upper_by_fraction(double a, double x, double lnpre) {
+  TN_STEP();
+  const double x1 = x + 1.0;
+  TN_STEP();
+  double b = x1 - a;
+  TN_STEP();
+  double c = 1.0 / 1e-300;
+  TN_STEP();
+  TN_TRY(double d, float_quotient(1.0, b));
+  double h = d;
+  bool converged = false;
+  // The 14 steps of each iteration are charged at once, or up to the division that fails: an / c
+  // is the seventh, 1 / d the tenth.
+  for (std::int64_t i = 1; i <= kMaxFractionSteps; ++i) {
+    const double an = as_float(-i) * (as_float(i) - a);
+    b = b + 2.0;
+    d = an * d + b;
+    d = std::fabs(d) < 1e-300 ? 1e-300 : d;
+    if (c == 0.0) {
+      TN_CHECK(work_ticks(7));
+      return zero_division_error();
+    }
+    c = b + an / c;
+    c = std::fabs(c) < 1e-300 ? 1e-300 : c;
+    if (d == 0.0) {
+      TN_CHECK(work_ticks(10));
+      return zero_division_error();
+    }
+    d = 1.0 / d;
+    const double delta = d * c;
+    h = h * delta;
+    converged = std::fabs(delta - 1.0) < 4e-16;
+    TN_CHECK(work_ticks(14));
+    if (converged) break;
+  }
+  if (!converged && !std::isnan(h)) return other_error("ArithmeticError");
+  TN_TRY(const double prefactor, float_exp(lnpre));
+  TN_STEP();
+  return prefactor * h;
+}
+
 }  // namespace
+
+Result<std::pair<double, double>> incomplete_gamma_of_floats(double a, double x,
+                                                             LgammaMemo* memo) {
+  TN_STEP();
+  if (x <= 0.0) return std::pair{0.0, 1.0};
+  TN_TRY(const double log_x, float_log(x));
+  TN_STEP();
+  const double a_log_x = a * log_x;
+  TN_STEP();
+  const double without_x = a_log_x - x;
+  TN_TRY(const double log_gamma_a, memo ? memo->of(a) : lgamma_of(a));
+  TN_STEP();
+  const double lnpre = without_x - log_gamma_a;
+  TN_STEP();
+  const double a1 = a + 1.0;
+  TN_STEP();
+  if (x < a1) {
+    TN_TRY(const double p, lower_by_series(a, x, lnpre));
+    TN_STEP();
+    return std::pair{p, 1.0 - p};
+  }
+  TN_TRY(const double q, upper_by_fraction(a, x, lnpre));
+  TN_STEP();
+  return std::pair{1.0 - q, q};
+}
 
 PyValue fpmin_constant() {
   thread_local const double fpmin = 1e-300;
@@ -98,6 +201,10 @@ PyResult floor_at_fpmin(PyValue v) {
 }
 
 PyResult incomplete_gamma(const PyValue& a, const PyValue& x) {
+  if (a.is_float() && x.is_float()) {
+    TN_TRY(const auto pq, incomplete_gamma_of_floats(a.as_float(), x.as_float()));
+    return tuple_from_vec({float_value(pq.first), float_value(pq.second)});
+  }
   TN_TRY(const bool empty, value_le(x, float_value(0.0)));
   if (empty) return tuple_from_vec({float_value(0.0), float_value(1.0)});
   // log of x^a e^-x / Gamma(a)

@@ -4,6 +4,8 @@
 // Every step is a runtime operation whose error passes up unchanged.
 #pragma once
 
+#include <utility>
+
 #include "runtime/value.h"
 
 namespace tn::stats {
@@ -22,5 +24,12 @@ PyResult floor_at_fpmin(PyValue v);
 // within its 300000 terms (a beyond about 1e9 near its mean) the value would be wrong, so the
 // result is the Other error "ArithmeticError" instead.
 PyResult incomplete_gamma(const PyValue& a, const PyValue& x);
+
+// The same pair for a float a and x, on doubles (see float_steps.h): the path incomplete_gamma
+// takes for them.
+// A root search passes a memo of lgamma values, which its evaluations share.
+class LgammaMemo;
+Result<std::pair<double, double>> incomplete_gamma_of_floats(double a, double x,
+                                                             LgammaMemo* memo = nullptr);
 
 }  // namespace tn::stats

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,23 +12,27 @@
 #include "runtime/builtins.h"
 #include "runtime/conversions.h"
 #include "runtime/math_module.h"
+#include "runtime/work_budget.h"
 #include "validators.h"
 
 namespace tn::stats {
 
-PyResult mann_whitney_u_of(const PyValue& x_in, const PyValue& y_in) {
-  TN_TRY(PyValue x, to_float_list(x_in, "x"));
-  TN_TRY(PyValue y, to_float_list(y_in, "y"));
+PyResult mann_whitney_u_of(PyValue x_in, PyValue y_in) {
+  std::optional<FloatRanking> pooled_ranking;
+  return mann_whitney_u_of(std::move(x_in), std::move(y_in), pooled_ranking);
+}
+
+PyResult mann_whitney_u_of(PyValue x_in, PyValue y_in,
+                           std::optional<FloatRanking>& pooled_ranking) {
+  pooled_ranking.reset();
+  TN_TRY(PyValue x, to_float_list(std::move(x_in), "x"));
+  TN_TRY(PyValue y, to_float_list(std::move(y_in), "y"));
   TN_CHECK(require_min_count(x, 1, "the first sample"));
   TN_CHECK(require_min_count(y, 1, "the second sample"));
   TN_TRY(PyValue n1, builtin_len(x));
   TN_TRY(PyValue n2, builtin_len(y));
 
-  TN_TRY(const PyValue pooled, value_add(x, y));
-  TN_TRY(const PyValue ranks, average_ranks(pooled));
-  TN_TRY(const std::int64_t first_count, value_to_i64(n1));
-  TN_TRY(const PyValue first_ranks, value_slice(ranks, 0, first_count));
-  TN_TRY(const PyValue r1, math_fsum(first_ranks));
+  TN_TRY(const PyValue r1, first_sample_rank_sum(x, y, pooled_ranking));
   // U1 = R1 - n1 (n1 + 1) / 2.0, the product in ints.
   TN_TRY(const PyValue n1_plus_one, value_add(n1, int_value(1)));
   TN_TRY(const PyValue product, value_mul(n1, n1_plus_one));
@@ -37,6 +42,32 @@ PyResult mann_whitney_u_of(const PyValue& x_in, const PyValue& y_in) {
   TN_TRY(PyValue u2, value_sub(pairs, u1));
   return tuple_from_vec(
       {std::move(x), std::move(y), std::move(n1), std::move(n2), std::move(u1), std::move(u2)});
+}
+
+PyResult first_sample_rank_sum(const PyValue& x, const PyValue& y,
+                               std::optional<FloatRanking>& pooled_ranking) {
+  pooled_ranking.reset();
+  // Floats, the usual data: the pooled floats ranked without the lists of values. Twice an
+  // average rank, i + j + 2 for the run at sorted positions i .. j, is a whole number, so the
+  // ranks sum exactly and round once, as math.fsum rounds them.
+  const PyValue lists[] = {x, y};
+  pooled_ranking = rank_float_lists(lists);
+  TN_TRY(const PyValue n1, builtin_len(x));
+  TN_TRY(const std::int64_t first_count, value_to_i64(n1));
+  if (pooled_ranking) {
+    TN_CHECK(work_tick());  // x + y
+    TN_CHECK(work_ticks(average_rank_steps(*pooled_ranking)));
+    std::uint64_t twice_sum = 0;
+    for (std::int64_t k = 0; k < first_count; ++k) {
+      const std::uint32_t r = pooled_ranking->rank[static_cast<std::size_t>(k)];
+      twice_sum += std::uint64_t{pooled_ranking->starts[r]} + pooled_ranking->starts[r + 1] + 1;
+    }
+    return float_value(static_cast<double>(twice_sum) * 0.5);
+  }
+  TN_TRY(const PyValue all, value_add(x, y));
+  TN_TRY(const PyValue ranks, average_ranks_with_ranking(all, pooled_ranking));
+  TN_TRY(const PyValue first_ranks, value_slice(ranks, 0, first_count));
+  return math_fsum(first_ranks);
 }
 
 PyResult exact_u_distribution(const PyValue& n1_value, const PyValue& n2_value) {

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
+#include "numeric/ranks.h"
 #include "runtime/value.h"
 
 namespace tn::stats {
@@ -15,7 +17,16 @@ namespace tn::stats {
 // tested.
 // Refuses: to_float_list's message for "x", then for "y"; require_min_count's message for "the
 // first sample", then for "the second sample" (at least 1 value each).
-PyResult mann_whitney_u_of(const PyValue& x, const PyValue& y);
+PyResult mann_whitney_u_of(PyValue x, PyValue y);
+// The same, leaving in `pooled_ranking` the ranking of the pooled list when its floats were
+// ranked natively (see average_ranks), whose tie groups the tests read next.
+PyResult mann_whitney_u_of(PyValue x, PyValue y, std::optional<FloatRanking>& pooled_ranking);
+
+// fsum(average_ranks(x + y)[:len(x)]): the sum of the first sample's ranks in the pooled list of
+// the float lists x and y, with the steps of the concatenation and the ranks. Leaves the pooled
+// ranking in `pooled_ranking` as average_ranks_with_ranking does.
+PyResult first_sample_rank_sum(const PyValue& x, const PyValue& y,
+                               std::optional<FloatRanking>& pooled_ranking);
 
 // The list of n1 n2 + 1 exact ints whose entry u counts the rank choices with U1 = u: the
 // coefficients of the Gaussian binomial coefficient, the product over i = 1 .. n1 of

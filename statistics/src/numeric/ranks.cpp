@@ -1,9 +1,16 @@
 #include "numeric/ranks.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <memory>
+#include <numeric>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -13,15 +20,424 @@
 #include "runtime/builtins.h"
 #include "runtime/compare.h"
 #include "runtime/conversions.h"
+#include "runtime/math_module.h"
+#include "runtime/procedure_io.h"
+#include "runtime/work_budget.h"
 #include "sample_statistics.h"
 
 namespace tn::stats {
+
+namespace {
+
+// The key of a double under which unsigned order is the doubles' order, with 0.0 and -0.0 one
+// key (NaN is never given).
+std::uint64_t order_key(double x) {
+  const auto bits = std::bit_cast<std::uint64_t>(x + 0.0);  // -0.0 + 0.0 is 0.0
+  return bits >> 63 ? ~bits : bits | (std::uint64_t{1} << 63);
+}
+
+}  // namespace
+
+namespace {
+
+// Sorting by keys: the items' keys are sorted together with the items' places, packed into one
+// 64-bit word with the place in the low bits, by an LSD radix sort on the key bits in which the
+// keys differ. Long keys are sorted by their leading differing bits first; only the runs that
+// share those are sorted further, by the bits below.
+constexpr int kDigitBits = 11;
+constexpr std::size_t kBuckets = std::size_t{1} << kDigitBits;
+// The most key bits sorted at once: three passes.
+constexpr int kPrefixBits = 3 * kDigitBits;
+// Fewer items than this are sorted by comparison.
+constexpr std::size_t kFewItems = 256;
+
+// Sorts words[0 .. m) by their bits from `low` to `high`, stably, in passes of at most
+// kDigitBits bits from the lowest; a pass whose digit every word shares is skipped. `spare` has
+// room for m words. Gives where the sorted words are: `words` or `spare`.
+std::uint64_t* radix_sort_bits(std::uint64_t* words, std::uint64_t* spare, std::size_t m, int low,
+                               int high) {
+  const int passes = (high - low + kDigitBits - 1) / kDigitBits;
+  const int bits = (high - low + passes - 1) / passes;
+  const std::uint64_t digit_mask = (std::uint64_t{1} << bits) - 1;
+  std::array<std::array<std::uint32_t, kBuckets>, 3> counts{};
+  // Every pass's digits counted in one read of the words.
+  const int low1 = low + bits;
+  const int low2 = low + 2 * bits;
+  if (passes == 1) {
+    for (std::size_t k = 0; k < m; ++k) ++counts[0][(words[k] >> low) & digit_mask];
+  } else if (passes == 2) {
+    for (std::size_t k = 0; k < m; ++k) {
+      ++counts[0][(words[k] >> low) & digit_mask];
+      ++counts[1][(words[k] >> low1) & digit_mask];
+    }
+  } else {
+    for (std::size_t k = 0; k < m; ++k) {
+      ++counts[0][(words[k] >> low) & digit_mask];
+      ++counts[1][(words[k] >> low1) & digit_mask];
+      ++counts[2][(words[k] >> low2) & digit_mask];
+    }
+  }
+  std::uint64_t* from = words;
+  std::uint64_t* to = spare;
+  for (int p = 0; p < passes; ++p) {
+    const int shift = low + p * bits;
+    std::array<std::uint32_t, kBuckets>& next = counts[p];
+    if (next[(from[0] >> shift) & digit_mask] == m) continue;
+    std::uint32_t start = 0;
+    for (std::size_t d = 0; d <= digit_mask; ++d) start += std::exchange(next[d], start);
+    for (std::size_t k = 0; k < m; ++k) to[next[(from[k] >> shift) & digit_mask]++] = from[k];
+    std::swap(from, to);
+  }
+  return from;
+}
+
+// Orders places[0 .. m) (ascending on entry; 0 .. m - 1 without being read when `all`) stably
+// by keys[place], and sets tied[k] for k = 1 .. m - 1 to whether the k-th place's key equals the
+// one before it. `scratch` has room for 2 m words and `spare_places` for m places.
+void order_by_keys(const std::uint64_t* keys, std::uint32_t* places, std::uint8_t* tied,
+                   std::size_t m, std::uint64_t* scratch, std::uint32_t* spare_places, bool all) {
+  if (all && m < kFewItems) std::iota(places, places + m, 0u);  // read by the sort below
+  if (m < 2) return;
+  const auto key = [&](std::size_t k) { return all ? keys[k] : keys[places[k]]; };
+  std::uint64_t any = 0;
+  std::uint64_t every = ~std::uint64_t{0};
+  for (std::size_t k = 0; k < m; ++k) {
+    any |= key(k);
+    every &= key(k);
+  }
+  const std::uint64_t differ = any ^ every;
+  if (differ == 0) {
+    if (all) std::iota(places, places + m, 0u);  // already in order
+    std::fill(tied + 1, tied + m, std::uint8_t{1});
+    return;
+  }
+  if (m < kFewItems) {
+    // (key, place) pairs are distinct: their order is the stable one.
+    std::array<std::pair<std::uint64_t, std::uint32_t>, kFewItems> pairs;
+    for (std::size_t k = 0; k < m; ++k) pairs[k] = {key(k), places[k]};
+    std::sort(pairs.begin(), pairs.begin() + static_cast<std::ptrdiff_t>(m));
+    for (std::size_t k = 0; k < m; ++k) {
+      places[k] = pairs[k].second;
+      if (k > 0) tied[k] = pairs[k].first == pairs[k - 1].first;
+    }
+    return;
+  }
+  // The leading differing bits of each key above its position among the m (the bits outside
+  // `differ` are the same in every key).
+  const int low = std::countr_zero(differ);
+  const int width = std::bit_width(differ) - low;
+  const int position_bits = std::bit_width(m - 1);
+  const int prefix_bits = std::min({width, kPrefixBits, 64 - position_bits});
+  const int shift = low + width - prefix_bits;
+  const std::uint64_t prefix_mask = (std::uint64_t{1} << prefix_bits) - 1;
+  for (std::size_t k = 0; k < m; ++k)
+    scratch[k] = ((key(k) >> shift) & prefix_mask) << position_bits | k;
+  const std::uint64_t* words =
+      radix_sort_bits(scratch, scratch + m, m, position_bits, position_bits + prefix_bits);
+  // The places in that order, and which share their leading bits with the one before; the
+  // words are not needed after this, so the runs below may use the scratch room again.
+  const std::uint64_t position_mask = (std::uint64_t{1} << position_bits) - 1;
+  if (all) {
+    for (std::size_t k = 0; k < m; ++k)
+      places[k] = static_cast<std::uint32_t>(words[k] & position_mask);
+  } else {
+    for (std::size_t k = 0; k < m; ++k) spare_places[k] = places[words[k] & position_mask];
+    std::copy(spare_places, spare_places + m, places);
+  }
+  for (std::size_t k = 1; k < m; ++k) tied[k] = (words[k] ^ words[k - 1]) >> position_bits == 0;
+  // Keys whose every differing bit was sorted are equal where their leading bits are; the runs
+  // that share leading bits of longer keys are ordered by the bits below (ascending places, as
+  // the sort is stable).
+  if (prefix_bits == width) return;
+  for (std::size_t k = 1; k < m;) {
+    if (!tied[k]) {
+      ++k;
+      continue;
+    }
+    std::size_t end = k + 1;
+    while (end < m && tied[end]) ++end;
+    order_by_keys(keys, places + (k - 1), tied + (k - 1), end - k + 1, scratch, spare_places,
+                  false);
+    k = end;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The ranking of n items by their keys (as order_key makes them); keys[0 .. n) is written.
+// Working room of n items that is written before it is read: on the stack for a few items, on
+// the heap for more.
+template <class T>
+class Room {
+ public:
+  explicit Room(std::size_t n) : heap_(n < kFewItems ? nullptr : new T[n]) {}
+  T* data() { return heap_ ? heap_.get() : few_.data(); }
+
+ private:
+  std::array<T, kFewItems> few_;
+  std::unique_ptr<T[]> heap_;
+};
+
+FloatRanking rank_keys(const std::uint64_t* keys, std::size_t n) {
+  FloatRanking ranking;
+  ranking.order.resize(n);
+  ranking.rank.resize(n);
+  ranking.starts.reserve(n + 1);
+  ranking.starts.push_back(0);
+  if (n == 0) return ranking;
+  // A few items are sorted without the room of the radix sort.
+  Room<std::uint8_t> tied(n);
+  const bool few = n < kFewItems;
+  const std::unique_ptr<std::uint64_t[]> scratch(few ? nullptr : new std::uint64_t[2 * n]);
+  const std::unique_ptr<std::uint32_t[]> spare_places(few ? nullptr : new std::uint32_t[n]);
+  order_by_keys(keys, ranking.order.data(), tied.data(), n, scratch.get(), spare_places.get(),
+                true);
+  std::uint32_t rank = 0;
+  ranking.rank[ranking.order[0]] = 0;
+  for (std::size_t i = 1; i < n; ++i) {
+    if (!tied.data()[i]) {
+      ++rank;
+      ranking.starts.push_back(static_cast<std::uint32_t>(i));
+    }
+    ranking.rank[ranking.order[i]] = rank;
+  }
+  ranking.starts.push_back(static_cast<std::uint32_t>(n));
+  ranking.distinct = rank + 1;
+  return ranking;
+}
+
+}  // namespace
+
+FloatRanking rank_floats(std::span<const double> xs) {
+  Room<std::uint64_t> keys(xs.size());
+  for (std::size_t i = 0; i < xs.size(); ++i) keys.data()[i] = order_key(xs[i]);
+  return rank_keys(keys.data(), xs.size());
+}
+
+std::optional<FloatRanking> rank_float_lists(std::span<const PyValue> lists) {
+  std::size_t n = 0;
+  for (const PyValue& list : lists) {
+    if (!list.is_list()) return std::nullopt;
+    n += ReadBorrow<ListObject>(list_object(list)).size();
+  }
+  if (n >= std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+  Room<std::uint64_t> keys(n);
+  std::size_t k = 0;
+  for (const PyValue& list : lists) {
+    const ReadBorrow<ListObject> items(list_object(list));
+    for (const PyValue& item : items) {
+      if (!item.is_float() || std::isnan(item.as_float())) return std::nullopt;
+      keys.data()[k++] = order_key(item.as_float());
+    }
+  }
+  return rank_keys(keys.data(), n);
+}
+
+PyResult tie_group_sizes_of(const FloatRanking& ranking) {
+  // The runs of the stable order, each first seen at its run's first index.
+  std::vector<std::pair<std::uint32_t, std::int64_t>> repeated;  // first index, size
+  for (std::uint32_t r = 0; r < ranking.distinct; ++r)
+    if (ranking.size_of(r) > 1)
+      repeated.emplace_back(ranking.order[ranking.starts[r]], std::int64_t{ranking.size_of(r)});
+  TN_CHECK(work_ticks(ranking.order.size() + ranking.distinct));
+  std::ranges::sort(repeated);
+  std::vector<PyValue> out;
+  out.reserve(repeated.size());
+  for (const auto& group : repeated) out.push_back(int_value(group.second));
+  return list_from_vec(std::move(out));
+}
+
+namespace {
+
+// permutation_inversions, compiled once for the baseline instruction set, once with the
+// processor's population count (the library's count is several times slower) and once with its
+// 256-bit vector operations as well: the same counts.
+template <int>
+[[gnu::always_inline]] inline std::uint64_t inversions_by_tree(
+    std::span<const std::uint32_t> permutation) {
+  // The values seen so far, a bit each, and a Fenwick tree of how many were seen in each block
+  // of 64: the values below one are those of the blocks before its own and the bits below it.
+  const std::size_t blocks = (permutation.size() + 63) / 64;
+  std::vector<std::uint64_t> seen(blocks, 0);
+  std::vector<std::uint32_t> tree(blocks + 1, 0);
+  std::uint64_t count = 0;
+  for (std::size_t i = 0; i < permutation.size(); ++i) {
+    const std::uint32_t block = permutation[i] / 64;
+    const std::uint64_t bit = std::uint64_t{1} << (permutation[i] % 64);
+    std::uint64_t below = static_cast<std::uint64_t>(std::popcount(seen[block] & (bit - 1)));
+    for (std::uint32_t k = block; k > 0; k &= k - 1) below += tree[k];
+    count += i - below;
+    seen[block] |= bit;
+    for (std::size_t k = block + 1; k <= blocks; k += k & (0 - k)) ++tree[k];
+  }
+  return count;
+}
+
+// The most values the counts by levels below take: 2^22, four levels of 16 above words of 64.
+constexpr std::size_t kLevelledValues = std::size_t{1} << 22;
+
+// For each place a of a group of 16, the lanes after it: lane t is 1 for t > a.
+template <class T>
+constexpr std::array<std::array<T, 16>, 16> kLanesAfter = [] {
+  std::array<std::array<T, 16>, 16> lanes{};
+  for (std::size_t a = 0; a < 16; ++a)
+    for (std::size_t t = 0; t < 16; ++t) lanes[a][t] = t > a ? 1 : 0;
+  return lanes;
+}();
+
+// Adds one to the entries after entry k in its group of 16.
+template <class T>
+[[gnu::always_inline]] inline void count_after(std::vector<T>& entries, std::uint32_t k) {
+  T* group = &entries[k & ~15u];
+  const std::array<T, 16>& lanes = kLanesAfter<T>[k & 15];
+  for (std::size_t t = 0; t < 16; ++t) group[t] += lanes[t];
+}
+
+template <int>
+[[gnu::always_inline]] inline std::uint64_t inversions_by_levels(
+    std::span<const std::uint32_t> permutation) {
+  // The values seen so far, a bit each in words of 64; and how many were seen before each word
+  // within its group of 16 words, before each such group within its group of 16 groups, and so
+  // on for four levels: the values below one are the bits below it in its word and the counts
+  // of its word and of the groups that hold it. A value seen adds one after its word and each of
+  // those groups, 16 entries at a level, a few vector operations.
+  const std::size_t n = permutation.size();
+  const std::size_t words = (n + 63) / 64;
+  const auto groups_of = [](std::size_t entries) { return (entries + 15) / 16 * 16; };
+  std::vector<std::uint64_t> seen(words, 0);
+  std::vector<std::uint16_t> words_before(groups_of(words), 0);                // up to 960
+  std::vector<std::uint16_t> groups_before(groups_of((words + 15) / 16), 0);  // up to 15,360
+  std::vector<std::uint32_t> larger_before(groups_of((words + 255) / 256), 0);
+  std::vector<std::uint32_t> largest_before(16, 0);
+  std::uint64_t count = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint32_t word = permutation[i] / 64;
+    const std::uint64_t bit = std::uint64_t{1} << (permutation[i] % 64);
+    const std::uint64_t below = static_cast<std::uint64_t>(std::popcount(seen[word] & (bit - 1))) +
+                                words_before[word] + groups_before[word >> 4] +
+                                larger_before[word >> 8] + largest_before[word >> 12];
+    count += i - below;
+    seen[word] |= bit;
+    count_after(words_before, word);
+    count_after(groups_before, word >> 4);
+    count_after(larger_before, word >> 8);
+    count_after(largest_before, word >> 12);
+  }
+  return count;
+}
+
+template <int Kind>
+[[gnu::always_inline]] inline std::uint64_t inversions(std::span<const std::uint32_t> permutation) {
+  return permutation.size() <= kLevelledValues ? inversions_by_levels<Kind>(permutation)
+                                               : inversions_by_tree<Kind>(permutation);
+}
+
+[[gnu::target("popcnt")]] std::uint64_t inversions_with_popcnt(
+    std::span<const std::uint32_t> permutation) {
+  return inversions<1>(permutation);
+}
+
+[[gnu::target("avx2,popcnt")]] std::uint64_t inversions_with_avx2(
+    std::span<const std::uint32_t> permutation) {
+  return inversions<2>(permutation);
+}
+
+}  // namespace
+
+std::uint64_t permutation_inversions(std::span<const std::uint32_t> permutation) {
+  static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+  static const bool popcnt = __builtin_cpu_supports("popcnt");
+  if (avx2) return inversions_with_avx2(permutation);
+  return popcnt ? inversions_with_popcnt(permutation) : inversions<0>(permutation);
+}
 
 PyValue rank_key_closure(PyValue xs) {
   return make_callable([xs = std::move(xs)](const PyValue& i) { return value_getitem(xs, i); });
 }
 
+namespace {
+
+// The ranks of floats none of which is a NaN, as average_ranks makes them on the runtime: the
+// same stable order (the runtime's sort compares 0.0 and -0.0 as equal and charges nothing), the
+// same runs of equal values, each rank as (i + j) / 2.0 + 1.0, and the three steps of each run
+// charged at once.
+PyResult float_average_ranks(const FloatRanking& ranking) {
+  std::vector<double> ranks(ranking.order.size());
+  for (std::uint32_t r = 0; r < ranking.distinct; ++r) {
+    const std::size_t i = ranking.starts[r];
+    const std::size_t j = ranking.starts[r + 1] - 1;
+    const double rank = static_cast<double>(i + j) / 2.0 + 1.0;
+    for (std::size_t k = i; k <= j; ++k) ranks[ranking.order[k]] = rank;
+  }
+  TN_CHECK(work_ticks(average_rank_steps(ranking)));
+  return list_of_floats(ranks);
+}
+
+// rank_correlation for rankings of n items, 2 <= n < 2^21.
+PyResult correlation_of_ranks(const FloatRanking& x, const FloatRanking& y) {
+  const std::uint64_t n = x.order.size();
+  // The steps of the two lists of average ranks.
+  TN_CHECK(work_ticks(average_rank_steps(x) + average_rank_steps(y)));
+  // Each deviation of an average rank from the mean rank (n + 1) / 2 (the mean of any list of
+  // average ranks, exactly) is half of a twice centred rank; the sums below are those of the
+  // doubled deviations, four times the sums of products and squares, each below n (n - 1)^2.
+  const auto doubled_deviations = [](const FloatRanking& ranking, std::int64_t& squares) {
+    std::vector<std::int64_t> deviations(ranking.distinct);
+    squares = 0;
+    for (std::uint32_t r = 0; r < ranking.distinct; ++r) {
+      deviations[r] = ranking.twice_centred_rank(r);
+      squares += std::int64_t{ranking.size_of(r)} * deviations[r] * deviations[r];
+    }
+    return deviations;
+  };
+  std::int64_t sxx = 0;
+  std::int64_t syy = 0;
+  const std::vector<std::int64_t> dx = doubled_deviations(x, sxx);
+  const std::vector<std::int64_t> dy = doubled_deviations(y, syy);
+  std::int64_t sxy = 0;
+  for (std::size_t k = 0; k < n; ++k) sxy += dx[x.rank[k]] * dy[y.rank[k]];
+  // The steps of the two means; then those of the three sums, the cross products' three steps
+  // each and the squares' one with the mean each takes again, every sum formed (and charging its
+  // first step) even when one before it has run out of budget.
+  TN_CHECK(work_ticks(2));
+  const Result<void> sums[] = {work_ticks(3 * n), work_ticks(n + 1), work_ticks(n + 1)};
+  for (const Result<void>& sum : sums) TN_CHECK(sum);
+  if (x.distinct == 1 || y.distinct == 1)
+    return value_error("a variable is constant: the correlation is undefined");
+  // A sum of quarters, rounded once as math.fsum rounds it (the conversion rounds to nearest,
+  // ties to even, and the quarter is exact). A sum of zero is 0.0: not every product is -0.0,
+  // as a variable that is not constant has a positive deviation.
+  const auto quarters = [](std::int64_t q) { return float_value(static_cast<double>(q) * 0.25); };
+  // Far from the float range's ends, so r is formed from the sums as they are.
+  TN_TRY(const PyValue product, value_mul(quarters(sxx), quarters(syy)));
+  TN_TRY(const PyValue root, math_call("sqrt", product));
+  TN_TRY(const PyValue r, value_truediv(quarters(sxy), root));
+  const PyValue upper[] = {float_value(1.0), r};
+  TN_TRY(const PyValue capped, builtin_min_max(upper, /*is_max=*/false));
+  const PyValue lower[] = {float_value(-1.0), capped};
+  return builtin_min_max(lower, /*is_max=*/true);
+}
+
+}  // namespace
+
+std::optional<PyResult> rank_correlation(const FloatRanking& x, const FloatRanking& y) {
+  const std::size_t n = x.order.size();
+  if (n != y.order.size() || n < 2 || n >= (std::size_t{1} << 21)) return std::nullopt;
+  return correlation_of_ranks(x, y);
+}
+
 PyResult average_ranks(const PyValue& xs) {
+  std::optional<FloatRanking> ranking;
+  return average_ranks_with_ranking(xs, ranking);
+}
+
+PyResult average_ranks_with_ranking(const PyValue& xs, std::optional<FloatRanking>& ranking) {
+  ranking.reset();
+  if ((ranking = rank_float_lists({&xs, 1}))) {
+    return float_average_ranks(*ranking);
+  }
   TN_TRY(const PyValue length, builtin_len(xs));
   TN_TRY(const std::int64_t n, value_to_i64(length));
   std::vector<PyValue> indices;
@@ -98,6 +514,11 @@ std::optional<std::size_t> EqualValueCounter::first_equal(
 }
 
 PyResult tie_group_sizes(const PyValue& xs) {
+  // Floats, the usual data: the groups of equal values are the runs of their stable sorted
+  // order, each first seen at its run's first index; the step of each item's count and of each
+  // group's test against 1 are charged at once.
+  if (const std::optional<FloatRanking> ranking = rank_float_lists({&xs, 1}))
+    return tie_group_sizes_of(*ranking);
   EqualValueCounter counter;
   TN_TRY(ValueIter it, value_iter(xs));
   while (std::optional<PyValue> v = value_iter_next(it)) TN_CHECK(counter.count(*v));

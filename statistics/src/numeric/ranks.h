@@ -8,7 +8,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -21,6 +23,11 @@ namespace tn::stats {
 // their positions, (i + j) / 2.0 + 1.0. The positions come from one stable sort of the indices by
 // value, so ties are found between neighbours. An empty list gives an empty list.
 PyResult average_ranks(const PyValue& xs);
+
+struct FloatRanking;
+// The same, leaving in `ranking` the ranking of floats that were ranked natively (nothing
+// otherwise), for a caller that needs their tie groups too.
+PyResult average_ranks_with_ranking(const PyValue& xs, std::optional<FloatRanking>& ranking);
 
 // The sizes (ints > 1) of the groups of values equal under ==, in the order in which each group's
 // value first occurs; groups of one are left out, so a list without repeats gives an empty list.
@@ -51,6 +58,56 @@ class EqualValueCounter {
   std::unordered_map<double, std::vector<std::size_t>> by_double_;
   std::vector<std::size_t> without_double_;
 };
+
+// Native paths on doubles. Each takes doubles none of which is a NaN, fewer than 32-bit indices
+// count, and works as the runtime's stable sort and == work on the floats: ascending, 0.0 and
+// -0.0 equal.
+
+// xs ranked once: the stable sorting permutation, the rank of each item counted in distinct
+// values (0 for the smallest, one rank for equal values), and where each rank's run of equal
+// values starts in the sorted order: rank r holds the sorted positions starts[r] ..
+// starts[r + 1] - 1, and starts ends with n.
+struct FloatRanking {
+  std::vector<std::uint32_t> order;
+  std::vector<std::uint32_t> rank;
+  std::vector<std::uint32_t> starts;
+  std::uint32_t distinct = 0;
+
+  // The number of items of rank r.
+  std::uint32_t size_of(std::uint32_t r) const { return starts[r + 1] - starts[r]; }
+  // Twice the average rank of the items of rank r, less n + 1: i + j + 1 - n for the run at
+  // sorted positions i .. j, the average rank (i + j) / 2 + 1 less the mean rank (n + 1) / 2,
+  // doubled to a whole number.
+  std::int64_t twice_centred_rank(std::uint32_t r) const {
+    return std::int64_t{starts[r]} + starts[r + 1] - static_cast<std::int64_t>(order.size());
+  }
+};
+FloatRanking rank_floats(std::span<const double> xs);
+// rank_floats of the items of these lists one after the other, read in place; nothing when one
+// of them is not a list, an item is not a float or is a NaN, or they hold more items than
+// 32-bit indices count.
+std::optional<FloatRanking> rank_float_lists(std::span<const PyValue> lists);
+
+// The steps that average_ranks charges for the floats `ranking` ranks: three for each run of
+// equal values.
+inline std::uint64_t average_rank_steps(const FloatRanking& ranking) {
+  return std::uint64_t{3} * ranking.distinct;
+}
+
+// pearson_r(average_ranks(xs), average_ranks(ys)) for the lists of n items that x and y rank,
+// with the steps of all three and pearson_r's refusal, computed from whole numbers: ranks and
+// their mean are halves of whole numbers, so every deviation, product and square is exact, the
+// sums are whole numbers of quarters, summed exactly in 64-bit integers and rounded once, as
+// math.fsum rounds them. Nothing when n is too large for those sums to stay within 64 bits.
+std::optional<PyResult> rank_correlation(const FloatRanking& x, const FloatRanking& y);
+
+// tie_group_sizes of the ranked floats, with the steps it charges (one an item, one a group).
+PyResult tie_group_sizes_of(const FloatRanking& ranking);
+
+// The pairs i < j with permutation[i] > permutation[j], for a permutation of 0 .. n - 1. The
+// stable sorting permutation of a list has as many as the list has pairs i < j with
+// xs[i] > xs[j]: equal values keep their order.
+std::uint64_t permutation_inversions(std::span<const std::uint32_t> permutation);
 
 // The sort key of average_ranks: a callable that gives xs[i] for the index i.
 PyValue rank_key_closure(PyValue xs);

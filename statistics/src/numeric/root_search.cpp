@@ -1,5 +1,6 @@
 #include "numeric/root_search.h"
 
+#include "numeric/float_steps.h"
 #include "runtime/arithmetic.h"
 #include "runtime/builtins.h"
 #include "runtime/compare.h"
@@ -36,7 +37,59 @@ PyResult bisect(const PyValue& f, const PyValue& target, PyValue lo, PyValue hi,
   return value_mul(float_value(0.5), sum);
 }
 
+// bisect on doubles, step for step.
+Result<double> bisect_floats(const FloatFunction& f, double target, double lo, double hi,
+                             bool rising) {
+  const auto short_of = [&](double x) -> Result<bool> {
+    TN_TRY(const double v, f(x));
+    TN_STEP();
+    return rising ? v < target : target < v;
+  };
+  while (true) {
+    TN_TRY(const bool short_at_hi, short_of(hi));
+    if (!short_at_hi) break;
+    TN_CHECK(work_ticks(2));  // hi * 2.0 and its test against the bound
+    const double doubled = hi * 2.0;
+    lo = hi;
+    hi = doubled;
+    if (kWidestBracket < hi) return other_error("ArithmeticError");
+  }
+  for (int i = 0; i < kMaxHalvings; ++i) {
+    TN_CHECK(work_ticks(3));  // lo + hi, 0.5 times it, mid <= lo
+    const double mid = 0.5 * (lo + hi);
+    if (mid <= lo) break;
+    TN_STEP();
+    if (hi <= mid) break;
+    TN_TRY(const bool short_at_mid, short_of(mid));
+    if (short_at_mid)
+      lo = mid;
+    else
+      hi = mid;
+  }
+  TN_CHECK(work_ticks(2));
+  return 0.5 * (lo + hi);
+}
+
 }  // namespace
+
+Result<void> require_open_probability_of_floats(double p) {
+  TN_STEP();
+  if (0.0 < p) {
+    TN_STEP();
+    if (p < 1.0) return {};
+  }
+  return value_error("a probability strictly between 0 and 1 is required");
+}
+
+Result<double> bisection_root_lower_of_floats(const FloatFunction& f, double target, double lo,
+                                              double hi) {
+  return bisect_floats(f, target, lo, hi, true);
+}
+
+Result<double> bisection_root_upper_of_floats(const FloatFunction& f, double target, double lo,
+                                              double hi) {
+  return bisect_floats(f, target, lo, hi, false);
+}
 
 Result<void> halve_bracket(PyValue& lo, PyValue& hi, int max_halvings,
                            const ShortOfRoot& short_of) {

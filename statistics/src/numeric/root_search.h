@@ -22,6 +22,19 @@ PyResult bisection_root_lower(const PyValue& f, const PyValue& target, PyValue l
 // The same for a falling f (an upper-tail probability): hi is doubled while target < f(hi).
 PyResult bisection_root_upper(const PyValue& f, const PyValue& target, PyValue lo, PyValue hi);
 
+// The same searches on doubles for a native f of doubles that charges its own steps (see
+// float_steps.h): the same ends, the same steps and the same errors as the searches above give
+// for a function value computing the same floats.
+using FloatFunction = std::function<Result<double>(double x)>;
+Result<double> bisection_root_lower_of_floats(const FloatFunction& f, double target, double lo,
+                                              double hi);
+Result<double> bisection_root_upper_of_floats(const FloatFunction& f, double target, double lo,
+                                              double hi);
+
+// The check that opens the quantile searches on doubles, with the steps of its two comparisons
+// (0.0 < p, then p < 1.0): p strictly between 0 and 1, else a ValueError saying so.
+Result<void> require_open_probability_of_floats(double p);
+
 // Whether the root lies above x (f at x still short of its target); an error stops the search.
 using ShortOfRoot = std::function<Result<bool>(const PyValue& x)>;
 

@@ -1,7 +1,11 @@
 #include "numeric/t_distribution.h"
 
 #include "callables.h"
+#include <cstdint>
+#include <optional>
+
 #include "numeric/degrees_of_freedom.h"
+#include "numeric/float_steps.h"
 #include "numeric/incomplete_beta.h"
 #include "numeric/probability_check.h"
 #include "numeric/root_search.h"
@@ -35,7 +39,45 @@ PyValue shifted_df_closure(PyValue n, std::int64_t k, Tail tail) {
 
 }  // namespace
 
+Result<double> t_two_sided_p_of_floats(double t, double df, LgammaMemo* memo) {
+  TN_STEP();
+  if (as_float(kMaxDegreesOfFreedom) < df)
+    return value_error("the degrees of freedom must be at most 100000000");
+  TN_CHECK(work_ticks(4));  // t t, df / 2, df + t t; then the division
+  const double t2 = t * t;
+  const double a = df / 2.0;
+  TN_TRY(const double x, float_quotient(df, df + t2));
+  TN_CHECK(work_ticks(2));
+  TN_TRY(const double y, float_quotient(t2, df + t2));
+  TN_TRY(const auto pair, incomplete_beta_of_floats(a, 0.5, x, y, memo));
+  return pair.first;
+}
+
+Result<double> t_quantile_of_floats(double p, double df) {
+  TN_CHECK(require_open_probability_of_floats(p));
+  if (p == 0.5) return 0.0;
+  TN_STEP();
+  if (p < 0.5) {
+    TN_STEP();
+    TN_TRY(const double t, t_quantile_of_floats(1.0 - p, df));
+    return -t;
+  }
+  TN_STEP();
+  const double target = 1.0 - p;
+  LgammaMemo memo;
+  const auto half_tail = [df, &memo](double x) -> Result<double> {
+    TN_TRY(const double two_sided, t_two_sided_p_of_floats(x, df, &memo));
+    TN_STEP();
+    return 0.5 * two_sided;
+  };
+  return bisection_root_upper_of_floats(half_tail, target, 0.0, 1.0);
+}
+
 PyResult t_two_sided_p(const PyValue& t, const PyValue& df) {
+  if (const std::optional<double> d = exact_float(df); d && t.is_float()) {
+    TN_TRY(const double p, t_two_sided_p_of_floats(t.as_float(), *d));
+    return float_value(p);
+  }
   TN_CHECK(require_accurate_df(df));
   TN_TRY(const PyValue t2, value_mul(t, t));
   TN_TRY(const PyValue a, value_truediv(df, float_value(2.0)));
@@ -53,6 +95,10 @@ PyResult t_cdf(const PyValue& t, const PyValue& df) { return t_tail(t, df, false
 PyResult t_sf(const PyValue& t, const PyValue& df) { return t_tail(t, df, true); }
 
 PyResult t_quantile(const PyValue& p, const PyValue& df) {
+  if (const std::optional<double> d = exact_float(df); d && p.is_float()) {
+    TN_TRY(const double t, t_quantile_of_floats(p.as_float(), *d));
+    return float_value(t);
+  }
   TN_CHECK(require_open_unit_probability(p));
   if (values_equal(p, float_value(0.5))) return float_value(0.0);
   TN_TRY(const bool lower_half, value_lt(p, float_value(0.5)));

@@ -33,6 +33,12 @@ PyResult t_quantile(const PyValue& p, const PyValue& df);
 // t_quantile(1 - (1 - confidence) / 2, df). Refuses as check_confidence.
 PyResult t_critical_for_confidence(const PyValue& confidence, const PyValue& df);
 
+// t_two_sided_p and t_quantile on doubles (see float_steps.h), the paths they take for a float t
+// or p and degrees of freedom that are a float or an int below 2^53.
+class LgammaMemo;
+Result<double> t_two_sided_p_of_floats(double t, double df, LgammaMemo* memo = nullptr);
+Result<double> t_quantile_of_floats(double p, double df);
+
 // Callables of one argument x. Where they capture a sample size n, the df n - 1 or n - 2 is formed
 // on every call by subtracting the int.
 PyValue t_half_tail_closure(PyValue df);       // 0.5 * t_two_sided_p(x, df)

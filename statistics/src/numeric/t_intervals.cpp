@@ -10,6 +10,7 @@
 #include "runtime/builtins.h"
 #include "runtime/compare.h"
 #include "runtime/math_module.h"
+#include "runtime/work_budget.h"
 #include "sample_statistics.h"
 #include "validators.h"
 
@@ -56,17 +57,19 @@ PyResult t_interval(const PyValue& center, const PyValue& sd, const PyValue& n,
                           entry("df", std::move(df_again))});
 }
 
-PyResult two_sample_t(const PyValue& x_values, const PyValue& y_values, const PyValue& variance) {
-  TN_TRY(const PyValue x, to_float_list(x_values, "x"));
-  TN_TRY(const PyValue y, to_float_list(y_values, "y"));
+PyResult two_sample_t(PyValue x_values, PyValue y_values, const PyValue& variance) {
+  TN_TRY(const PyValue x, to_float_list(std::move(x_values), "x"));
+  TN_TRY(const PyValue y, to_float_list(std::move(y_values), "y"));
   TN_CHECK(require_min_count(x, 2, "the first sample"));
   TN_CHECK(require_min_count(y, 2, "the second sample"));
   TN_TRY(const PyValue n1, builtin_len(x));
   TN_TRY(const PyValue n2, builtin_len(y));
-  TN_TRY(const PyValue v1, variance_of(x, 1));
-  TN_TRY(const PyValue v2, variance_of(y, 1));
-  TN_TRY(const PyValue mean_x, mean_of(x));
-  TN_TRY(const PyValue mean_y, mean_of(y));
+  // Each sample's mean is the one its variance starts from; only its step is charged again.
+  TN_TRY(const auto x_spread, variance_and_mean_of(x, 1));
+  TN_TRY(const auto y_spread, variance_and_mean_of(y, 1));
+  TN_CHECK(work_ticks(2));
+  const auto& [v1, mean_x] = x_spread;
+  const auto& [v2, mean_y] = y_spread;
   TN_TRY(PyValue difference, value_sub(mean_x, mean_y));
   const bool pooled = values_equal(variance, str_value("pooled"));
   TN_TRY(TwoSampleStandardError spread, two_sample_standard_error(n1, n2, v1, v2, pooled));

@@ -21,7 +21,7 @@ PyResult t_interval(const PyValue& center, const PyValue& sd, const PyValue& n,
 // the float Welch-Satterthwaite df.
 // Refuses, in order: to_float_list's message for "x", then "y"; require_min_count's message for
 // "the first sample", then "the second sample" (2 values each); "both samples have zero variance".
-PyResult two_sample_t(const PyValue& x, const PyValue& y, const PyValue& variance);
+PyResult two_sample_t(PyValue x, PyValue y, const PyValue& variance);
 
 // The standard error of the difference of two means from the group sizes and sample variances:
 // pooled, with its int df n1 + n2 - 2, or Welch's, with a = v1 / n1 and b = v2 / n2 kept for

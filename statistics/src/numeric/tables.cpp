@@ -25,14 +25,34 @@ PyResult first_row_length(const PyValue& table) {
 
 }  // namespace
 
+namespace {
+
+// Whether the table is a list of lists that all have the length of the first: the shape the
+// engine hands matrices over in, whose rows are measured in place.
+bool list_of_equal_lists(const PyValue& table) {
+  if (!table.is_list()) return false;
+  const ReadBorrow<ListObject> rows(list_object(table));
+  if (rows.size() == 0 || !rows[0].is_list()) return false;
+  const std::size_t width = ReadBorrow<ListObject>(list_object(rows[0])).size();
+  return std::ranges::all_of(rows, [width](const PyValue& row) {
+    return row.is_list() && ReadBorrow<ListObject>(list_object(row)).size() == width;
+  });
+}
+
+}  // namespace
+
 PyResult to_float_table(const PyValue& table, std::string_view name, std::int64_t min_rows,
                         std::int64_t min_cols) {
   if (!value_truthy(table)) return value_error(std::string(name) + " must be rectangular");
-  TN_TRY(const bool ragged, any_item(table, [&](const PyValue& row) -> Result<bool> {
-           TN_TRY(const PyValue length, builtin_len(row));
-           TN_TRY(const PyValue first_length, first_row_length(table));
-           return !values_equal(length, first_length);
-         }));
+  const auto differs_from_first = [&](const PyValue& row) -> Result<bool> {
+    TN_TRY(const PyValue length, builtin_len(row));
+    TN_TRY(const PyValue first_length, first_row_length(table));
+    return !values_equal(length, first_length);
+  };
+  bool ragged = false;
+  if (!list_of_equal_lists(table)) {
+    TN_TRY(ragged, any_item(table, differs_from_first));
+  }
   if (ragged) return value_error(std::string(name) + " must be rectangular");
 
   TN_TRY(const PyValue rows, builtin_len(table));

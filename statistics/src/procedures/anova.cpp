@@ -1,10 +1,14 @@
 // Analysis of variance: one-way (two to five independent groups) and the randomized complete block
 // design (two-way without replication). Every sum of squares and every mean is an exactly
 // rounded sum (math.fsum); the F ratios are referred to the upper tail of the F distribution.
+#include <algorithm>
+#include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
 #include "numeric/f_distribution.h"
+#include "numeric/float_steps.h"
 #include "numeric/tables.h"
 #include "procedure_helpers.h"
 #include "procedures/descriptive_common.h"
@@ -26,29 +30,65 @@ using namespace nonparametric;
 
 namespace {
 
-PyResult one_way_anova_core(const PyValue& g1, const PyValue& g2, const PyValue& g3,
-                            const PyValue& g4, const PyValue& g5) {
-  TN_TRY(const PyValue groups, nonempty_groups({g1, g2, g3, g4, g5}));
+// The floats of each group (float lists), in order.
+std::vector<std::vector<double>> group_floats(const PyValue& groups) {
+  std::vector<std::vector<double>> out;
+  const ReadBorrow<ListObject> lists(list_object(groups));
+  for (const PyValue& group : lists) out.push_back(floats_of(group));
+  return out;
+}
 
-  TN_TRY(const PyValue observations, concatenated(groups));
-  TN_TRY(const PyValue n, builtin_len(observations));
+PyResult one_way_anova_core(PyValue g1, PyValue g2, PyValue g3, PyValue g4, PyValue g5) {
+  TN_TRY(const PyValue groups, nonempty_groups({std::move(g1), std::move(g2), std::move(g3),
+                                                std::move(g4), std::move(g5)}));
+
+  // The observations of all groups, without a concatenated list. Their exact sums, of each group
+  // and of all, come from one pass over them: each mean below is the mean_of that the computation
+  // states, on the same sum.
+  const std::vector<std::vector<double>> floats = group_floats(groups);
+  const std::vector<std::span<const double>> parts(floats.begin(), floats.end());
+  const std::span<const std::span<const double>> all(parts);
+  std::size_t count = 0;
+  for (const std::span<const double> part : parts) count += part.size();
+  const PyValue n = int_value(static_cast<std::int64_t>(count));
   TN_TRY(const PyValue k, builtin_len(groups));
   TN_TRY(const bool too_few, value_le(n, k));
   if (too_few) return value_error("more observations than groups are required");
 
-  TN_TRY(const PyValue grand_mean, mean_of(observations));
+  const std::optional<PartSums> sums = fsum_parts(all);
+  const auto grand = [&]() -> PyResult {
+    if (sums) return mean_of_float_parts(all, sums->total);
+    std::vector<double> observations;
+    for (const std::span<const double> part : parts)
+      observations.insert(observations.end(), part.begin(), part.end());
+    return mean_of_floats(observations);
+  };
+  const auto group_mean = [&](std::size_t g, const PyValue& group) -> PyResult {
+    if (sums) return mean_of_float_parts(all.subspan(g, 1), sums->parts[g]);
+    return mean_of(group);
+  };
+  TN_TRY(const PyValue grand_mean, grand());
+  TN_TRY(const std::vector<PyValue> lists, value_to_vec(groups));
   // One term per group: len(group) * (group mean - grand mean) ** 2, the size an int factor.
-  TN_TRY(const PyValue between_terms,
-         list_comprehension(groups, [&grand_mean](const PyValue& group) -> PyResult {
-           TN_TRY(const PyValue size, builtin_len(group));
-           TN_TRY(const PyValue m, mean_of(group));
-           TN_TRY(const PyValue d, value_sub(m, grand_mean));
-           TN_TRY(const PyValue d2, value_pow(d, int_value(2)));
-           return value_mul(size, d2);
-         }));
-  TN_TRY(const PyValue ss_between, math_fsum(between_terms));
-  TN_TRY(const PyValue within_terms, list_comprehension(groups, sum_squared_deviations));
-  TN_TRY(const PyValue ss_within, math_fsum(within_terms));
+  std::vector<PyValue> between_terms;
+  for (std::size_t g = 0; g < lists.size(); ++g) {
+    TN_TRY(const PyValue size, builtin_len(lists[g]));
+    TN_TRY(const PyValue m, group_mean(g, lists[g]));
+    TN_TRY(const PyValue d, value_sub(m, grand_mean));
+    TN_TRY(const PyValue d2, value_pow(d, int_value(2)));
+    TN_TRY(PyValue term, value_mul(size, d2));
+    between_terms.push_back(std::move(term));
+  }
+  TN_TRY(const PyValue ss_between, math_fsum(list_from_vec(std::move(between_terms))));
+  // sum_squared_deviations of each group: its mean again, then the squares about it.
+  std::vector<PyValue> within_terms;
+  for (std::size_t g = 0; g < lists.size(); ++g) {
+    TN_TRY(const PyValue m, group_mean(g, lists[g]));
+    TN_TRY(PyValue term, m.is_float() ? sum_squared_deviations_of_floats(floats[g], m.as_float())
+                                      : sum_squared_deviations_about(lists[g], m));
+    within_terms.push_back(std::move(term));
+  }
+  TN_TRY(const PyValue ss_within, math_fsum(list_from_vec(std::move(within_terms))));
   if (values_equal(ss_within, int_value(0)))
     return value_error("there is no variation within the groups");
 
@@ -165,7 +205,8 @@ PyResult randomized_block_anova_core(const PyValue& data) {
 }  // namespace
 
 PyResult one_way_anova(PyValue g1, PyValue g2, PyValue g3, PyValue g4, PyValue g5) {
-  return within_float_range(one_way_anova_core(g1, g2, g3, g4, g5));
+  return within_float_range(one_way_anova_core(std::move(g1), std::move(g2), std::move(g3),
+                                               std::move(g4), std::move(g5)));
 }
 
 PyResult randomized_block_anova(PyValue data) {

@@ -7,6 +7,7 @@
 // and passes every runtime error up unchanged.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -16,6 +17,7 @@
 
 #include "procedure_helpers.h"
 #include "runtime/builtins.h"
+#include "runtime/conversions.h"
 #include "runtime/value.h"
 
 namespace tn::stats::descriptive {
@@ -37,6 +39,7 @@ template <class F>
 PyResult list_comprehension(const PyValue& items, F f) {
   TN_TRY(ValueIter it, value_iter(items));
   std::vector<PyValue> out;
+  if (items.is_list()) out.reserve(ReadBorrow<ListObject>(list_object(items)).size());
   while (std::optional<PyValue> item = value_iter_next(it)) {
     TN_TRY(PyValue v, f(*item));
     out.push_back(std::move(v));
@@ -45,14 +48,20 @@ PyResult list_comprehension(const PyValue& items, F f) {
 }
 
 // [f(a, b) for a, b in zip(xs, ys)].
+// zip reads the items of both first; the pairs are handed to f as they stand, without the tuples
+// zip would make of them.
 template <class F>
 PyResult zip_comprehension(const PyValue& xs, const PyValue& ys, F f) {
-  const PyValue lists[] = {xs, ys};
-  TN_TRY(const PyValue pairs, builtin_zip(std::span<const PyValue>(lists)));
-  return list_comprehension(pairs, [&f](const PyValue& item) -> PyResult {
-    TN_TRY(auto ab, unpack_pair(item));
-    return f(ab.first, ab.second);
-  });
+  TN_TRY(const std::vector<PyValue> as, value_to_vec(xs));
+  TN_TRY(const std::vector<PyValue> bs, value_to_vec(ys));
+  const std::size_t count = std::min(as.size(), bs.size());
+  std::vector<PyValue> out;
+  out.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    TN_TRY(PyValue v, f(as[i], bs[i]));
+    out.push_back(std::move(v));
+  }
+  return list_from_vec(std::move(out));
 }
 
 // The descriptive cores name the shared guard as one of their own building blocks.

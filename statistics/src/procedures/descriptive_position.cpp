@@ -29,9 +29,11 @@ PyResult percentile_core(PyValue x, const PyValue& p, const PyValue& method) {
 
 PyResult five_number_summary_core(PyValue x, const PyValue& method) {
   TN_TRY(const PyValue xs, sample_of(std::move(x), 2));
-  TN_TRY(PyValue q1, percentile_of(xs, float_value(0.25), method));
-  TN_TRY(PyValue med, percentile_of(xs, float_value(0.5), method));
-  TN_TRY(PyValue q3, percentile_of(xs, float_value(0.75), method));
+  const PyValue fractions[] = {float_value(0.25), float_value(0.5), float_value(0.75)};
+  TN_TRY(std::vector<PyValue> quartiles, percentiles_of(xs, fractions, method));
+  PyValue q1 = std::move(quartiles[0]);
+  PyValue med = std::move(quartiles[1]);
+  PyValue q3 = std::move(quartiles[2]);
   TN_TRY(PyValue minimum, min_of(xs));
   TN_TRY(PyValue maximum, max_of(xs));
   TN_TRY(PyValue iqr, value_sub(q3, q1));
@@ -47,8 +49,10 @@ PyResult iqr_outliers_core(PyValue x) {
   TN_TRY(const PyValue xs, sample_of(std::move(x), 4));
   // No method input: the quartiles always follow the linear rule.
   const PyValue linear = str_value("linear");
-  TN_TRY(PyValue q1, percentile_of(xs, float_value(0.25), linear));
-  TN_TRY(PyValue q3, percentile_of(xs, float_value(0.75), linear));
+  const PyValue fractions[] = {float_value(0.25), float_value(0.75)};
+  TN_TRY(std::vector<PyValue> quartiles, percentiles_of(xs, fractions, linear));
+  PyValue q1 = std::move(quartiles[0]);
+  PyValue q3 = std::move(quartiles[1]);
   TN_TRY(PyValue iqr, value_sub(q3, q1));
   TN_TRY(const PyValue reach_below, value_mul(float_value(1.5), iqr));
   TN_TRY(PyValue lower_fence, value_sub(q1, reach_below));

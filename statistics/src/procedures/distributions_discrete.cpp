@@ -71,18 +71,28 @@ PyResult binomial_tail(const PyValue& n_in, const PyValue& k_in, const PyValue& 
 // fraction reduced once, the same value as the sum of the reduced terms. The weights of the whole
 // support sum to C(N, n), so the shorter side is walked: total minus the weights above k when
 // those are fewer.
-PyResult hypergeometric_ways_up_to(const PyValue& K_value, const PyValue& n_value,
+// float(Fraction(ways, total)) for the ways of drawing at most k: the sum of the weights up to k,
+// or total less those above k, whichever side of the support is shorter (the float from
+// hypergeometric_sum_ratio, with the steps of that sum and subtraction).
+PyResult hypergeometric_cumulative(const PyValue& K_value, const PyValue& n_value,
                                    const PyValue& N_value, const PyValue& k_value,
                                    const PyValue& total) {
   TN_TRY(const std::int64_t K, value_to_i64(K_value));
   TN_TRY(const std::int64_t n, value_to_i64(n_value));
   TN_TRY(const std::int64_t N, value_to_i64(N_value));
   TN_TRY(const std::int64_t k, value_to_i64(k_value));
+  const std::optional<Rational> exact_total = value_to_exact_rational(total);
+  if (!exact_total) return type_error("an integer is required");
+  const mpz_class& t = exact_total->get_num();
   const std::int64_t first = std::max<std::int64_t>(0, n - (N - K));
   const std::int64_t last = std::min(K, n);
-  if (k - first <= last - k) return hypergeometric_weight_sum(K, n, N, 0, k);
-  TN_TRY(const PyValue above, hypergeometric_weight_sum(K, n, N, k + 1, last));
-  return value_sub(total, above);
+  std::optional<double> cumulative;
+  if (k - first <= last - k) {
+    TN_TRY(cumulative, hypergeometric_sum_ratio(K, n, N, 0, k, t, false));
+  } else {
+    TN_TRY(cumulative, hypergeometric_sum_ratio(K, n, N, k + 1, last, t, true));
+  }
+  return float_value(*cumulative);
 }
 
 // A Poisson core: the local function f called with the validated (lam, k) as its arguments.
@@ -184,9 +194,8 @@ PyResult hypergeometric_probability(PyValue N, PyValue K, PyValue n, PyValue k) 
   const PyValue term = hypergeometric_term(successes, draws, population, total);
   TN_TRY(const PyValue exact, call_value(term, drawn));
   TN_TRY(PyValue probability, builtin_float(exact));
-  TN_TRY(const PyValue ways, hypergeometric_ways_up_to(successes, draws, population, drawn, total));
-  TN_TRY(const PyValue exact_cumulative, builtin_fraction(ways, total));
-  TN_TRY(PyValue cumulative, builtin_float(exact_cumulative));
+  TN_TRY(PyValue cumulative,
+         hypergeometric_cumulative(successes, draws, population, drawn, total));
   return output_dict(
       {{"probability", std::move(probability)}, {"cumulative", std::move(cumulative)}});
 }

@@ -18,8 +18,8 @@
 
 namespace tn::stats::nonparametric {
 
-PyResult nonempty_groups(std::initializer_list<PyValue> given) {
-  TN_TRY(PyValue groups, collect_groups(std::span<const PyValue>(given.begin(), given.size())));
+PyResult nonempty_groups(std::array<PyValue, 5> given) {
+  TN_TRY(PyValue groups, collect_groups(std::span<PyValue>(given)));
   TN_TRY(ValueIter it, value_iter(groups));
   while (std::optional<PyValue> group = value_iter_next(it))
     TN_CHECK(require_min_count(*group, 1, "each group"));
@@ -39,10 +39,20 @@ PyResult max2(PyValue a, PyValue b) {
 PyResult item(const PyValue& seq, std::int64_t i) { return value_getitem(seq, int_value(i)); }
 
 PyResult concatenated(const PyValue& rows) {
+  TN_TRY(const std::vector<PyValue> parts, value_to_vec(rows));
+  // Lists, the usual rows, are measured first so that the whole is made at once.
+  std::size_t total = 0;
+  for (const PyValue& row : parts)
+    if (row.is_list()) total += ReadBorrow<ListObject>(list_object(row)).size();
   std::vector<PyValue> all;
-  TN_TRY(ValueIter it, value_iter(rows));
-  while (std::optional<PyValue> row = value_iter_next(it)) {
-    TN_TRY(std::vector<PyValue> values, value_to_vec(*row));
+  all.reserve(total);
+  for (const PyValue& row : parts) {
+    if (row.is_list()) {
+      const ReadBorrow<ListObject> items(list_object(row));
+      all.insert(all.end(), items.begin(), items.end());
+      continue;
+    }
+    TN_TRY(std::vector<PyValue> values, value_to_vec(row));
     for (PyValue& v : values) all.push_back(std::move(v));
   }
   return list_from_vec(std::move(all));
@@ -60,6 +70,10 @@ PyResult upper_f_tail(const PyValue& f, const PyValue& df1, const PyValue& df2) 
 
 PyResult tie_sum(const PyValue& xs) {
   TN_TRY(const PyValue sizes, tie_group_sizes(xs));
+  return tie_sum_of_sizes(sizes);
+}
+
+PyResult tie_sum_of_sizes(const PyValue& sizes) {
   std::vector<PyValue> terms;
   TN_TRY(ValueIter it, value_iter(sizes));
   while (std::optional<PyValue> t = value_iter_next(it)) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <array>
 #include <initializer_list>
 #include <string_view>
 
@@ -16,7 +17,8 @@ namespace tn::stats::nonparametric {
 // The groups g1 .. g5 that are given (None marks an absent one), as float lists in order, each
 // with at least one value. Refuses as collect_groups, then require_min_count's message for
 // "each group".
-PyResult nonempty_groups(std::initializer_list<PyValue> given);
+// The groups are taken over (see to_float_list).
+PyResult nonempty_groups(std::array<PyValue, 5> given);
 
 // min(a, b) and max(a, b): the first of equal arguments.
 PyResult min2(PyValue a, PyValue b);
@@ -36,6 +38,8 @@ PyResult upper_f_tail(const PyValue& f, const PyValue& df1, const PyValue& df2);
 
 // sum(t ** 3 - t for t in tie_group_sizes(xs)): an int, 0 without ties.
 PyResult tie_sum(const PyValue& xs);
+// The same sum of the tie group sizes that tie_group_sizes gave.
+PyResult tie_sum_of_sizes(const PyValue& sizes);
 
 // The value an alternative selects, as a dict {"greater": ..., "less": ...} looked up with a
 // default does: `greater` for "greater", `less` for "less", `two_sided` for anything else.

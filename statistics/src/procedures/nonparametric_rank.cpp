@@ -18,6 +18,7 @@
 #include "runtime/conversions.h"
 #include "runtime/fraction.h"
 #include "runtime/math_module.h"
+#include "runtime/work_budget.h"
 #include "validators.h"
 
 namespace tn::stats {
@@ -37,12 +38,25 @@ struct MannWhitneySetup {
   PyValue u1;
   PyValue u;
   PyValue factor;
+  // The ranking of x + y when it was ranked natively: the tie groups of the pooled list, which
+  // the tests read from it rather than from a second sort of the same values.
+  std::optional<FloatRanking> pooled_ranking;
 };
 
-Result<MannWhitneySetup> mann_whitney_setup(const PyValue& x, const PyValue& y,
-                                            const PyValue& alternative) {
+// tie_group_sizes(s.x + s.y), with the step of the concatenation.
+PyResult pooled_tie_groups(const MannWhitneySetup& s) {
+  if (s.pooled_ranking) {
+    TN_CHECK(work_tick());  // s.x + s.y
+    return tie_group_sizes_of(*s.pooled_ranking);
+  }
+  TN_TRY(const PyValue pooled, value_add(s.x, s.y));
+  return tie_group_sizes(pooled);
+}
+
+Result<MannWhitneySetup> mann_whitney_setup(PyValue x, PyValue y, const PyValue& alternative) {
   TN_CHECK(check_alternative(alternative));
-  TN_TRY(const PyValue u_of, mann_whitney_u_of(x, y));
+  std::optional<FloatRanking> pooled_ranking;
+  TN_TRY(const PyValue u_of, mann_whitney_u_of(std::move(x), std::move(y), pooled_ranking));
   TN_TRY(std::vector<PyValue> parts, value_to_vec(u_of));
   MannWhitneySetup s{std::move(parts[0]),
                      std::move(parts[1]),
@@ -50,7 +64,8 @@ Result<MannWhitneySetup> mann_whitney_setup(const PyValue& x, const PyValue& y,
                      std::move(parts[3]),
                      std::move(parts[4]),
                      {},
-                     {}};
+                     {},
+                     std::move(pooled_ranking)};
   const PyValue& u2 = parts[5];
   TN_TRY(PyValue larger, max2(s.u1, u2));
   PyValue choice = by_alternative(alternative, tuple_from_vec({s.u1, int_value(1)}),
@@ -68,10 +83,10 @@ PyResult u_result(PyValue u1, PyValue p) {
 }  // namespace
 
 PyResult mann_whitney_u(PyValue x, PyValue y, PyValue alternative) {
-  TN_TRY(const MannWhitneySetup s, mann_whitney_setup(x, y, alternative));
+  TN_TRY(const MannWhitneySetup s, mann_whitney_setup(std::move(x), std::move(y), alternative));
   TN_TRY(const PyValue n, value_add(s.n1, s.n2));
-  TN_TRY(const PyValue pooled, value_add(s.x, s.y));
-  TN_TRY(const PyValue t, tie_sum(pooled));
+  TN_TRY(const PyValue sizes, pooled_tie_groups(s));
+  TN_TRY(const PyValue t, tie_sum_of_sizes(sizes));
   // n1 n2 / 12.0 * ((N + 1) - T / (N (N - 1))), in this grouping.
   TN_TRY(const PyValue pairs, value_mul(s.n1, s.n2));
   TN_TRY(const PyValue base, value_truediv(pairs, float_value(12.0)));
@@ -95,9 +110,8 @@ PyResult mann_whitney_u(PyValue x, PyValue y, PyValue alternative) {
 }
 
 PyResult mann_whitney_exact(PyValue x, PyValue y, PyValue alternative) {
-  TN_TRY(const MannWhitneySetup s, mann_whitney_setup(x, y, alternative));
-  TN_TRY(const PyValue pooled, value_add(s.x, s.y));
-  TN_TRY(const PyValue ties, tie_group_sizes(pooled));
+  TN_TRY(const MannWhitneySetup s, mann_whitney_setup(std::move(x), std::move(y), alternative));
+  TN_TRY(const PyValue ties, pooled_tie_groups(s));
   if (value_truthy(ties))
     return value_error(
         "the exact test needs data without ties; use the large-sample Mann-Whitney test");
@@ -126,7 +140,8 @@ PyResult mann_whitney_exact(PyValue x, PyValue y, PyValue alternative) {
 // Ranks of the pooled groups turned into H: 12 / (N (N + 1)) sum R_i^2 / n_i - 3 (N + 1), divided
 // by the tie correction.
 PyResult kruskal_wallis(PyValue g1, PyValue g2, PyValue g3, PyValue g4, PyValue g5) {
-  TN_TRY(const PyValue groups, nonempty_groups({g1, g2, g3, g4, g5}));
+  TN_TRY(const PyValue groups, nonempty_groups({std::move(g1), std::move(g2), std::move(g3),
+                                                std::move(g4), std::move(g5)}));
   TN_TRY(const PyValue pooled, concatenated(groups));
   TN_TRY(const PyValue n, builtin_len(pooled));
   TN_TRY(const PyValue k, builtin_len(groups));

@@ -1,7 +1,12 @@
 // t tests: one sample against mu0, paired samples, two samples in Welch's and the pooled form,
 // and two samples given by their summary statistics.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <utility>
+#include <vector>
 
 #include "numeric/p_values.h"
 #include "numeric/t_distribution.h"
@@ -16,6 +21,8 @@
 #include "runtime/compare.h"
 #include "runtime/math_module.h"
 #include "runtime/methods.h"
+#include "runtime/procedure_io.h"
+#include "runtime/work_budget.h"
 #include "sample_statistics.h"
 #include "validators.h"
 
@@ -26,15 +33,19 @@ using namespace parametric;
 
 namespace {
 
-PyResult t_test_one_sample_core(const PyValue& x, const PyValue& mu0, const PyValue& alternative) {
+PyResult t_test_one_sample_core(PyValue x, const PyValue& mu0, const PyValue& alternative) {
   TN_CHECK(check_alternative(alternative));
-  TN_TRY(const PyValue xs, to_float_list(x, "data"));
+  TN_TRY(const PyValue xs, to_float_list(std::move(x), "data"));
   TN_CHECK(require_min_count(xs, 2, "the sample"));
-  TN_TRY(PyValue s, stdev_of(xs, 1));
+  // The standard deviation and the mean it starts from; the mean is made twice more below, and
+  // only its steps are charged again.
+  TN_TRY(const auto variance_and_mean, variance_and_mean_of(xs, 1));
+  const PyValue& m = variance_and_mean.second;
+  TN_TRY(PyValue s, math_call("sqrt", variance_and_mean.first));
   // Exactly zero: equal values have their value as mean, and no deviation from it.
   if (is_zero(s)) return value_error("all values are equal: the t statistic is undefined");
   TN_TRY(const PyValue n, builtin_len(xs));
-  TN_TRY(const PyValue m, mean_of(xs));
+  TN_CHECK(work_tick());
   TN_TRY(const PyValue d, value_sub(m, mu0));
   TN_TRY(const PyValue root_n, math_call("sqrt", n));
   TN_TRY(const PyValue se, value_truediv(s, root_n));
@@ -42,28 +53,41 @@ PyResult t_test_one_sample_core(const PyValue& x, const PyValue& mu0, const PyVa
   TN_TRY(PyValue df, value_sub(n, int_value(1)));
   TN_TRY(PyValue p, p_value_by_alternative(t, alternative, one_sample_t_sf_closure(n),
                                            one_sample_t_cdf_closure(n)));
-  TN_TRY(PyValue mean, mean_of(xs));
+  TN_CHECK(work_tick());
   return output_dict({{"t", std::move(t)},
                       {"df", std::move(df)},
                       {"p_value", std::move(p)},
-                      {"mean", std::move(mean)},
+                      {"mean", m},
                       {"standard_deviation", std::move(s)}});
 }
 
-PyResult paired_t_test_core(const PyValue& x, const PyValue& y, const PyValue& alternative) {
+// [a - b for a, b in zip(xs, ys)] of two float lists, on doubles: a step each, charged at once.
+Result<std::vector<double>> differences(const PyValue& xs, const PyValue& ys) {
+  const ReadBorrow<ListObject> a(list_object(xs));
+  const ReadBorrow<ListObject> b(list_object(ys));
+  const std::size_t count = std::min(a.size(), b.size());
+  TN_CHECK(work_ticks(count));
+  std::vector<double> d;
+  d.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) d.push_back(a[i].as_float() - b[i].as_float());
+  return d;
+}
+
+PyResult paired_t_test_core(PyValue x, PyValue y, const PyValue& alternative) {
   TN_CHECK(check_alternative(alternative));
-  TN_TRY(const auto pairs, to_paired_float_lists(x, y, 2));
-  TN_TRY(const PyValue d, zip_comprehension(pairs.first, pairs.second, value_sub));
+  TN_TRY(const auto pairs, to_paired_float_lists(std::move(x), std::move(y), 2));
+  TN_TRY(const std::vector<double> d, differences(pairs.first, pairs.second));
   // A difference of finite values can overflow; the mean and deviations of an infinity are NaN.
-  TN_TRY(const bool overflowed, any_item(d, [](const PyValue& v) -> Result<bool> {
-           TN_TRY(const bool finite, is_finite(v));
-           return !finite;
-         }));
-  if (overflowed) return value_error(refusal_text(Refusal::ValuesTooLarge));
-  TN_TRY(const PyValue s, stdev_of(d, 1));
+  if (!std::ranges::all_of(d, [](double v) { return std::isfinite(v); }))
+    return value_error(refusal_text(Refusal::ValuesTooLarge));
+  // The standard deviation of the differences and the mean it starts from; the mean is made once
+  // more below, and only its step is charged again.
+  TN_TRY(const auto variance_and_mean, variance_and_mean_of_floats(d, 1));
+  const PyValue& m = variance_and_mean.second;
+  TN_TRY(const PyValue s, math_call("sqrt", variance_and_mean.first));
   if (is_zero(s)) return value_error("all differences are equal: the t statistic is undefined");
-  TN_TRY(const PyValue n, builtin_len(d));
-  TN_TRY(const PyValue m, mean_of(d));
+  const PyValue n = int_value(static_cast<std::int64_t>(d.size()));
+  TN_CHECK(work_tick());
   TN_TRY(const PyValue root_n, math_call("sqrt", n));
   TN_TRY(const PyValue se, value_truediv(s, root_n));
   TN_TRY(const PyValue df, value_sub(n, int_value(1)));
@@ -84,14 +108,14 @@ Result<void> require_finite_standard_error(const PyValue& se) {
 }
 
 // welch_t_test and t_test_two_sample_pooled, by the form text.
-PyResult two_sample_t_test_core(const PyValue& x, const PyValue& y, const PyValue& alternative,
+PyResult two_sample_t_test_core(PyValue x, PyValue y, const PyValue& alternative,
                                 const char* form) {
   TN_CHECK(check_alternative(alternative));
   // Welch's degrees of freedom divide squares of the variances over n: when both underflow,
   // the division by zero means the variances are beyond float arithmetic, not a defect.
   TN_TRY(const PyValue triple,
-         refuse_error_kind(two_sample_t(x, y, str_value(form)), ErrorKind::ZeroDivision,
-                           refusal_text(Refusal::VariancesTooSmall)));
+         refuse_error_kind(two_sample_t(std::move(x), std::move(y), str_value(form)),
+                           ErrorKind::ZeroDivision, refusal_text(Refusal::VariancesTooSmall)));
   const std::vector<PyValue>& parts = triple.tuple_items();
   TN_CHECK(require_finite_standard_error(parts[1]));
   return t_test_result(parts[0], parts[1], parts[2], alternative);
@@ -136,19 +160,21 @@ PyResult t_test_summary_statistics_core(const PyValue& m1, const PyValue& s1_in,
 }  // namespace
 
 PyResult t_test_one_sample(PyValue x, PyValue mu0, PyValue alternative) {
-  return within_float_range(t_test_one_sample_core(x, mu0, alternative));
+  return within_float_range(t_test_one_sample_core(std::move(x), mu0, alternative));
 }
 
 PyResult paired_t_test(PyValue x, PyValue y, PyValue alternative) {
-  return within_float_range(paired_t_test_core(x, y, alternative));
+  return within_float_range(paired_t_test_core(std::move(x), std::move(y), alternative));
 }
 
 PyResult welch_t_test(PyValue x, PyValue y, PyValue alternative) {
-  return within_float_range(two_sample_t_test_core(x, y, alternative, "welch"));
+  return within_float_range(
+      two_sample_t_test_core(std::move(x), std::move(y), alternative, "welch"));
 }
 
 PyResult t_test_two_sample_pooled(PyValue x, PyValue y, PyValue alternative) {
-  return within_float_range(two_sample_t_test_core(x, y, alternative, "pooled"));
+  return within_float_range(
+      two_sample_t_test_core(std::move(x), std::move(y), alternative, "pooled"));
 }
 
 PyResult t_test_summary_statistics(PyValue m1, PyValue s1, PyValue n1, PyValue m2, PyValue s2,

@@ -2,6 +2,8 @@
 // of a stated r and the Fisher interval, and the rank correlations of Spearman and Kendall.
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -33,8 +35,8 @@ using descriptive::zip_comprehension;
 
 namespace {
 
-PyResult pearson_correlation_core(const PyValue& x_in, const PyValue& y_in) {
-  TN_TRY(const auto xy, to_paired_float_lists(x_in, y_in, 3));
+PyResult pearson_correlation_core(PyValue x_in, PyValue y_in) {
+  TN_TRY(const auto xy, to_paired_float_lists(std::move(x_in), std::move(y_in), 3));
   TN_TRY(PyValue r, pearson_r(xy.first, xy.second));
   TN_TRY(PyValue n, builtin_len(xy.first));
   TN_TRY(PyValue r_squared, value_mul(r, r));
@@ -45,18 +47,12 @@ PyResult pearson_correlation_core(const PyValue& x_in, const PyValue& y_in) {
                       {"n", std::move(n)}});
 }
 
-PyResult covariance_core(const PyValue& x_in, const PyValue& y_in) {
-  TN_TRY(const auto xy, to_paired_float_lists(x_in, y_in, 2));
+PyResult covariance_core(PyValue x_in, PyValue y_in) {
+  TN_TRY(const auto xy, to_paired_float_lists(std::move(x_in), std::move(y_in), 2));
   const auto& [x, y] = xy;
   TN_TRY(const PyValue mean_x, mean_of(x));
   TN_TRY(const PyValue mean_y, mean_of(y));
-  TN_TRY(const PyValue products,
-         zip_comprehension(x, y, [&](const PyValue& a, const PyValue& b) -> PyResult {
-           TN_TRY(const PyValue dx, value_sub(a, mean_x));
-           TN_TRY(const PyValue dy, value_sub(b, mean_y));
-           return value_mul(dx, dy);
-         }));
-  TN_TRY(const PyValue s, math_fsum(products));
+  TN_TRY(const PyValue s, sum_cross_deviations(x, y, mean_x, mean_y));
   TN_TRY(const PyValue n, builtin_len(x));
   TN_TRY(const PyValue n_less_one, value_sub(n, int_value(1)));
   TN_TRY(PyValue sample, value_truediv(s, n_less_one));
@@ -82,9 +78,9 @@ PyResult correlation_t_test_core(const PyValue& r, const PyValue& n_in,
   return output_dict({{"t", std::move(t)}, {"df", std::move(df)}, {"p_value", std::move(p)}});
 }
 
-PyResult correlation_confidence_interval_core(const PyValue& x_in, const PyValue& y_in,
+PyResult correlation_confidence_interval_core(PyValue x_in, PyValue y_in,
                                               const PyValue& confidence) {
-  TN_TRY(const auto xy, to_paired_float_lists(x_in, y_in, 4));
+  TN_TRY(const auto xy, to_paired_float_lists(std::move(x_in), std::move(y_in), 4));
   TN_TRY(PyValue r, pearson_r(xy.first, xy.second));
   TN_TRY(const PyValue size, builtin_abs(r));
   TN_TRY(const bool degenerate, value_le(int_value(1), size));
@@ -106,59 +102,52 @@ PyResult correlation_confidence_interval_core(const PyValue& x_in, const PyValue
       {{"r", std::move(r)}, {"lower", std::move(lower)}, {"upper", std::move(upper)}});
 }
 
-PyResult spearman_correlation_core(const PyValue& x_in, const PyValue& y_in) {
-  TN_TRY(const auto xy, to_paired_float_lists(x_in, y_in, 3));
-  TN_TRY(const PyValue ranks_x, average_ranks(xy.first));
-  TN_TRY(const PyValue ranks_y, average_ranks(xy.second));
-  TN_TRY(PyValue rho, pearson_r(ranks_x, ranks_y));
+// pearson_r(average_ranks(x), average_ranks(y)), from the rankings of floats where it can.
+PyResult spearman_rho(const PyValue& x, const PyValue& y) {
+  const std::optional<FloatRanking> rx = rank_float_lists({&x, 1});
+  const std::optional<FloatRanking> ry = rx ? rank_float_lists({&y, 1}) : std::nullopt;
+  if (ry)
+    if (std::optional<PyResult> rho = rank_correlation(*rx, *ry)) return std::move(*rho);
+  TN_TRY(const PyValue ranks_x, average_ranks(x));
+  TN_TRY(const PyValue ranks_y, average_ranks(y));
+  return pearson_r(ranks_x, ranks_y);
+}
+
+PyResult spearman_correlation_core(PyValue x_in, PyValue y_in) {
+  TN_TRY(const auto xy, to_paired_float_lists(std::move(x_in), std::move(y_in), 3));
+  TN_TRY(PyValue rho, spearman_rho(xy.first, xy.second));
   TN_TRY(PyValue n, builtin_len(xy.first));
   TN_TRY(PyValue p, regression::correlation_p_value(rho, n));
   return output_dict({{"rho", std::move(rho)}, {"p_value", std::move(p)}, {"n", std::move(n)}});
 }
 
+// The concordant and discordant pairs, and the ranking of each variable, whose tie groups the
+// rest of the test reads.
 struct PairCounts {
   std::int64_t concordant = 0;
   std::int64_t discordant = 0;
+  FloatRanking x;
+  FloatRanking y;
 };
 
-// The pairs i < j with v[i] > v[j], counted by a merge sort that leaves v sorted.
-std::uint64_t count_inversions(std::vector<double>& v) {
-  std::vector<double> merged(v.size());
-  std::uint64_t count = 0;
-  for (std::size_t width = 1; width < v.size(); width *= 2) {
-    for (std::size_t low = 0; low < v.size(); low += 2 * width) {
-      const std::size_t middle = std::min(low + width, v.size());
-      const std::size_t high = std::min(low + 2 * width, v.size());
-      std::size_t i = low;
-      std::size_t j = middle;
-      std::size_t k = low;
-      while (i < middle && j < high) {
-        // A later value strictly below an earlier one is below all the earlier ones left.
-        if (v[j] < v[i]) {
-          count += middle - i;
-          merged[k++] = v[j++];
-        } else {
-          merged[k++] = v[i++];
-        }
-      }
-      while (i < middle) merged[k++] = v[i++];
-      while (j < high) merged[k++] = v[j++];
-    }
-    v.swap(merged);
-  }
-  return count;
-}
-
-// The pairs within the runs of equal neighbours of a sorted sequence: sum of g (g - 1) / 2.
-template <class T>
-std::uint64_t tied_pairs_in(const std::vector<T>& sorted) {
+// The pairs within runs of equal values, sum of g (g - 1) / 2 over the runs' sizes.
+std::uint64_t pairs_within(const FloatRanking& ranking) {
   std::uint64_t pairs = 0;
-  std::uint64_t run = 0;
-  for (std::size_t i = 1; i < sorted.size(); ++i) {
-    run = sorted[i] == sorted[i - 1] ? run + 1 : 0;
-    pairs += run;
+  for (std::uint32_t r = 0; r < ranking.distinct; ++r) {
+    const std::uint64_t g = ranking.size_of(r);
+    pairs += g * (g - 1) / 2;
   }
   return pairs;
+}
+
+// The items of `order` stably sorted by their rank in `by` (a counting sort: rank r's items
+// start at by.starts[r]).
+std::vector<std::uint32_t> stably_by_rank(const std::vector<std::uint32_t>& order,
+                                          const FloatRanking& by) {
+  std::vector<std::uint32_t> next(by.starts.begin(), by.starts.end() - 1);
+  std::vector<std::uint32_t> sorted(order.size());
+  for (const std::uint32_t k : order) sorted[next[by.rank[k]]++] = k;
+  return sorted;
 }
 
 // The concordant and discordant pairs among all n (n - 1) / 2 pairs, by the signs of x[i] - x[j]
@@ -171,27 +160,44 @@ std::uint64_t tied_pairs_in(const std::vector<T>& sorted) {
 // pairwise comparison charges them: two subtractions a pair, and for each difference one
 // comparison with 0 when it is positive, two otherwise.
 Result<PairCounts> count_pairs(const PyValue& x, const PyValue& y) {
-  const std::vector<double> xs = floats_of(x);
-  const std::vector<double> ys = floats_of(y);
-  const std::uint64_t n = xs.size();
+  // Float lists (the caller's), read in place.
+  const auto ranking_of = [](const PyValue& v) {
+    if (std::optional<FloatRanking> ranking = rank_float_lists({&v, 1})) return std::move(*ranking);
+    return rank_floats(floats_of(v));
+  };
+  PairCounts counts{0, 0, ranking_of(x), ranking_of(y)};
+  const std::uint64_t n = counts.x.order.size();
   const std::uint64_t pairs = n * (n - 1) / 2;
-
-  std::vector<double> x_order = xs;
-  std::vector<double> y_order = ys;
-  const std::uint64_t x_falls = count_inversions(x_order);  // pairs with x[i] - x[j] > 0
-  const std::uint64_t y_falls = count_inversions(y_order);
+  const FloatRanking& rx = counts.x;
+  const FloatRanking& ry = counts.y;
+  const std::uint64_t x_falls = permutation_inversions(rx.order);  // pairs with x[i] - x[j] > 0
+  const std::uint64_t y_falls = permutation_inversions(ry.order);
   TN_CHECK(work_ticks(6 * pairs - x_falls - y_falls));
 
-  std::vector<std::pair<double, double>> points(n);
-  for (std::size_t i = 0; i < n; ++i) points[i] = {xs[i], ys[i]};
-  std::ranges::sort(points);
-  std::vector<double> y_by_x(n);
-  for (std::size_t i = 0; i < n; ++i) y_by_x[i] = points[i].second;
-  const std::uint64_t discordant = count_inversions(y_by_x);
-  const std::uint64_t tied = tied_pairs_in(x_order) + tied_pairs_in(y_order);
-  const std::uint64_t tied_in_both = tied_pairs_in(points);
-  return PairCounts{static_cast<std::int64_t>(pairs - tied + tied_in_both - discordant),
-                    static_cast<std::int64_t>(discordant)};
+  // The points ordered by x and then y, and each point's place among them ordered by y and then
+  // x: in the first order, a point that comes later but lies lower in the second is a strict
+  // inversion of y (for equal y the two orders agree).
+  const std::vector<std::uint32_t> by_x_then_y = stably_by_rank(ry.order, rx);
+  std::vector<std::uint32_t> place(n);
+  std::vector<std::uint32_t> next(ry.starts.begin(), ry.starts.end() - 1);
+  for (const std::uint32_t k : rx.order) place[k] = next[ry.rank[k]]++;
+  std::vector<std::uint32_t> places_by_x(n);
+  for (std::size_t i = 0; i < n; ++i) places_by_x[i] = place[by_x_then_y[i]];
+  const std::uint64_t discordant = permutation_inversions(places_by_x);
+
+  // Tied in both: the runs of equal points in that order.
+  std::uint64_t tied_in_both = 0;
+  std::uint64_t run = 0;
+  for (std::size_t i = 1; i < n; ++i) {
+    const std::uint32_t a = by_x_then_y[i - 1];
+    const std::uint32_t b = by_x_then_y[i];
+    run = rx.rank[a] == rx.rank[b] && ry.rank[a] == ry.rank[b] ? run + 1 : 0;
+    tied_in_both += run;
+  }
+  const std::uint64_t tied = pairs_within(rx) + pairs_within(ry);
+  counts.concordant = static_cast<std::int64_t>(pairs - tied + tied_in_both - discordant);
+  counts.discordant = static_cast<std::int64_t>(discordant);
+  return counts;
 }
 
 // sum(f(t) for t in sizes) of the tie group sizes.
@@ -255,16 +261,17 @@ PyResult kendall_variance(const PyValue& n, const PyValue& ties_x, const PyValue
   return value_add(var, third);
 }
 
-PyResult kendall_tau_core(const PyValue& x_in, const PyValue& y_in) {
-  TN_TRY(const auto xy, to_paired_float_lists(x_in, y_in, 3));
+PyResult kendall_tau_core(PyValue x_in, PyValue y_in) {
+  TN_TRY(const auto xy, to_paired_float_lists(std::move(x_in), std::move(y_in), 3));
   const auto& [x, y] = xy;
   TN_TRY(const PyValue n, builtin_len(x));
   TN_TRY(const PairCounts counts, count_pairs(x, y));
   PyValue concordant = int_value(counts.concordant);
   PyValue discordant = int_value(counts.discordant);
 
-  TN_TRY(const PyValue ties_x, tie_group_sizes(x));
-  TN_TRY(const PyValue ties_y, tie_group_sizes(y));
+  // tie_group_sizes(x) and (y), from the rankings the counts were made with.
+  TN_TRY(const PyValue ties_x, tie_group_sizes_of(counts.x));
+  TN_TRY(const PyValue ties_y, tie_group_sizes_of(counts.y));
   TN_TRY(const PyValue n_less_one, value_sub(n, int_value(1)));
   TN_TRY(const PyValue all_pairs, value_mul(n, n_less_one));
   TN_TRY(const PyValue n0, value_truediv(all_pairs, int_value(2)));
@@ -297,12 +304,13 @@ PyResult kendall_tau_core(const PyValue& x_in, const PyValue& y_in) {
 }  // namespace
 
 PyResult pearson_correlation(PyValue x, PyValue y) {
-  return within_float_range(pearson_correlation_core(x, y),
+  return within_float_range(pearson_correlation_core(std::move(x), std::move(y)),
                             refusal_text(Refusal::ValuesTooLargeOrSmall));
 }
 
 PyResult covariance(PyValue x, PyValue y) {
-  return within_float_range(covariance_core(x, y), refusal_text(Refusal::ValuesTooLargeOrSmall));
+  return within_float_range(covariance_core(std::move(x), std::move(y)),
+                            refusal_text(Refusal::ValuesTooLargeOrSmall));
 }
 
 PyResult correlation_t_test(PyValue r, PyValue n, PyValue alternative) {
@@ -311,17 +319,19 @@ PyResult correlation_t_test(PyValue r, PyValue n, PyValue alternative) {
 }
 
 PyResult correlation_confidence_interval(PyValue x, PyValue y, PyValue confidence) {
-  return within_float_range(correlation_confidence_interval_core(x, y, confidence),
-                            refusal_text(Refusal::ValuesTooLargeOrSmall));
+  return within_float_range(
+      correlation_confidence_interval_core(std::move(x), std::move(y), confidence),
+      refusal_text(Refusal::ValuesTooLargeOrSmall));
 }
 
 PyResult spearman_correlation(PyValue x, PyValue y) {
-  return within_float_range(spearman_correlation_core(x, y),
+  return within_float_range(spearman_correlation_core(std::move(x), std::move(y)),
                             refusal_text(Refusal::ValuesTooLargeOrSmall));
 }
 
 PyResult kendall_tau(PyValue x, PyValue y) {
-  return within_float_range(kendall_tau_core(x, y), refusal_text(Refusal::ValuesTooLargeOrSmall));
+  return within_float_range(kendall_tau_core(std::move(x), std::move(y)),
+                            refusal_text(Refusal::ValuesTooLargeOrSmall));
 }
 
 }  // namespace tn::stats

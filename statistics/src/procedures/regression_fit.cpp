@@ -1,14 +1,18 @@
 // Least-squares fits: the line of y on x with its standard errors and slope test, a prediction
 // from the line, the Durbin-Watson statistic of residuals, and the multiple regression on the
 // centred normal equations.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "numeric/f_distribution.h"
+#include "numeric/float_steps.h"
 #include "numeric/least_squares.h"
 #include "numeric/t_distribution.h"
 #include "numeric/tables.h"
@@ -22,6 +26,8 @@
 #include "runtime/compare.h"
 #include "runtime/conversions.h"
 #include "runtime/math_module.h"
+#include "runtime/procedure_io.h"
+#include "runtime/work_budget.h"
 #include "sample_statistics.h"
 #include "validators.h"
 
@@ -33,15 +39,21 @@ using descriptive::zip_comprehension;
 
 namespace {
 
-// The seven items of linear_fit's tuple: x, y, mean x, mean y, Sxx, slope, intercept.
+// The most work of a multiple regression fit, in rows x (predictors + 25)^2.
+constexpr std::int64_t kMaxRegressionWork = 200'000'000;
+
+// The seven items of linear_fit's tuple: x, y, mean x, mean y, Sxx, slope, intercept; and the
+// floats of x and y.
 struct LineFit {
   PyValue x, y, mean_x, mean_y, sxx, slope, intercept;
+  std::vector<double> x_floats, y_floats;
 };
 
-Result<LineFit> fit_line(const PyValue& x, const PyValue& y) {
-  TN_TRY(const PyValue fit, linear_fit(x, y));
-  const std::vector<PyValue>& items = fit.tuple_items();
-  return LineFit{items[0], items[1], items[2], items[3], items[4], items[5], items[6]};
+Result<LineFit> fit_line(PyValue x, PyValue y) {
+  TN_TRY(LinearFitFloats line, linear_fit_with_floats(std::move(x), std::move(y)));
+  const std::vector<PyValue>& items = line.fit.tuple_items();
+  return LineFit{items[0], items[1], items[2],        items[3],        items[4],
+                 items[5], items[6], std::move(line.x), std::move(line.y)};
 }
 
 // sqrt(a / b).
@@ -50,14 +62,19 @@ PyResult root_of_ratio(const PyValue& a, const PyValue& b) {
   return math_call("sqrt", ratio);
 }
 
-PyResult simple_linear_regression_core(const PyValue& x_in, const PyValue& y_in) {
-  TN_TRY(const LineFit fit, fit_line(x_in, y_in));
-  // A constant y has a slope of exactly 0 and nothing to explain: r_squared and the slope test
-  // would be meaningless, so it is refused as the multiple regression refuses it.
-  TN_TRY(const bool constant_y, all_values_equal(fit.y));
-  if (constant_y) return value_error("y is constant");
-  TN_TRY(const PyValue n, builtin_len(fit.x));
-
+// fsum(((y - intercept) - slope x) ** 2 for x, y in zip(xs, ys)): on the fit's floats when the
+// line is of floats, each pair's three steps charged and its square the float (or the Overflow
+// error) that ** gives.
+PyResult sum_of_squared_residuals(const LineFit& fit) {
+  if (fit.slope.is_float() && fit.intercept.is_float()) {
+    const std::vector<double>& xs = fit.x_floats;
+    const std::vector<double>& ys = fit.y_floats;
+    const double slope = fit.slope.as_float();
+    const double intercept = fit.intercept.as_float();
+    return fsum_of_squares(std::min(xs.size(), ys.size()), 3, [&](std::size_t i) {
+      return (ys[i] - intercept) - slope * xs[i];
+    });
+  }
   TN_TRY(const PyValue squares,
          zip_comprehension(fit.x, fit.y, [&fit](const PyValue& xi, const PyValue& yi) -> PyResult {
            TN_TRY(const PyValue shifted, value_sub(yi, fit.intercept));
@@ -65,8 +82,19 @@ PyResult simple_linear_regression_core(const PyValue& x_in, const PyValue& y_in)
            TN_TRY(const PyValue residual, value_sub(shifted, rise));
            return value_pow(residual, int_value(2));
          }));
-  TN_TRY(const PyValue sse, math_fsum(squares));
-  TN_TRY(const PyValue syy, sum_squared_deviations(fit.y));
+  return math_fsum(squares);
+}
+
+PyResult simple_linear_regression_core(PyValue x_in, PyValue y_in) {
+  TN_TRY(const LineFit fit, fit_line(std::move(x_in), std::move(y_in)));
+  // A constant y has a slope of exactly 0 and nothing to explain: r_squared and the slope test
+  // would be meaningless, so it is refused as the multiple regression refuses it.
+  TN_TRY(const bool constant_y, all_values_equal(fit.y));
+  if (constant_y) return value_error("y is constant");
+  TN_TRY(const PyValue n, builtin_len(fit.x));
+
+  TN_TRY(const PyValue sse, sum_of_squared_residuals(fit));
+  TN_TRY(const PyValue syy, sum_squared_deviations_from_mean(fit.y_floats, fit.mean_y));
   // y is not constant, so Syy is positive unless its squares left the float range.
   if (!is_normal_float(syy)) return value_error(refusal_text(Refusal::ValuesTooLargeOrSmall));
   TN_TRY(const PyValue unexplained, value_truediv(sse, syy));
@@ -109,8 +137,8 @@ PyResult simple_linear_regression_core(const PyValue& x_in, const PyValue& y_in)
                       {"residual_se", std::move(residual_se)}});
 }
 
-PyResult regression_prediction_core(const PyValue& x_in, const PyValue& y_in, const PyValue& x0) {
-  TN_TRY(const LineFit fit, fit_line(x_in, y_in));
+PyResult regression_prediction_core(PyValue x_in, PyValue y_in, const PyValue& x0) {
+  TN_TRY(const LineFit fit, fit_line(std::move(x_in), std::move(y_in)));
   TN_TRY(const PyValue rise, value_mul(fit.slope, x0));
   TN_TRY(PyValue y_hat, value_add(fit.intercept, rise));
   return output_dict(
@@ -168,6 +196,90 @@ Result<std::vector<PyValue>> centred(const std::vector<PyValue>& values, const P
   return out;
 }
 
+PyResult fit_statistics(const std::vector<PyValue>& y, const std::vector<PyValue>& d,
+                        const std::vector<PyValue>& e, const PyValue& b0, const PyValue& beta,
+                        std::size_t k);
+
+// fit_on_predictors for columns and y of floats, on doubles: the same sums, products and
+// differences in the same order, with their steps, and the runtime's means and statistics.
+// S is symmetric to the bit (a product and an exactly rounded sum do not depend on the order of
+// their operands), so its entries below the diagonal are those above it, charged as if summed.
+PyResult fit_on_float_predictors(const std::vector<std::vector<double>>& columns,
+                                 const std::vector<double>& y_values) {
+  const std::size_t k = columns.size();
+  const std::size_t n = y_values.size();
+  // [v - m for v in values] with its steps, m the mean of the values.
+  const auto centred_floats = [&](const std::vector<double>& values,
+                                  PyValue& m) -> Result<std::vector<double>> {
+    TN_TRY(m, mean_of(list_of_floats(values)));
+    TN_CHECK(work_ticks(values.size()));
+    std::vector<double> out = values;
+    for (double& v : out) v = v - m.as_float();
+    return out;
+  };
+  std::vector<PyValue> means(k);
+  std::vector<std::vector<double>> c;
+  c.reserve(k);
+  for (std::size_t j = 0; j < k; ++j) {
+    TN_TRY(std::vector<double> deviations, centred_floats(columns[j], means[j]));
+    c.push_back(std::move(deviations));
+  }
+  PyValue mean_y;
+  TN_TRY(const std::vector<double> d, centred_floats(y_values, mean_y));
+
+  // fsum of a[i] * b[i], its products' steps first.
+  std::vector<double> products(n);
+  const auto sum_of_products = [&](const std::vector<double>& a,
+                                   const std::vector<double>& b) -> Result<double> {
+    TN_CHECK(work_ticks(n));
+    for (std::size_t i = 0; i < n; ++i) products[i] = a[i] * b[i];
+    TN_TRY(const PyValue sum, fsum_floats(products));
+    return sum.as_float();
+  };
+  std::vector<std::vector<double>> s_rows(k, std::vector<double>(k));
+  std::vector<double> s_vector(k);
+  for (std::size_t a = 0; a < k; ++a) {
+    for (std::size_t b = 0; b < k; ++b) {
+      if (b < a) {
+        TN_CHECK(work_ticks(n));
+        s_rows[a][b] = s_rows[b][a];
+      } else {
+        TN_TRY(s_rows[a][b], sum_of_products(c[a], c[b]));
+      }
+    }
+    TN_TRY(s_vector[a], sum_of_products(c[a], d));
+    if (!std::isnormal(s_rows[a][a])) {
+      TN_TRY(const bool constant, all_values_equal(list_of_floats(columns[a])));
+      if (!constant) return value_error(refusal_text(Refusal::ValuesTooLargeOrSmall));
+    }
+  }
+  TN_TRY(const std::vector<double> slopes, least_squares_fit_of_floats(std::move(s_rows), s_vector));
+
+  products.resize(k);
+  TN_CHECK(work_ticks(k));
+  for (std::size_t j = 0; j < k; ++j) products[j] = slopes[j] * means[j].as_float();
+  TN_TRY(const PyValue centre_shift, fsum_floats(products));
+  TN_STEP();
+  const double b0 = mean_y.as_float() - centre_shift.as_float();
+  // Each residual: (y - b0) - fsum of the slopes times the row.
+  std::vector<PyValue> e(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    TN_CHECK(work_ticks(1 + k));
+    const double shifted = y_values[i] - b0;
+    for (std::size_t j = 0; j < k; ++j) products[j] = slopes[j] * columns[j][i];
+    TN_TRY(const PyValue fitted, fsum_floats(products));
+    TN_STEP();
+    e[i] = float_value(shifted - fitted.as_float());
+  }
+  std::vector<PyValue> y(n);
+  std::vector<PyValue> deviations(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    y[i] = float_value(y_values[i]);
+    deviations[i] = float_value(d[i]);
+  }
+  return fit_statistics(y, deviations, e, float_value(b0), list_of_floats(slopes), k);
+}
+
 // The fit of y on the predictor columns by the centred normal equations, with the statistics of
 // the overall F test: k columns of n converted values each and the n values of y, n > k + 1.
 PyResult fit_on_predictors(const std::vector<std::vector<PyValue>>& columns,
@@ -222,6 +334,15 @@ PyResult fit_on_predictors(const std::vector<std::vector<PyValue>>& columns,
     TN_TRY(PyValue residual, value_sub(shifted, fitted));
     e.push_back(std::move(residual));
   }
+  return fit_statistics(y, d, e, b0, beta, k);
+}
+
+// The statistics of a fit from y, its deviations d from its mean, the residuals e, the intercept
+// b0 and the slopes beta of k predictors.
+PyResult fit_statistics(const std::vector<PyValue>& y, const std::vector<PyValue>& d,
+                        const std::vector<PyValue>& e, const PyValue& b0, const PyValue& beta,
+                        std::size_t k) {
+  const std::size_t n = y.size();
   TN_TRY(const PyValue sse, fsum_of_products(e, e));
   TN_TRY(const PyValue sst, fsum_of_products(d, d));
   // Judged on the values, after the fit (collinear predictors are reported first): a sum of
@@ -287,7 +408,33 @@ PyResult multiple_linear_regression_core(const PyValue& X_in, const PyValue& y_i
   const std::size_t k = first_row.size();
   if (ys.size() != n) return value_error("y needs one value per row of the predictor matrix");
   if (n <= k + 1) return value_error("more observations than predictors + 1 are required");
+  // The fit's work grows as rows x predictors^2 (the normal equations), and every row and every
+  // value of the matrix costs its share on top: (predictors + 25)^2 per row weighs the three. The
+  // bound keeps a fit, checked run included, well within a second (1,000 rows of 400 predictors
+  // take about half of one, 300,000 rows of one predictor a third); larger data are refused
+  // rather than keeping the user waiting.
+  const double work = static_cast<double>(n) * static_cast<double>(k + 25) *
+                      static_cast<double>(k + 25);
+  if (work > static_cast<double>(kMaxRegressionWork))
+    return value_error(
+        "the predictor matrix is too large: rows x (predictors + 25)^2 must be at most " +
+        std::to_string(kMaxRegressionWork));
 
+  // Rows and y of floats, the data as the engine hands them over: on doubles.
+  if (std::optional<std::vector<double>> y_values = floats_if_float_list(y)) {
+    std::vector<std::vector<double>> columns(k, std::vector<double>(n));
+    bool floats = true;
+    for (std::size_t i = 0; i < n && floats; ++i) {
+      floats = rows[i].is_list();
+      if (!floats) break;
+      const ReadBorrow<ListObject> cells(list_object(rows[i]));
+      for (std::size_t j = 0; j < k && floats; ++j) {
+        floats = cells[j].is_float();
+        if (floats) columns[j][i] = cells[j].as_float();
+      }
+    }
+    if (floats) return fit_on_float_predictors(columns, *y_values);
+  }
   std::vector<std::vector<PyValue>> columns(k);
   for (const PyValue& row : rows) {
     TN_TRY(const std::vector<PyValue> cells, value_to_vec(row));
@@ -299,12 +446,12 @@ PyResult multiple_linear_regression_core(const PyValue& X_in, const PyValue& y_i
 }  // namespace
 
 PyResult simple_linear_regression(PyValue x, PyValue y) {
-  return within_float_range(simple_linear_regression_core(x, y),
+  return within_float_range(simple_linear_regression_core(std::move(x), std::move(y)),
                             refusal_text(Refusal::ValuesTooLargeOrSmall));
 }
 
 PyResult regression_prediction(PyValue x, PyValue y, PyValue x0) {
-  return within_float_range(regression_prediction_core(x, y, x0),
+  return within_float_range(regression_prediction_core(std::move(x), std::move(y), x0),
                             refusal_text(Refusal::ValuesTooLargeOrSmall));
 }
 

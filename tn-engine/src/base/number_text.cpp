@@ -270,7 +270,7 @@ constexpr std::array<ReciprocalOfFive, 20> kReciprocalsOfFive = reciprocals_of_f
 // 5^k, to 128 bits, hold the 53 bits and the rounding bit with an error too small to change
 // them (the Eisel-Lemire method, which needs no fallback for 64-bit digits). A division would
 // take several times as long.
-double divided_by_power_of_ten(std::uint64_t digits, int k) {
+[[gnu::always_inline]] inline double divided_by_power_of_ten(std::uint64_t digits, int k) {
   const ReciprocalOfFive& r = kReciprocalsOfFive[static_cast<std::size_t>(k)];
   const int leading_zeros = std::countl_zero(digits);
   const std::uint64_t normal = digits << leading_zeros;
@@ -333,10 +333,14 @@ std::optional<double> special_float_word(std::string_view t, bool negative) {
 
 }  // namespace
 
-std::optional<ShortDecimal> read_short_decimal(std::string_view text) {
-  const char* const begin = text.data();
-  const char* const end = begin + text.size();
-  const char* p = begin;
+namespace {
+
+// The literal of read_short_decimal that starts at p, read as far as it goes: p is left on the
+// first byte after it (the caller says whether that may follow), and the literal's value is
+// given. Nothing for a literal that read_short_decimal leaves to the general readers.
+[[gnu::always_inline]] inline std::optional<ShortDecimal> short_decimal_at(const char*& p,
+                                                                        const char* begin,
+                                                                        const char* end) {
   const bool negative = p != end && *p == '-';
   p += negative ? 1 : 0;
   // All digits go into one integer; more than 19 (leading zeros too) are left to the others,
@@ -364,7 +368,6 @@ std::optional<ShortDecimal> read_short_decimal(std::string_view text) {
     if (p == start) return std::nullopt;
     exponent += down ? -e : e;
   }
-  if (p != end) return std::nullopt;
 
   double value = 0.0;
   if (digits == 0) {
@@ -385,6 +388,135 @@ std::optional<ShortDecimal> read_short_decimal(std::string_view text) {
                 : rounded_binary(product, exponent);
   }
   return ShortDecimal{negative ? -value : value, integer};
+}
+
+}  // namespace
+
+namespace {
+
+// The value of the first `count` (0 to 8) bytes of a word of text, digits all.
+[[gnu::always_inline]] inline std::uint64_t leading_digits_value(std::uint64_t word, int count) {
+  // The digits moved to the top of the word with zero digits below them; each shift is split in
+  // two halves so that none reaches the word's width.
+  const int half = 4 * (8 - count);
+  const std::uint64_t zeros = (0x3030303030303030 >> (4 * count)) >> (4 * count);
+  return eight_digits_value(((word << half) << half) | zeros);
+}
+
+// The run of digits at p, which has 16 bytes to read, up to 16 of them: their count, and their
+// value in `value`. A count of 16 says that the run may go on. The second word is read only for
+// runs of 8 digits or more, a branch that follows how the list is written.
+[[gnu::always_inline]] inline int digit_run_of_16(const char* p, std::uint64_t& value) {
+  const std::uint64_t first = load_word(p);
+  const int count = std::countr_zero(first_non_digit(first)) / 8;
+  if (count < 8) {
+    value = leading_digits_value(first, count);
+    return count;
+  }
+  const std::uint64_t second = load_word(p + 8);
+  const int more = std::countr_zero(first_non_digit(second)) / 8;
+  value = eight_digits_value(first) * kPowersOfTen[more] + leading_digits_value(second, more);
+  return 8 + more;
+}
+
+}  // namespace
+
+std::size_t append_plain_decimals(std::string_view text, std::size_t pos,
+                                  const std::array<bool, 256>& separators, std::size_t limit,
+                                  std::vector<double>& out) {
+  // A piece of 19 digits, a sign, a point and the byte after it fit in 40 bytes, and so do the
+  // words that the digit runs read (16 bytes from where they start, 24 for a long fraction).
+  constexpr std::ptrdiff_t kRoom = 40;
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const char* p = begin + pos;
+  const auto separator = [&separators](char c) {
+    return separators[static_cast<unsigned char>(c)];
+  };
+  bool short_fractions = true;
+  for (std::size_t read = 0; read < limit; ++read) {
+    while (p != end && separator(*p)) ++p;
+    if (end - p < kRoom) break;
+    const bool negative = *p == '-';
+    const char* q = p + (negative ? 1 : 0);
+    std::uint64_t digits = 0;
+    int whole = 0;
+    int fraction = 0;
+    // The short decimals of everyday data ("50.1", "-7.25"): the whole part and the point within
+    // a word, and no more than 7 digits in all, read as one run with the point taken out. Either
+    // way of reading gives the same digits.
+    const std::uint64_t first = load_word(q);
+    const int first_count = std::countr_zero(first_non_digit(first)) / 8;
+    if (first_count == 0) break;
+    if (first_count < 8) {
+      whole = first_count;
+      if (short_fractions && q[whole] == '.') {
+        const std::uint64_t below = (std::uint64_t{1} << (8 * whole)) - 1;
+        const std::uint64_t joined = (first & below) | ((first >> 8) & ~below) |
+                                     std::uint64_t{static_cast<unsigned char>(q[8])} << 56;
+        const int count = std::countr_zero(first_non_digit(joined)) / 8;
+        if (count > whole && count < 8) {
+          digits = leading_digits_value(joined, count);
+          fraction = count - whole;
+        }
+        // Lists are mostly written alike: after a longer fraction, the joined run is not tried.
+        short_fractions = count < 8;
+      }
+      if (fraction == 0) digits = leading_digits_value(first, whole);
+      q += whole + (fraction == 0 ? 0 : 1 + fraction);
+    } else {
+      whole = digit_run_of_16(q, digits);
+      if (whole == 16) break;
+      q += whole;
+    }
+    if (fraction == 0 && *q == '.') {
+      std::uint64_t fraction_digits = 0;
+      fraction = digit_run_of_16(q + 1, fraction_digits);
+      if (fraction == 16 && whole <= 3) {
+        // Up to 19 digits in all: the run's third word.
+        const std::uint64_t third = load_word(q + 17);
+        const int more = std::countr_zero(first_non_digit(third)) / 8;
+        fraction_digits =
+            fraction_digits * kPowersOfTen[more] + leading_digits_value(third, more);
+        fraction += more;
+      }
+      if (fraction == 0 || whole + fraction > 19) break;
+      digits = digits * kPowersOfTen[fraction] + fraction_digits;
+      q += 1 + fraction;
+    }
+    if (!separator(*q)) break;
+    double value = 0.0;
+    if (fraction == 0) {
+      if (digits > (std::uint64_t{1} << 53)) break;
+      value = static_cast<double>(digits);
+    } else if (whole + fraction <= 15) {
+      // Both operands are exact doubles, so the one rounded division is correctly rounded.
+      value = static_cast<double>(digits) / kExactPowersOfTen[fraction];
+    } else if (digits != 0) {
+      value = divided_by_power_of_ten(digits, fraction);
+    }
+    out.push_back(negative ? -value : value);
+    p = q;
+  }
+  return static_cast<std::size_t>(p - begin);
+}
+
+std::optional<ShortDecimal> read_short_decimal(std::string_view text) {
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const char* p = begin;
+  const std::optional<ShortDecimal> read = short_decimal_at(p, begin, end);
+  if (!read || p != end) return std::nullopt;
+  return read;
+}
+
+std::optional<ShortDecimalPrefix> read_short_decimal_prefix(std::string_view text) {
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const char* p = begin;
+  const std::optional<ShortDecimal> read = short_decimal_at(p, begin, end);
+  if (!read) return std::nullopt;
+  return ShortDecimalPrefix{read->value, static_cast<std::size_t>(p - begin)};
 }
 
 std::optional<double> parse_decimal_float(std::string_view text) {

@@ -45,9 +45,21 @@ bool is_white_space(char32_t c) {
          c == 0x205F || c == 0x3000;
 }
 
+namespace {
+
+bool is_ascii_white_space(unsigned char b) { return (b >= 0x09 && b <= 0x0D) || b == 0x20; }
+
+}  // namespace
+
 std::string_view trim_leading_white_space(std::string_view text) {
   std::size_t pos = 0;
   while (pos < text.size()) {
+    const auto b = static_cast<unsigned char>(text[pos]);
+    if (b < 0x80) {
+      if (!is_ascii_white_space(b)) break;
+      ++pos;
+      continue;
+    }
     const Utf8Char c = decode_utf8(text, pos);
     if (!is_white_space(c.code_point)) break;
     pos += c.size;
@@ -56,8 +68,16 @@ std::string_view trim_leading_white_space(std::string_view text) {
 }
 
 std::string_view trim_trailing_white_space(std::string_view text) {
-  // Scan forwards (UTF-8 cannot be decoded reliably backwards when malformed), remembering
-  // the end of the last character that is not white space.
+  // An ASCII byte is always a character of its own (no sequence continues with one), so ASCII
+  // at the end is judged without reading the text before it: long texts trim at once.
+  while (!text.empty()) {
+    const auto last = static_cast<unsigned char>(text.back());
+    if (last >= 0x80) break;
+    if (!is_ascii_white_space(last)) return text;
+    text.remove_suffix(1);
+  }
+  // Otherwise scan forwards (UTF-8 cannot be decoded reliably backwards when malformed),
+  // remembering the end of the last character that is not white space.
   std::size_t end = 0;
   for (std::size_t pos = 0; pos < text.size();) {
     const Utf8Char c = decode_utf8(text, pos);

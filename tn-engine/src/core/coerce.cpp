@@ -1,6 +1,7 @@
 #include "core/coerce.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -172,13 +173,119 @@ std::expected<std::vector<double>, std::string> read_json_numbers(const json::Ar
   return out;
 }
 
+// The bytes of a list text: an ASCII white-space byte, "," and ";" separate pieces, a byte from
+// 0x80 on starts a character that separates them when it is white space, and every other byte
+// belongs to a piece.
+enum class ListByte : std::uint8_t { Piece, Separator, Wide };
+
+constexpr std::array<ListByte, 256> list_byte_classes() {
+  std::array<ListByte, 256> classes{};
+  for (std::size_t b = 0; b < classes.size(); ++b)
+    classes[b] = b >= 0x80 ? ListByte::Wide : ListByte::Piece;
+  for (unsigned char b : {'\t', '\n', '\v', '\f', '\r', ' ', ',', ';'})
+    classes[b] = ListByte::Separator;
+  return classes;
+}
+
+constexpr std::array<ListByte, 256> kListBytes = list_byte_classes();
+
+// The bytes that separate pieces by themselves.
+constexpr std::array<bool, 256> list_separator_bytes() {
+  std::array<bool, 256> separators{};
+  for (std::size_t b = 0; b < separators.size(); ++b)
+    separators[b] = kListBytes[b] == ListByte::Separator;
+  return separators;
+}
+
+constexpr std::array<bool, 256> kListSeparatorBytes = list_separator_bytes();
+
+ListByte list_byte(std::string_view text, std::size_t pos) {
+  return kListBytes[static_cast<unsigned char>(text[pos])];
+}
+
+// Whether the character at byte `pos` separates two pieces; its size in bytes is left in `size`.
+bool separates_pieces(std::string_view text, std::size_t pos, std::size_t& size) {
+  switch (list_byte(text, pos)) {
+    case ListByte::Piece: size = 1; return false;
+    case ListByte::Separator: size = 1; return true;
+    case ListByte::Wide: break;
+  }
+  const Utf8Char c = decode_utf8(text, pos);
+  size = c.size;
+  return is_white_space(c.code_point);
+}
+
+// The numbers of a list text, as split_list_text cuts it and read_number_input reads each piece,
+// appended to `out` in one pass over the text. A piece that is a plain decimal literal is read in
+// place; any other piece (a minus sign U+2212, digit separators, "inf", a word) goes through
+// read_number_input as a text of its own, and the first refusal ends the reading.
+std::expected<void, std::string> append_list_numbers(std::string_view text, std::string_view name,
+                                                     std::vector<double>& out) {
+  text = trim_white_space(text);
+  if (text.size() > 1 && text.front() == '[' && text.back() == ']')
+    text = text.substr(1, text.size() - 2);
+  std::size_t pos = 0;
+  std::size_t size = 0;
+  // Once a few pieces are read, room for the rest is reserved at the width they had.
+  const std::size_t first = out.size();
+  bool reserved = false;
+  // Lists are mostly written alike: once a piece needs the longer reader, the next tries it
+  // first. Every literal of the plain reader is one of the longer reader's, read to the same
+  // double, so the order changes no value.
+  bool long_digits = false;
+  constexpr std::size_t kFirstPieces = 64;
+  while (pos < text.size()) {
+    if (!reserved && out.size() - first >= kFirstPieces) {
+      reserved = true;
+      const std::size_t rest = (text.size() - pos) * kFirstPieces / pos;
+      out.reserve(out.size() + rest + rest / 8 + 16);
+    }
+    // The plain decimals that make up most lists, read in a tight loop; whatever it leaves is
+    // read below, one separator or one piece at a time.
+    const std::size_t limit =
+        reserved ? text.size() : kFirstPieces - std::min(kFirstPieces, out.size() - first);
+    pos = append_plain_decimals(text, pos, kListSeparatorBytes, limit, out);
+    if (pos == text.size()) break;
+    if (!reserved && out.size() - first >= kFirstPieces) continue;
+    if (separates_pieces(text, pos, size)) {
+      pos += size;
+      continue;
+    }
+    // A piece starts at pos. "+" before a digit is the literal's sign; read_short_decimal_prefix
+    // takes only "-".
+    const std::size_t literal =
+        pos + (text[pos] == '+' && pos + 1 < text.size() && is_ascii_digit(text[pos + 1]));
+    // A literal that ends the piece: the plain decimals first, then the longer ones.
+    const auto whole_piece = [&](std::optional<ShortDecimalPrefix> read) {
+      if (!read) return false;
+      const std::size_t stop = literal + read->size;
+      if (stop != text.size() && !separates_pieces(text, stop, size)) return false;
+      out.push_back(read->value);
+      pos = stop;
+      return true;
+    };
+    const std::string_view rest = text.substr(literal);
+    if (!long_digits && whole_piece(read_plain_decimal_prefix(rest))) continue;
+    if (whole_piece(read_short_decimal_prefix(rest))) {
+      long_digits = true;
+      continue;
+    }
+    std::size_t stop = pos;
+    while (stop < text.size() && !separates_pieces(text, stop, size)) stop += size;
+    const auto x =
+        read_number_input(InputValue::text(std::string(text.substr(pos, stop - pos))), name);
+    if (!x) return std::unexpected(x.error());
+    out.push_back(*x);
+    pos = stop;
+  }
+  return {};
+}
+
 CoerceResult coerce_vector(const ProcedureInput& input, const InputValue& value) {
   std::expected<std::vector<double>, std::string> numbers;
   if (value.is_text()) {
-    std::vector<InputValue> entries;
-    for (std::string& piece : split_list_text(value.as_text()))
-      entries.push_back(InputValue::text(std::move(piece)));
-    numbers = read_numbers(entries, input.symbol);
+    if (auto read = append_list_numbers(value.as_text(), input.symbol, *numbers); !read)
+      numbers = std::unexpected(std::move(read.error()));
   } else if (value.is_json() && value.as_json().is_array()) {
     numbers = read_json_numbers(value.as_json().array(), input.symbol);
   } else if (auto items = json_list_items(value)) {
@@ -253,25 +360,26 @@ std::optional<std::vector<std::vector<InputValue>>> json_rows(const InputValue& 
 }
 
 CoerceResult coerce_matrix(const ProcedureInput& input, const InputValue& value) {
-  std::vector<std::vector<InputValue>> rows;
+  Matrix matrix;
   if (value.is_text()) {
-    for (std::string_view row : matrix_row_texts(value.as_text())) {
-      std::vector<InputValue> entries;
-      for (std::string& piece : split_list_text(row))
-        entries.push_back(InputValue::text(std::move(piece)));
-      rows.push_back(std::move(entries));
+    const std::vector<std::string_view> rows = matrix_row_texts(value.as_text());
+    matrix.reserve(rows.size());
+    for (std::string_view row : rows) {
+      std::vector<double>& numbers = matrix.emplace_back();
+      // Rows are mostly as long as the first.
+      if (matrix.size() > 1) numbers.reserve(matrix.front().size());
+      if (auto read = append_list_numbers(row, input.symbol, numbers); !read)
+        return refuse(std::move(read.error()));
     }
-  } else if (auto json = json_rows(value)) {
-    rows = std::move(*json);
+  } else if (auto rows = json_rows(value)) {
+    matrix.reserve(rows->size());
+    for (const auto& row : *rows) {
+      auto numbers = read_numbers(row, input.symbol);
+      if (!numbers) return refuse(std::move(numbers.error()));
+      matrix.push_back(std::move(*numbers));
+    }
   } else {
     return not_readable();
-  }
-  Matrix matrix;
-  matrix.reserve(rows.size());
-  for (const auto& row : rows) {
-    auto numbers = read_numbers(row, input.symbol);
-    if (!numbers) return refuse(std::move(numbers.error()));
-    matrix.push_back(std::move(*numbers));
   }
   const bool rectangular = !matrix.empty() && !matrix.front().empty() &&
                            std::all_of(matrix.begin(), matrix.end(), [&](const auto& row) {
@@ -492,8 +600,13 @@ std::expected<double, std::string> read_number_input(const InputValue& value,
     case InputValue::Kind::Int: x = static_cast<double>(value.as_int()); break;
     case InputValue::Kind::Float: x = value.as_float(); break;
     case InputValue::Kind::Text: {
-      const std::string text = remove_bytes(replace_all(value.as_text(), kMinusSign, "-"), ",");
-      const std::optional<double> read = parse_float_text(text);
+      const std::string& given = value.as_text();
+      // The copies are made only for a text that needs them.
+      const bool plain = given.find(',') == std::string::npos &&
+                         given.find(kMinusSign) == std::string::npos;
+      const std::optional<double> read =
+          plain ? parse_float_text(given)
+                : parse_float_text(remove_bytes(replace_all(given, kMinusSign, "-"), ","));
       if (!read) return std::unexpected(head() + input_value_repr(value) + " is not a number");
       x = *read;
       break;

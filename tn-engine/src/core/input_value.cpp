@@ -49,6 +49,12 @@ InputValue json_to_input_value(const json::Value& value) {
   return InputValue::json(value);
 }
 
+InputValue json_to_input_value(json::Value&& value) {
+  if (value.is_string()) return InputValue::text(value.take_text());
+  if (value.is_number()) return json_to_input_value(std::as_const(value));
+  return InputValue::json(std::move(value));
+}
+
 double json_number_input(const json::Value& number) {
   // The usual literal in one pass. An integer literal reads as the Int does: "-0" is 0.0.
   if (const std::optional<ShortDecimal> d = read_short_decimal(number.text()))

@@ -46,6 +46,9 @@ class InputValue {
 // A request input from its JSON: a number as Int when its text is a 64-bit integer, else as
 // Float (NaN when it does not read or is not finite); a string as Text; anything else as Json.
 InputValue json_to_input_value(const json::Value& value);
+// The same, taking over the text of a string or an array or object (a data list can be megabytes
+// long).
+InputValue json_to_input_value(json::Value&& value);
 
 // The number that json_to_input_value makes of a JSON number, as a double: the Int converted, or
 // the Float (NaN included).

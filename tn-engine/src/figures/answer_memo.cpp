@@ -3,11 +3,18 @@
 namespace tn::figures {
 
 std::string answer_memo_key(const json::Value& request) {
-  const auto member = [&](std::string_view name) {
-    const json::Value* value = request.find(name);
-    return value != nullptr ? *value : json::Value();
-  };
-  return json::write(json::Value(json::Array{member("key"), member("inputs"), member("target")}));
+  // The array's text written member by member, without copying the members (the inputs can hold
+  // megabytes of data).
+  std::string out = "[";
+  for (const std::string_view name : {"key", "inputs", "target"}) {
+    if (out.size() > 1) out += ',';
+    if (const json::Value* value = request.find(name))
+      json::write_to(out, *value);
+    else
+      out += "null";
+  }
+  out += ']';
+  return out;
 }
 
 std::optional<MemoEntry>& last_answer_slot() {

@@ -1,6 +1,7 @@
 #include "figures/figure_request.h"
 
 #include <cmath>
+#include <type_traits>
 
 #include "core/input_value.h"
 #include "figures/figure_text.h"
@@ -12,28 +13,49 @@ std::optional<std::uint64_t> unsigned_number(const json::Value& value) {
   return unsigned_decimal(value.text());
 }
 
-RequestInputs request_input_pairs(const json::Value* inputs, std::size_t limit) {
+namespace {
+
+// The pairs of request_input_pairs; from a json::Value that is not const, the values' texts are
+// taken over.
+template <class JsonValue>
+RequestInputs input_pairs(JsonValue* inputs, std::size_t limit) {
+  constexpr bool kTake = !std::is_const_v<JsonValue>;
+  const auto input_of = [](JsonValue& value) {
+    if constexpr (kTake) return json_to_input_value(std::move(value));
+    else return json_to_input_value(value);
+  };
   RequestInputs out;
   if (inputs == nullptr) return out;
   if (inputs->is_object()) {
-    for (const json::Member& member : inputs->object()) {
+    for (auto& member : inputs->object()) {
       if (out.size() == limit) break;
-      out.emplace_back(member.name, json_to_input_value(member.value));
+      out.emplace_back(member.name, input_of(member.value));
     }
   } else if (inputs->is_array()) {
-    for (const json::Value& element : inputs->array()) {
+    for (auto& element : inputs->array()) {
       if (out.size() == limit) break;
       std::string name;
-      json::Value value;
+      json::Value none;
+      JsonValue* value = &none;
       if (element.is_array()) {
-        const json::Array& items = element.array();
+        auto& items = element.array();
         if (!items.empty() && items[0].is_string()) name = items[0].text();
-        if (items.size() >= 2) value = items[1];
+        if (items.size() >= 2) value = &items[1];
       }
-      out.emplace_back(std::move(name), json_to_input_value(value));
+      out.emplace_back(std::move(name), input_of(*value));
     }
   }
   return out;
+}
+
+}  // namespace
+
+RequestInputs request_input_pairs(const json::Value* inputs, std::size_t limit) {
+  return input_pairs(inputs, limit);
+}
+
+RequestInputs take_request_input_pairs(json::Value* inputs, std::size_t limit) {
+  return input_pairs(inputs, limit);
 }
 
 FigureRequest read_figure_request(const json::Value& request) {

@@ -33,6 +33,10 @@ FigureRequest read_figure_request(const json::Value& request);
 // missing value null); anything else, or none, gives no inputs.
 RequestInputs request_input_pairs(const json::Value* inputs,
                                   std::size_t limit = static_cast<std::size_t>(-1));
+// The same, taking the texts over from `inputs` (left with empty texts): for a request read only
+// to be solved.
+RequestInputs take_request_input_pairs(json::Value* inputs,
+                                       std::size_t limit = static_cast<std::size_t>(-1));
 
 // A JSON number whose text is an unsigned decimal integer (one leading "+" allowed) that fits
 // 64 bits.

@@ -1,7 +1,13 @@
 #include "json/json.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "base/number_text.h"
 #include "base/unicode_text.h"
@@ -51,6 +57,10 @@ Value Value::number(double x) {
 }
 
 const Value* Value::find(std::string_view name) const {
+  return kind_ == Kind::Object ? object_.find(name) : nullptr;
+}
+
+Value* Value::find(std::string_view name) {
   return kind_ == Kind::Object ? object_.find(name) : nullptr;
 }
 
@@ -258,6 +268,51 @@ class Reader {
     return true;
   }
 
+  // A byte that stands for itself inside a string: ASCII, neither a control character, a quote
+  // nor a backslash.
+  static bool is_plain_string_byte(unsigned char c) {
+    return c >= 0x20 && c < 0x80 && c != '"' && c != '\\';
+  }
+
+  // Whether the eight bytes at p are all plain string bytes, tested at once: no byte below 0x20
+  // or from 0x80 on, none equal to '"' or '\\'.
+  static bool plain_string_word(const char* p) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, p, sizeof w);
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHighs = 0x8080808080808080;
+    // A byte b has its high bit set in (b - 1) & ~b only when b is zero, for bytes below 0x80
+    // (the high bytes are refused before).
+    const auto has_zero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+    if (w & kHighs) return false;
+    // Below 0x20: b - 0x20 borrows into the high bit.
+    if ((w - kOnes * 0x20) & kHighs) return false;
+    return has_zero(w ^ (kOnes * '"')) == 0 && has_zero(w ^ (kOnes * '\\')) == 0;
+  }
+
+  // The count of plain string bytes at the start of the n bytes at p.
+  static std::size_t plain_run_length(const char* p, std::size_t n) {
+    std::size_t i = 0;
+#ifdef __SSE2__
+    // Sixteen bytes at a time: a quote, a backslash, or a byte below 0x20 or from 0x80 on (both
+    // less than 0x20 as signed bytes) ends the run.
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i space = _mm_set1_epi8(0x20);
+    for (; n - i >= 16; i += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      const __m128i stops = _mm_or_si128(
+          _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+          _mm_cmplt_epi8(v, space));
+      if (const int mask = _mm_movemask_epi8(stops); mask != 0)
+        return i + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(mask)));
+    }
+#endif
+    while (n - i >= 8 && plain_string_word(p + i)) i += 8;
+    while (i < n && is_plain_string_byte(static_cast<unsigned char>(p[i]))) ++i;
+    return i;
+  }
+
   bool parse_string(std::string& s) {
     ++pos_;  // opening quote
     while (true) {
@@ -273,8 +328,11 @@ class Reader {
         continue;
       }
       if (c != '\\') {
-        s += static_cast<char>(c);
+        // A run of plain ASCII characters is copied at once: data lists arrive as long strings.
+        const std::size_t start = pos_;
         ++pos_;
+        pos_ += plain_run_length(text_.data() + pos_, text_.size() - pos_);
+        s.append(text_.data() + start, pos_ - start);
         continue;
       }
       const std::size_t escape_start = pos_;
@@ -494,5 +552,7 @@ std::string write(const Value& value) {
   write_value(out, value);
   return out;
 }
+
+void write_to(std::string& out, const Value& value) { write_value(out, value); }
 
 }  // namespace tn::json

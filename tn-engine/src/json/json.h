@@ -73,6 +73,8 @@ class Value {
   bool as_bool() const { return bool_; }
   // The literal text of a number, or the content of a string.
   const std::string& text() const { return text_; }
+  // The text moved out, leaving this value's text empty: for a caller that is done with it.
+  std::string take_text() { return std::move(text_); }
   const Array& array() const { return array_; }
   Array& array() { return array_; }
   const Object& object() const { return object_; }
@@ -80,6 +82,7 @@ class Value {
 
   // Object member lookup; null when this is not an object or has no such member.
   const Value* find(std::string_view name) const;
+  Value* find(std::string_view name);
 
   // A number literal read as a signed 64-bit integer (plain integer text only).
   std::optional<std::int64_t> as_int64() const;
@@ -124,6 +127,8 @@ ReadResult read(std::string_view text, const ReadOptions& options = {});
 
 // Compact text: no white space, members in order, numbers as their literal text.
 std::string write(const Value& value);
+// The same text appended to `out`.
+void write_to(std::string& out, const Value& value);
 // Appends the JSON string literal of `s` (quotes and escapes) to `out`.
 void write_string(std::string& out, std::string_view s);
 // The same in ASCII only, as Python's json.dumps writes strings: every character from DEL on as

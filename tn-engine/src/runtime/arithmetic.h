@@ -56,7 +56,9 @@ Result<double> float_square(double a);
 Result<double> float_square_by_pow(double a);
 // Whether a ** 2 is a * a (given as `product`) without asking pow: float_square's quick test,
 // inline so that loops over many squares can run it on a whole block first.
-inline bool square_is_product(double a, double product) {
+// The same test for the exact error a * a - product (however the caller found it, as a fused
+// multiply-add gives it in one step); true only where square_is_product is.
+inline bool square_error_is_small(double product, double error) {
   // a * a is the square rounded once; the math library's pow is within 0.54 of a last place of
   // the square (the bound its authors prove), so it gives the same float whenever the square lies
   // within 7/16 of a last place of product, away from a power of two and from the ends of the
@@ -64,14 +66,17 @@ inline bool square_is_product(double a, double product) {
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(product);
   const std::uint64_t biased = bits >> 52;  // with the sign bit, set only for a NaN
   if (biased <= 200 || biased >= 2000 || (bits & ((std::uint64_t{1} << 52) - 1)) == 0) return false;
+  const double last_place = std::bit_cast<double>((biased - 52) << 52);
+  return std::fabs(error) < last_place * 0.4375;
+}
+inline bool square_is_product(double a, double product) {
   // The exact error a * a - product by Dekker's product of halves (Veltkamp's split); within
-  // this range no step overflows or loses bits below the range.
+  // the range that the test accepts no step overflows or loses bits below the range.
   const double scaled = 134217729.0 * a;  // 2^27 + 1
   const double high = scaled - (scaled - a);
   const double low = a - high;
   const double error = low * low - (((product - high * high) - low * high) - high * low);
-  const double last_place = std::bit_cast<double>((biased - 52) << 52);
-  return std::fabs(error) < last_place * 0.4375;
+  return square_error_is_small(product, error);
 }
 // Python's complex power: by squaring for whole exponents up to 100, else polar.
 PyResult value_pow_complex(Complex x, Complex y);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "runtime/mpf.h"
@@ -59,6 +60,33 @@ std::optional<double> exact_ratio_to_double(const mpz_class& num, const mpz_clas
 std::optional<double> big_int_to_double(const mpz_class& n) {
   static const mpz_class one = 1;
   return exact_ratio_to_double(n, one);
+}
+
+double big_int_unit_fraction(const mpz_class& n) {
+  const std::size_t bits = mpz_sizeinbase(n.get_mpz_t(), 2);
+  const auto limb = [&n](std::size_t i) -> std::uint64_t {
+    return i < mpz_size(n.get_mpz_t()) ? mpz_getlimbn(n.get_mpz_t(), static_cast<mp_size_t>(i))
+                                       : 0;
+  };
+  // The top 64 bits of |n| (all of them, shifted up, when n is shorter), and whether any bit
+  // below them is set.
+  std::uint64_t top = 0;
+  bool below = false;
+  if (bits <= 64) {
+    top = limb(0) << (64 - bits);
+  } else {
+    const std::size_t shift = bits - 64;
+    const std::size_t word = shift / 64;
+    const unsigned offset = shift % 64;
+    top = offset == 0 ? limb(word) : limb(word) >> offset | limb(word + 1) << (64 - offset);
+    below = mpz_scan1(n.get_mpz_t(), 0) < shift;
+  }
+  // 53 bits, rounded half to even.
+  std::uint64_t mantissa = top >> 11;
+  const bool half = (top >> 10 & 1) != 0;
+  const bool rest = (top & 0x3FF) != 0 || below;
+  if (half && (rest || (mantissa & 1) != 0)) ++mantissa;
+  return std::ldexp(static_cast<double>(mantissa), -53);
 }
 
 double rational_to_double(const Rational& q) {

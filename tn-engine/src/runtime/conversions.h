@@ -36,6 +36,11 @@ std::optional<Complex> value_as_complex(const PyValue& v);
 std::optional<double> exact_ratio_to_double(const mpz_class& num, const mpz_class& den);
 // n rounded to the nearest double; nothing beyond the double range.
 std::optional<double> big_int_to_double(const mpz_class& n);
+
+// |n| / 2^b for n != 0 with b its number of bits, rounded to the nearest double (ties to even): a
+// float in [0.5, 1.0], 1.0 when the rounding carries. The same float as exact_ratio_to_double of
+// n and 2^b, read from n's top bits.
+double big_int_unit_fraction(const mpz_class& n);
 // q rounded to the nearest double; an infinity of q's sign beyond the double range.
 double rational_to_double(const Rational& q);
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace tn {
 
@@ -58,6 +61,18 @@ std::size_t ExactSum::add_uncarried(std::span<const double> xs) {
     chunks[chunk + 1] += (low_shifted >> 32) + (high_part << shift);
   }
   return i;
+}
+
+void ExactSum::add(const ExactSum& other) {
+  // Carried, every chunk but the top one holds a digit below 2^32: two of them add without
+  // overflow, and are carried again.
+  ExactSum digits = other;
+  digits.carry_all();
+  carry_all();
+  for (std::size_t i = 0; i < kChunks; ++i) chunks_[i] += digits.chunks_[i];
+  carry_all();
+  items_ += digits.items_;
+  negative_zeros_ += digits.negative_zeros_;
 }
 
 void ExactSum::carry_all() {
@@ -137,6 +152,154 @@ double ExactSum::rounded() const {
   }
   if (negative) bits |= kSignBit;
   return std::bit_cast<double>(bits);
+}
+
+namespace {
+
+// Four doubles at once; operations on them are element by element and rounded as on one double.
+using Quad = double __attribute__((vector_size(32)));
+using QuadBits = std::int64_t __attribute__((vector_size(32)));
+
+constexpr std::int64_t kMagnitudeBits = 0x7fffffffffffffff;
+constexpr double kRefusedMagnitude = 0x1p960;
+
+// a + b as the rounded sum and its exact rounding error (Knuth's two-sum: exact for any finite
+// a and b whose sum does not overflow).
+struct TwoSum {
+  double sum;
+  double error;
+};
+inline TwoSum two_sum(double a, double b) {
+  const double sum = a + b;
+  const double b_part = sum - a;
+  return {sum, (a - (sum - b_part)) + (b - b_part)};
+}
+
+// The lanes' state, loaded into registers for a run of blocks of eight items.
+struct Lanes {
+  Quad sum[2];
+  Quad error[2];
+  Quad magnitude[2];
+  QuadBits refused;
+};
+
+// Adds `blocks` blocks of eight items, item k of a block to lane k.
+[[gnu::always_inline]] inline void add_blocks(Lanes& lanes, const double* xs, std::size_t blocks) {
+  const QuadBits magnitude_bits = {kMagnitudeBits, kMagnitudeBits, kMagnitudeBits, kMagnitudeBits};
+  const Quad refused_magnitude = {kRefusedMagnitude, kRefusedMagnitude, kRefusedMagnitude,
+                                  kRefusedMagnitude};
+  for (std::size_t b = 0; b < blocks; ++b, xs += 8) {
+    for (int h = 0; h < 2; ++h) {
+      Quad x;
+      std::memcpy(&x, xs + 4 * h, sizeof x);
+      const Quad s = lanes.sum[h];
+      const Quad sum = s + x;
+      const Quad x_part = sum - s;
+      const Quad error = (s - (sum - x_part)) + (x - x_part);
+      lanes.sum[h] = sum;
+      lanes.error[h] += error;
+      lanes.magnitude[h] += reinterpret_cast<Quad>(reinterpret_cast<QuadBits>(error) & magnitude_bits);
+      const Quad x_magnitude = reinterpret_cast<Quad>(reinterpret_cast<QuadBits>(x) & magnitude_bits);
+      lanes.refused |= reinterpret_cast<QuadBits>(x_magnitude >= refused_magnitude);
+    }
+  }
+}
+
+void add_blocks_default(Lanes& lanes, const double* xs, std::size_t blocks) {
+  add_blocks(lanes, xs, blocks);
+}
+
+__attribute__((target("avx2"))) void add_blocks_avx2(Lanes& lanes, const double* xs,
+                                                     std::size_t blocks) {
+  add_blocks(lanes, xs, blocks);
+}
+
+}  // namespace
+
+void CompensatedSum::add(std::span<const double> xs) {
+  static_assert(kLanes == 8);
+  error_terms_ += xs.size();
+  const std::size_t blocks = xs.size() / kLanes;
+  if (blocks != 0) {
+    Lanes lanes;
+    std::memcpy(&lanes.sum, sums_.data(), sizeof lanes.sum);
+    std::memcpy(&lanes.error, errors_.data(), sizeof lanes.error);
+    std::memcpy(&lanes.magnitude, error_magnitudes_.data(), sizeof lanes.magnitude);
+    lanes.refused = QuadBits{0, 0, 0, 0};
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    (avx2 ? add_blocks_avx2 : add_blocks_default)(lanes, xs.data(), blocks);
+    std::memcpy(sums_.data(), &lanes.sum, sizeof lanes.sum);
+    std::memcpy(errors_.data(), &lanes.error, sizeof lanes.error);
+    std::memcpy(error_magnitudes_.data(), &lanes.magnitude, sizeof lanes.magnitude);
+    for (int k = 0; k < 4; ++k) refused_ = refused_ || lanes.refused[k] != 0;
+  }
+  // The last items, fewer than a block, go to the first lane.
+  for (const double x : xs.subspan(blocks * kLanes)) {
+    const TwoSum t = two_sum(sums_[0], x);
+    sums_[0] = t.sum;
+    errors_[0] += t.error;
+    error_magnitudes_[0] += std::fabs(t.error);
+    refused_ = refused_ || std::fabs(x) >= kRefusedMagnitude;
+  }
+}
+
+void CompensatedSum::add(const CompensatedSum& other) {
+  for (std::size_t k = 0; k < kLanes; ++k) {
+    const TwoSum t = two_sum(sums_[k], other.sums_[k]);
+    sums_[k] = t.sum;
+    errors_[k] += t.error + other.errors_[k];
+    error_magnitudes_[k] += std::fabs(t.error) + other.error_magnitudes_[k];
+  }
+  error_terms_ += other.error_terms_ + kLanes;
+  refused_ = refused_ || other.refused_;
+}
+
+std::optional<double> CompensatedSum::rounded() const {
+  if (refused_) return std::nullopt;
+  // The exact sum is the lanes' sums plus every error term: the lanes' sums are summed the same
+  // way, and the error terms in floats, with the sum of their magnitudes.
+  double sum = sums_[0];
+  double error = 0.0;
+  double magnitude = 0.0;
+  for (std::size_t k = 1; k < kLanes; ++k) {
+    const TwoSum t = two_sum(sum, sums_[k]);
+    sum = t.sum;
+    error += t.error;
+    magnitude += std::fabs(t.error);
+  }
+  for (std::size_t k = 0; k < kLanes; ++k) {
+    error += errors_[k];
+    magnitude += error_magnitudes_[k];
+  }
+  // A NaN item leaves NaN here; no sum of accepted items overflows.
+  if (!std::isfinite(sum) || !std::isfinite(error) || !std::isfinite(magnitude)) return std::nullopt;
+  const TwoSum total = two_sum(sum, error);
+  if (total.sum == 0.0) return std::nullopt;
+  // exact sum = total.sum + total.error + d, where d is the error of summing the m error terms
+  // in floats: |d| <= gamma(m) * (their magnitudes' exact sum) <= gamma(m) / (1 - gamma(m)) *
+  // magnitude, with gamma(m) = m u / (1 - m u) and u = 2^-53. For m below 2^40 that is below
+  // 2 m u * magnitude, rounded here at most half a unit down, and the smallest subnormal covers a
+  // product that underflows.
+  const double terms = static_cast<double>(error_terms_) + 2.0 * kLanes;
+  if (terms > 0x1p40) return std::nullopt;
+  const double bound = magnitude * (terms * 0x1p-52) + std::numeric_limits<double>::denorm_min();
+  // Half the gaps to the neighbouring doubles (exact: differences of neighbours are powers of
+  // two; half the smallest subnormal gap rounds to 0 and settles nothing). A rounded comparison
+  // with an exact power of two cannot pass where the exact one fails.
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  const double half_up = (std::nextafter(total.sum, kInfinity) - total.sum) * 0.5;
+  const double half_down = (total.sum - std::nextafter(total.sum, -kInfinity)) * 0.5;
+  if (total.error + bound < half_up && total.error - bound > -half_down) return total.sum;
+  return std::nullopt;
+}
+
+std::optional<double> exactly_rounded_sum(std::span<const double> xs) {
+  CompensatedSum quick;
+  quick.add(xs);
+  if (const std::optional<double> sum = quick.rounded()) return sum;
+  ExactSum exact;
+  if (exact.add(xs) != xs.size()) return std::nullopt;
+  return exact.rounded();
 }
 
 }  // namespace tn

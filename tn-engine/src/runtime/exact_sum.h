@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace tn {
@@ -20,6 +21,9 @@ class ExactSum {
   // more: sums of those can leave the double range, and the partial-sums algorithm decides what
   // then happens. Below that bound no sum of fewer than 2^63 items comes near the range's end.
   std::size_t add(std::span<const double> xs);
+
+  // Adds the items that `other` has summed: the exact sum of both lists of items.
+  void add(const ExactSum& other);
 
   // The sum rounded to the nearest double, ties to even. An exact zero is -0.0 when every item
   // was -0.0 and 0.0 otherwise (also for no items), as the partial-sums algorithm gives it.
@@ -42,5 +46,38 @@ class ExactSum {
   std::uint64_t items_ = 0;
   std::uint64_t negative_zeros_ = 0;
 };
+
+// A quicker way to the same rounded sum for most data: each item is added to a float sum whose
+// rounding error is kept exactly (two-sum), the errors are summed in floats along with a bound
+// on that summation's own error, and the result is the float sum of the two when the bound shows
+// that the exact sum lies strictly inside that float's rounding interval. Items are spread over
+// independent lanes so that the additions do not wait on each other; the exact sum does not
+// depend on their order.
+class CompensatedSum {
+ public:
+  static constexpr std::size_t kLanes = 8;
+
+  void add(std::span<const double> xs);
+
+  // Adds the items that `other` has summed.
+  void add(const CompensatedSum& other);
+
+  // The exact sum rounded to the nearest double, when the compensated sum settles it; nothing
+  // when an item is one ExactSum refuses (an infinity, a NaN, a magnitude of 2^960 or more), when
+  // the sum is zero (whose sign the items decide), or when the exact sum may lie within the error
+  // bound of a rounding boundary. Then ExactSum decides.
+  std::optional<double> rounded() const;
+
+ private:
+  alignas(64) std::array<double, kLanes> sums_{};
+  alignas(64) std::array<double, kLanes> errors_{};
+  alignas(64) std::array<double, kLanes> error_magnitudes_{};
+  std::uint64_t error_terms_ = 0;  // the rounding errors the lanes' error sums hold
+  bool refused_ = false;  // an item of magnitude 2^960 or more, or an infinity
+};
+
+// The exact sum of the items rounded once, by CompensatedSum where it settles the sum and by
+// ExactSum otherwise; nothing when ExactSum refuses an item.
+std::optional<double> exactly_rounded_sum(std::span<const double> xs);
 
 }  // namespace tn

@@ -198,9 +198,7 @@ PyResult big_int_log(MathFn fn, const mpz_class& n) {
   if (const std::optional<double> x = big_int_to_double(n)) return float_function(fn, *x);
   if (sgn(n) < 0) return domain_error();
   std::size_t m = mpz_sizeinbase(n.get_mpz_t(), 2);
-  mpz_class two_to_m;
-  mpz_setbit(two_to_m.get_mpz_t(), m);
-  double x = *exact_ratio_to_double(n, two_to_m);
+  double x = big_int_unit_fraction(n);  // n / 2^m, correctly rounded
   if (x == 1.0) {  // rounded up to the next power of two
     x = 0.5;
     ++m;
@@ -230,18 +228,19 @@ PyResult math_call(std::string_view name, const PyValue& x) {
 
 namespace {
 
-// The product lo * (lo + 1) * ... * hi (1 when lo > hi), halving long ranges so that the
-// multiplications stay balanced.
-mpz_class range_product(std::uint64_t lo, std::uint64_t hi) {
-  if (lo > hi) return 1;
-  if (hi - lo < 16) {
-    mpz_class p = lo;
-    for (std::uint64_t i = lo + 1; i <= hi; ++i) p *= static_cast<unsigned long>(i);
-    return p;
-  }
-  const std::uint64_t mid = lo + (hi - lo) / 2;
-  return range_product(lo, mid) * range_product(mid + 1, hi);
+Result<double> float_result(MathFn fn, double x) {
+  TN_TRY(const PyValue r, float_function(fn, x));
+  return r.as_float();
 }
+
+}  // namespace
+
+Result<double> float_exp(double x) { return float_result(MathFn::Exp, x); }
+Result<double> float_log(double x) { return float_result(MathFn::Log, x); }
+Result<double> float_sqrt(double x) { return float_result(MathFn::Sqrt, x); }
+Result<double> float_log1p(double x) { return float_result(MathFn::Log1p, x); }
+
+namespace {
 
 constexpr std::uint64_t kCombMaxK = 200000;
 
@@ -278,8 +277,9 @@ PyResult math_comb(const PyValue& n_value, const PyValue& k_value) {
     if (bits > static_cast<double>(kIntResultMaxBits))
       return unsupported_error("an integer beyond 64 bits");
   }
-  mpz_class c = range_product(un - m + 1, un);
-  mpz_divexact(c.get_mpz_t(), c.get_mpz_t(), range_product(2, m).get_mpz_t());
+  // GMP's binomial (from the primes of n!, not a product of n - m + 1 .. n divided by m!).
+  mpz_class c;
+  mpz_bin_uiui(c.get_mpz_t(), static_cast<unsigned long>(un), static_cast<unsigned long>(m));
   return int_result_checked(std::move(c));
 }
 
@@ -379,7 +379,24 @@ class FsumRun {
   bool any_special_ = false;
 };
 
+// The compensated sum of items that are all floats, when it settles the sum.
+std::optional<double> compensated_float_items_sum(std::span<const PyValue> items) {
+  for (const PyValue& item : items)
+    if (!item.is_float()) return std::nullopt;
+  CompensatedSum quick;
+  std::array<double, 256> block;
+  for (std::size_t start = 0; start < items.size(); start += block.size()) {
+    const std::size_t count = std::min(block.size(), items.size() - start);
+    for (std::size_t k = 0; k < count; ++k) block[k] = items[start + k].as_float();
+    quick.add(std::span<const double>(block.data(), count));
+  }
+  return quick.rounded();
+}
+
 PyResult fsum_of(std::span<const PyValue> items) {
+  // Most sums of floats are settled by the compensated sum; the others are summed exactly.
+  if (items.size() > 4)
+    if (const std::optional<double> sum = compensated_float_items_sum(items)) return float_value(*sum);
   FsumRun run;
   // The items' floats go to the sum a block at a time.
   std::array<double, 256> block;
@@ -415,9 +432,45 @@ PyResult math_fsum(const PyValue& iterable) {
 }
 
 PyResult fsum_floats(std::span<const double> xs) {
+  // A few items are summed by their partials at once: the same sum, without the exact sum's
+  // digits to clear and read.
+  if (xs.size() <= 4) return fsum_by_partials(xs);
+  CompensatedSum quick;
+  quick.add(xs);
+  if (const std::optional<double> sum = quick.rounded()) return float_value(*sum);
   FsumRun run;
   if (!run.add(xs)) return fsum_by_partials(xs);
   return run.result();
+}
+
+std::optional<PartSums> fsum_parts(std::span<const std::span<const double>> parts) {
+  PartSums sums;
+  // Most sums are settled by the compensated sums; the others are summed exactly.
+  CompensatedSum quick_total;
+  for (const std::span<const double> part : parts) {
+    CompensatedSum quick;
+    quick.add(part);
+    const std::optional<double> sum = quick.rounded();
+    if (!sum) break;
+    sums.parts.push_back(*sum);
+    quick_total.add(quick);
+  }
+  if (sums.parts.size() == parts.size()) {
+    if (const std::optional<double> total = quick_total.rounded()) {
+      sums.total = *total;
+      return sums;
+    }
+  }
+  sums.parts.clear();
+  ExactSum total;
+  for (const std::span<const double> part : parts) {
+    ExactSum sum;
+    if (sum.add(part) != part.size()) return std::nullopt;
+    sums.parts.push_back(sum.rounded());
+    total.add(sum);
+  }
+  sums.total = total.rounded();
+  return sums;
 }
 
 PyResult math_prod(const PyValue& iterable) {

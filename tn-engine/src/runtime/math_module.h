@@ -2,7 +2,9 @@
 // and copysign, with Python's domain checks and error kinds.
 #pragma once
 
+#include <optional>
 #include <span>
+#include <vector>
 #include <string_view>
 
 #include "runtime/value.h"
@@ -18,6 +20,13 @@ namespace tn {
 // Unsupported "math." + name for a name not listed.
 PyResult math_call(std::string_view name, const PyValue& x);
 
+// math.exp, math.log and math.sqrt of a float, as math_call gives them (the same floats and
+// errors), for native code that computes on doubles what procedures compute on float values.
+Result<double> float_exp(double x);
+Result<double> float_log(double x);
+Result<double> float_sqrt(double x);
+Result<double> float_log1p(double x);
+
 // math.comb(n, k): the exact binomial coefficient of two bools or ints, 0 when k > n.
 PyResult math_comb(const PyValue& n, const PyValue& k);
 
@@ -28,6 +37,16 @@ PyResult math_fsum(const PyValue& iterable);
 
 // math_fsum of a list of these floats, without making the list.
 PyResult fsum_floats(std::span<const double> xs);
+
+// fsum_floats of each part and of all the parts together, summed in one pass over the items; an
+// exact sum does not depend on the order of its items, so these are the floats that fsum gives
+// each list. Nothing when an item is an infinity, a NaN or of magnitude 2^960 or more (whose sums
+// fsum_floats decides otherwise).
+struct PartSums {
+  std::vector<double> parts;
+  double total = 0.0;
+};
+std::optional<PartSums> fsum_parts(std::span<const std::span<const double>> parts);
 
 // The same sum by Shewchuk's partial sums, the definition of fsum's results: the exact sum that
 // fsum_floats keeps gives the same floats faster, and leaves to these partials the sums of items

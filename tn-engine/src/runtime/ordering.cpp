@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -293,9 +294,84 @@ PyResult builtin_sorted_key(const PyValue& iterable, const PyValue& key, bool re
   return list_from_vec(permuted(items, order));
 }
 
+namespace {
+
+// The extreme of floats, the usual data: each < is the doubles' own, and the first of equal
+// extremes wins; the steps of the comparisons are charged at once. Nothing when an item is not a
+// float.
+std::optional<std::size_t> extreme_float(std::span<const PyValue> items, bool is_max) {
+  if (!items[0].is_float()) return std::nullopt;
+  std::size_t best = 0;
+  double extreme = items[0].as_float();
+  for (std::size_t c = 1; c < items.size(); ++c) {
+    if (!items[c].is_float()) return std::nullopt;
+    const double x = items[c].as_float();
+    const bool better = is_max ? extreme < x : x < extreme;
+    best = better ? c : best;
+    extreme = better ? x : extreme;
+  }
+  return best;
+}
+
+// The same for items that are all finite floats, in four running extremes that do not wait on one
+// another: without NaNs the comparisons order the values totally (-0.0 and 0.0 as equals), so
+// the extreme is the same value, and the first index that holds it is the one the single pass
+// keeps.
+std::size_t extreme_of_finite_floats(std::span<const PyValue> items, bool is_max) {
+  constexpr std::size_t kLanes = 4;
+  if (items.size() < 2 * kLanes) return *extreme_float(items, is_max);
+  std::array<double, kLanes> extreme;
+  std::array<std::size_t, kLanes> best;
+  for (std::size_t k = 0; k < kLanes; ++k) {
+    extreme[k] = items[k].as_float();
+    best[k] = k;
+  }
+  std::size_t c = kLanes;
+  for (; c + kLanes <= items.size(); c += kLanes) {
+    for (std::size_t k = 0; k < kLanes; ++k) {
+      const double x = items[c + k].as_float();
+      const bool better = is_max ? extreme[k] < x : x < extreme[k];
+      best[k] = better ? c + k : best[k];
+      extreme[k] = better ? x : extreme[k];
+    }
+  }
+  for (; c < items.size(); ++c) {
+    const double x = items[c].as_float();
+    const bool better = is_max ? extreme[0] < x : x < extreme[0];
+    best[0] = better ? c : best[0];
+    extreme[0] = better ? x : extreme[0];
+  }
+  std::size_t out = best[0];
+  double value = extreme[0];
+  for (std::size_t k = 1; k < kLanes; ++k) {
+    const bool better = is_max ? value < extreme[k] : extreme[k] < value;
+    if (better || (extreme[k] == value && best[k] < out)) {
+      out = best[k];
+      value = extreme[k];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 PyResult builtin_min_max(std::span<const PyValue> arguments, bool is_max) {
   if (arguments.empty())
     return type_error(std::string(is_max ? "max" : "min") + " expected at least 1 argument, got 0");
+  // One list, read in place.
+  if (arguments.size() == 1 && arguments[0].is_list()) {
+    const ReadBorrow<ListObject> items(list_object(arguments[0]));
+    if (items.size() != 0 && list_object(arguments[0]).holds_finite_floats()) {
+      TN_CHECK(work_ticks(items.size() - 1));
+      return items[extreme_of_finite_floats(items.items(), is_max)];
+    }
+    if (items.size() != 0) {
+      if (const std::optional<std::size_t> best = extreme_float(items.items(), is_max)) {
+        TN_CHECK(work_ticks(items.size() - 1));
+        return items[*best];
+      }
+    }
+  }
   std::vector<PyValue> items;
   if (arguments.size() == 1) {
     TN_TRY(items, value_to_vec(arguments[0]));
@@ -303,6 +379,10 @@ PyResult builtin_min_max(std::span<const PyValue> arguments, bool is_max) {
     items.assign(arguments.begin(), arguments.end());
   }
   if (items.empty()) return value_error("min() arg is an empty sequence");
+  if (const std::optional<std::size_t> best = extreme_float(items, is_max)) {
+    TN_CHECK(work_ticks(items.size() - 1));
+    return std::move(items[*best]);
+  }
   std::size_t best = 0;
   for (std::size_t c = 1; c < items.size(); ++c) {
     TN_TRY(const bool better,

@@ -2,6 +2,8 @@
 
 #include <mpfr.h>
 
+#include <bit>
+#include <cstdint>
 #include <utility>
 
 #include "base/panic.h"
@@ -100,12 +102,17 @@ void destroy_heap(ValueKind kind, HeapObject* object) noexcept {
   // Nested containers that would die with this payload are taken out first and freed one by
   // one from a work list, so the stack depth stays bounded however deep the nesting.
   std::vector<PyValue> nested;
-  move_out_nested(kind, object, nested);
+  // A list of finite floats holds no containers: the walk over its items is not needed.
+  const auto take_nested = [&nested](ValueKind k, HeapObject* o) {
+    if (k != ValueKind::List || !static_cast<ListObject*>(o)->holds_finite_floats())
+      move_out_nested(k, o, nested);
+  };
+  take_nested(kind, object);
   delete_payload(kind, object);
   while (!nested.empty()) {
     PyValue last = std::move(nested.back());
     nested.pop_back();
-    move_out_nested(last.kind(), last.heap(), nested);
+    take_nested(last.kind(), last.heap());
   }
 }
 
@@ -153,7 +160,14 @@ PyValue list_of_floats(std::span<const double> numbers) {
   std::vector<PyValue> items;
   items.reserve(numbers.size());
   for (const double x : numbers) items.push_back(float_value(x));
-  return list_from_vec(std::move(items));
+  auto* list = new ListObject(std::move(items));
+  // Finite unless some exponent field is all ones (an infinity or a NaN).
+  constexpr std::uint64_t kExponent = 0x7ff0000000000000;
+  std::uint64_t special = 0;
+  for (const double x : numbers)
+    special |= static_cast<std::uint64_t>((std::bit_cast<std::uint64_t>(x) & kExponent) == kExponent);
+  if (special == 0) list->mark_finite_floats();
+  return PyValue::from_heap(ValueKind::List, list);
 }
 
 PyValue function_value(NativeFunction f) {

@@ -272,10 +272,16 @@ class Container : public HeapObject {
   using ItemType = Item;
   explicit Container(std::vector<Item> items) : items_(std::move(items)) {}
 
+  // Whether every item is known to be a finite float: lists of doubles (list_of_floats) say so
+  // when they are made, and any write borrow forgets it. Readers may then skip their checks.
+  bool holds_finite_floats() const { return finite_floats_; }
+  void mark_finite_floats() { finite_floats_ = true; }
+
  private:
   friend class ReadBorrow<Container>;
   friend class WriteBorrow<Container>;
   std::vector<Item> items_;
+  bool finite_floats_ = false;
 };
 
 using ListObject = Container<ValueKind::List, PyValue>;
@@ -316,6 +322,7 @@ class WriteBorrow {
   explicit WriteBorrow(C& c) : c_(&c) {
     if (c.borrow != 0) borrow_conflict(C::kind, true);
     c.borrow = -1;
+    c.finite_floats_ = false;
   }
   ~WriteBorrow() { c_->borrow = 0; }
   WriteBorrow(const WriteBorrow&) = delete;

@@ -1,0 +1,326 @@
+// The native paths on doubles against the runtime's general path: a list of floats only takes the
+// native path, and the same list with one float replaced by the int of its value takes the
+// general one. Both must give the same result, bit for bit, charge the same steps, and stop at the
+// same step under a work budget.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "numeric/chi_square_distribution.h"
+#include "numeric/discrete_terms.h"
+#include "numeric/f_distribution.h"
+#include "numeric/incomplete_beta.h"
+#include "numeric/incomplete_gamma.h"
+#include "numeric/least_squares.h"
+#include "numeric/mann_whitney.h"
+#include "numeric/ranks.h"
+#include "numeric/root_search.h"
+#include "numeric/t_distribution.h"
+#include "procedure_helpers.h"
+#include "runtime/arithmetic.h"
+#include "runtime/builtins.h"
+#include "runtime/fraction.h"
+#include "runtime/math_module.h"
+#include "runtime/work_budget.h"
+#include "sample_statistics.h"
+#include "stats_test_util.h"
+
+namespace tn::stats {
+namespace {
+
+using namespace tn::stats::testing;
+
+struct Outcome {
+  std::string shown;
+  std::uint64_t steps = 0;
+  bool exhausted = false;
+};
+
+// f run under a budget of `budget` steps (none when 0).
+Outcome run(const std::function<PyResult()>& f, std::uint64_t budget = 0) {
+  const std::uint64_t start = work_steps();
+  if (budget != 0) work_bound(budget);
+  const PyResult r = f();
+  const bool exhausted = budget != 0 && work_unbound();
+  return {shown(r), work_steps() - start, exhausted};
+}
+
+// The list of xs, with xs[0] (a whole number) given as an int when `general`.
+PyValue list_of(const std::vector<double>& xs, bool general) {
+  std::vector<PyValue> items;
+  for (double x : xs) items.push_back(F(x));
+  if (general) items[0] = I(static_cast<std::int64_t>(xs[0]));
+  return L(std::move(items));
+}
+
+// Data with ties, both zeros, extremes and subnormals among ordinary values; xs[0] is 2.0.
+std::vector<double> data(std::size_t n, std::uint64_t seed) {
+  static const double kSpecial[] = {0.0, -0.0, 1e300, -1e300, 5e-324, -5e-324, 2.5, -7.0, 1e-300};
+  std::mt19937_64 rng(seed);
+  std::normal_distribution<double> normal(50.0, 10.0);
+  std::vector<double> xs(n);
+  for (double& x : xs) {
+    switch (rng() % 4) {
+      case 0: x = kSpecial[rng() % 9]; break;
+      case 1: x = static_cast<double>(rng() % 40); break;  // ties
+      default: x = normal(rng);
+    }
+  }
+  if (n > 0) xs[0] = 2.0;
+  return xs;
+}
+
+void expect_same_paths(const char* what, const std::function<PyResult(bool general)>& f) {
+  const Outcome native = run([&] { return f(false); });
+  const Outcome general = run([&] { return f(true); });
+  EXPECT_EQ(native.shown, general.shown) << what;
+  EXPECT_EQ(native.steps, general.steps) << what;
+  // Stopped by the budget part of the way, and at its last step.
+  for (const std::uint64_t budget : {general.steps / 2, general.steps}) {
+    if (budget == 0) continue;
+    const Outcome native_bounded = run([&] { return f(false); }, budget);
+    const Outcome general_bounded = run([&] { return f(true); }, budget);
+    EXPECT_EQ(native_bounded.shown, general_bounded.shown) << what << " budget " << budget;
+    EXPECT_EQ(native_bounded.steps, general_bounded.steps) << what << " budget " << budget;
+    EXPECT_EQ(native_bounded.exhausted, general_bounded.exhausted) << what << " budget " << budget;
+  }
+}
+
+TEST(NativePaths, AgreeWithTheRuntimeBitForBitAndStepForStep) {
+  // Short lists are sorted by comparison, long ones (512 and more) by their keys.
+  for (const std::size_t n : {1, 2, 7, 511, 512, 3000}) {
+    for (std::uint64_t seed = 1; seed <= 3; ++seed) {
+      const std::vector<double> xs = data(n, seed);
+      const std::vector<double> ys = data(n, seed + 100);
+      const std::string where = "n " + std::to_string(n) + " seed " + std::to_string(seed);
+      expect_same_paths(("mean " + where).c_str(), [&](bool general) {
+        return general ? mean_of(list_of(xs, true)) : mean_of_floats(xs);
+      });
+      // The same list in three parts whose sum is known.
+      expect_same_paths(("mean of parts " + where).c_str(), [&](bool general) -> PyResult {
+        if (general) return mean_of(list_of(xs, true));
+        const std::span<const double> all(xs);
+        const std::span<const double> parts[] = {all.first(n / 3), all.subspan(n / 3, 0),
+                                                 all.subspan(n / 3)};
+        TN_TRY(const PyValue total, fsum_floats(xs));
+        return mean_of_float_parts(parts, total.as_float());
+      });
+      expect_same_paths(("ranks " + where).c_str(),
+                        [&](bool general) { return average_ranks(list_of(xs, general)); });
+      expect_same_paths(("ties " + where).c_str(),
+                        [&](bool general) { return tie_group_sizes(list_of(xs, general)); });
+      expect_same_paths(("first sample's ranks " + where).c_str(), [&](bool general) {
+        std::optional<FloatRanking> ranking;
+        return first_sample_rank_sum(list_of(xs, general), list_of(ys, false), ranking);
+      });
+      // The int itself may be the extreme: it is shown as the float it stands for.
+      const auto as_float = [](PyResult r) -> PyResult {
+        if (r && r->is_int()) return F(static_cast<double>(r->as_int()));
+        return r;
+      };
+      expect_same_paths(("min " + where).c_str(),
+                        [&](bool general) { return as_float(min_of(list_of(xs, general))); });
+      expect_same_paths(("max " + where).c_str(),
+                        [&](bool general) { return as_float(max_of(list_of(xs, general))); });
+      if (n < 3) continue;
+      expect_same_paths(("pearson " + where).c_str(), [&](bool general) {
+        return pearson_r(list_of(xs, general), list_of(ys, false));
+      });
+      // Spearman's rho from the rankings against pearson_r of the lists of average ranks; the
+      // same with a constant variable, which both refuse after the same steps.
+      const std::vector<double> constant(n, -0.0);
+      for (const auto* second : {&ys, &constant}) {
+        expect_same_paths(("rank correlation " + where).c_str(), [&](bool general) -> PyResult {
+          if (!general) return *rank_correlation(rank_floats(xs), rank_floats(*second));
+          TN_TRY(const PyValue ranks_x, average_ranks(list_of(xs, false)));
+          TN_TRY(const PyValue ranks_y, average_ranks(list_of(*second, false)));
+          return pearson_r(ranks_x, ranks_y);
+        });
+      }
+    }
+  }
+}
+
+// The distributions' native paths take floats (and degrees of freedom that are floats or small
+// ints); the same numbers given as ints or exact Fractions take the general path.
+PyValue fraction(std::int64_t num, std::int64_t den) {
+  return fraction_value(make_rational(num, den));
+}
+
+TEST(NativePaths, IncompleteGammaAndBetaAgreeWithTheRuntime) {
+  const double xs[] = {0.0, -1.0, 1e-300, 0.25, 0.5, 2.5, 3.0, 9.75, 30.0, 1e3, 1e5};
+  for (const std::int64_t a : {1, 2, 3, 10, 57, 1000, 100000}) {
+    for (const double x : xs) {
+      const std::string where = "a " + std::to_string(a) + " x " + shown(F(x));
+      expect_same_paths(("gamma " + where).c_str(), [&](bool general) {
+        return incomplete_gamma(general ? I(a) : F(static_cast<double>(a)), F(x));
+      });
+    }
+  }
+  // A NaN runs the expansions to their end; poles of lgamma; a negative a.
+  for (const double x : {kNaN, kInf}) {
+    expect_same_paths("gamma at NaN or infinity", [&](bool general) {
+      return incomplete_gamma(general ? I(3) : F(3.0), F(x));
+    });
+  }
+  {
+    // Without the runs under a budget: 300,000 steps of the fraction on the runtime take long.
+    const Outcome native = run([] { return incomplete_beta(F(3.0), F(2.0), F(kNaN), F(kNaN)); });
+    const Outcome general = run([] { return incomplete_beta(I(3), F(2.0), F(kNaN), F(kNaN)); });
+    EXPECT_EQ(native.shown, general.shown);
+    EXPECT_EQ(native.steps, general.steps);
+  }
+  for (const std::int64_t a : {0, -2}) {
+    expect_same_paths("gamma at a pole", [&](bool general) {
+      return incomplete_gamma(general ? I(a) : F(static_cast<double>(a)), F(1.5));
+    });
+  }
+  // The fraction divides by zero at a negative whole a: at its even step for an even a, at its
+  // odd step for an odd one.
+  for (const std::int64_t a : {-2, -3, -4, -5}) {
+    for (const double x : {0.25, 0.75}) {
+      expect_same_paths("fraction at a negative a", [&](bool general) {
+        return beta_continued_fraction(general ? I(a) : F(static_cast<double>(a)), F(2.0), F(x));
+      });
+    }
+  }
+  const double unit[] = {0.0, 1e-200, 0.01, 0.3, 0.5, 0.7, 0.9375, 0.999, 1.0};
+  for (const std::int64_t a : {1, 3, 5, 40, 100000}) {
+    for (const std::int64_t b : {1, 2, 7, 100000}) {
+      for (const double x : unit) {
+        const std::string where = "a " + std::to_string(a) + " b " + std::to_string(b) + " x " +
+                                  shown(F(x));
+        expect_same_paths(("beta " + where).c_str(), [&](bool general) {
+          const auto number = [&](std::int64_t v) {
+            return general ? I(v) : F(static_cast<double>(v));
+          };
+          return incomplete_beta(number(a), number(b), F(x), F(1.0 - x));
+        });
+        expect_same_paths(("fraction " + where).c_str(), [&](bool general) {
+          return beta_continued_fraction(general ? I(a) : F(static_cast<double>(a)),
+                                         F(static_cast<double>(b)), F(x));
+        });
+      }
+    }
+  }
+}
+
+TEST(NativePaths, DistributionsAndQuantilesAgreeWithTheRuntime) {
+  // Tails at a whole-number statistic, given as a float or as the int.
+  for (const std::int64_t v : {0, 1, 2, 7, 40, 300}) {
+    for (const double df : {0.5, 1.0, 3.0, 10.0, 1e4, 1e8, 1.5e8}) {
+      const std::string where = "at " + std::to_string(v) + " df " + shown(F(df));
+      const auto statistic = [v](bool general) {
+        return general ? I(v) : F(static_cast<double>(v));
+      };
+      expect_same_paths(("t " + where).c_str(),
+                        [&](bool general) { return t_two_sided_p(statistic(general), F(df)); });
+      expect_same_paths(("chi2 " + where).c_str(),
+                        [&](bool general) { return chi2_sf(statistic(general), F(df)); });
+      expect_same_paths(("f " + where).c_str(), [&](bool general) {
+        return f_tails(statistic(general), F(df), F(df * 3.0));
+      });
+    }
+  }
+  // The root search itself, on a native function of doubles and on a function value computing
+  // the same floats.
+  for (const double df : {0.001, 1.0, 4.0, 10.0, 250.0}) {
+    for (const double target : {1e-300, 0.0078125, 0.25, 0.5, 0.96875, kNaN}) {
+      const std::string where = "df " + shown(F(df)) + " target " + shown(F(target));
+      expect_same_paths(("upper root " + where).c_str(), [&](bool general) -> PyResult {
+        if (general)
+          return bisection_root_upper(t_half_tail_closure(F(df)), F(target), F(0.0), F(1.0));
+        const auto half_tail = [df](double x) -> Result<double> {
+          TN_TRY(const double two_sided, t_two_sided_p_of_floats(x, df));
+          TN_CHECK(work_tick());
+          return 0.5 * two_sided;
+        };
+        TN_TRY(const double root, bisection_root_upper_of_floats(half_tail, target, 0.0, 1.0));
+        return F(root);
+      });
+      expect_same_paths(("lower root " + where).c_str(), [&](bool general) -> PyResult {
+        if (general)
+          return bisection_root_lower(chi2_cdf_closure(F(df)), F(target), F(0.0), F(1.0));
+        const auto cdf = [df](double x) { return chi2_tail_of_floats(x, df, 0); };
+        TN_TRY(const double root, bisection_root_lower_of_floats(cdf, target, 0.0, 1.0));
+        return F(root);
+      });
+    }
+  }
+  // Quantiles at probabilities that are exact both as floats and as Fractions: the same values.
+  // (An operation between a Fraction and a float is charged twice, so the steps differ.)
+  const std::pair<std::int64_t, std::int64_t> ps[] = {{1, 128}, {1, 4}, {1, 2}, {15, 16},
+                                                      {31, 32}, {1023, 1024}, {0, 1}, {1, 1}};
+  for (const auto& [num, den] : ps) {
+    const PyValue p = F(static_cast<double>(num) / static_cast<double>(den));
+    const PyValue q = fraction(num, den);
+    for (const double df : {0.001, 1.0, 4.0, 10.0, 250.0, 1e8}) {
+      const std::string where =
+          "p " + std::to_string(num) + "/" + std::to_string(den) + " df " + shown(F(df));
+      EXPECT_EQ(shown(t_quantile(p, F(df))), shown(t_quantile(q, F(df)))) << where;
+      EXPECT_EQ(shown(chi2_quantile(p, F(df))), shown(chi2_quantile(q, F(df)))) << where;
+      EXPECT_EQ(shown(f_quantile(p, F(df), F(7.0))), shown(f_quantile(q, F(df), F(7.0))))
+          << where;
+    }
+  }
+}
+
+// The binomial terms with p a float take the bracketed coefficients; with p the same number as a
+// Fraction, the exact ones.
+TEST(NativePaths, BinomialTermsAgreeWithTheExactCoefficients) {
+  const std::pair<std::int64_t, std::int64_t> ps[] = {{1, 2}, {1, 8}, {3, 4}, {1, 1024}};
+  for (const std::int64_t n : {1, 5, 60, 1100, 3000}) {
+    for (const auto& [num, den] : ps) {
+      const double p = static_cast<double>(num) / static_cast<double>(den);
+      for (const auto& [lo, hi] : {std::pair{std::int64_t{0}, n}, {n / 3, n / 2}, {n, n + 3}}) {
+        const std::string where = "n " + std::to_string(n) + " p " + shown(F(p)) + " from " +
+                                  std::to_string(lo) + " to " + std::to_string(hi);
+        expect_same_paths(where.c_str(), [&](bool general) {
+          return binomial_pmf_range(lo, hi, I(n), general ? fraction(num, den) : F(p));
+        });
+      }
+    }
+  }
+}
+
+// float(Fraction(ways, total)) from the bracketed weights against the exact sum of the weights.
+TEST(NativePaths, HypergeometricRatiosAgreeWithTheExactSums) {
+  std::mt19937_64 rng(5);
+  for (int trial = 0; trial < 60; ++trial) {
+    const std::int64_t N = 1 + static_cast<std::int64_t>(rng() % 3000);
+    const std::int64_t K = static_cast<std::int64_t>(rng() % (N + 1));
+    const std::int64_t n = static_cast<std::int64_t>(rng() % (N + 1));
+    const std::int64_t a = static_cast<std::int64_t>(rng() % (n + 2));
+    const std::int64_t b = static_cast<std::int64_t>(rng() % (n + 2));
+    const std::int64_t lo = std::min(a, b);
+    const std::int64_t hi = std::max(a, b);
+    mpz_class total;
+    mpz_bin_uiui(total.get_mpz_t(), static_cast<unsigned long>(N), static_cast<unsigned long>(n));
+    for (const bool complement : {false, true}) {
+      const std::string where = "N " + std::to_string(N) + " K " + std::to_string(K) + " n " +
+                                std::to_string(n) + " " + std::to_string(lo) + ".." +
+                                std::to_string(hi) + (complement ? " complement" : "");
+      expect_same_paths(where.c_str(), [&](bool general) -> PyResult {
+        if (!general) {
+          TN_TRY(const double x, hypergeometric_sum_ratio(K, n, N, lo, hi, total, complement));
+          return F(x);
+        }
+        TN_TRY(PyValue ways, hypergeometric_weight_sum(K, n, N, lo, hi));
+        const PyValue t = int_result(total);
+        if (complement) {
+          TN_TRY(ways, value_sub(t, ways));
+        }
+        TN_TRY(const PyValue ratio, builtin_fraction(ways, t));
+        return builtin_float(ratio);
+      });
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tn::stats
