@@ -328,16 +328,18 @@ std::vector<double>::iterator partition_floats(std::vector<double>::iterator fir
 // Puts the float that sorting would put at nth there, with no larger float before it and no
 // smaller one after it, as std::nth_element does. In a long range the order of a sample gives
 // two bounds that the float at nth most likely lies between; two passes move the floats below,
-// between and above them apart, and only the part that holds nth is left to nth_element.
-void select_float(std::vector<double>::iterator first, std::vector<double>::iterator nth,
-                  std::vector<double>::iterator last) {
+// between and above them apart, and only the part that holds nth is left to nth_element. Gives
+// the end of that part: every float from it on is larger than every float before it.
+std::vector<double>::iterator select_float(std::vector<double>::iterator first,
+                                           std::vector<double>::iterator nth,
+                                           std::vector<double>::iterator last) {
   constexpr std::ptrdiff_t kSampled = 4096;  // the shortest range worth a sample
   constexpr std::ptrdiff_t kSample = 512;
   constexpr std::ptrdiff_t kSpread = 24;  // sample places on each side of nth's own
   const std::ptrdiff_t n = last - first;
   if (n < kSampled) {
     std::nth_element(first, nth, last);
-    return;
+    return last;
   }
   std::array<double, kSample> sample;
   for (std::ptrdiff_t i = 0; i < kSample; ++i) sample[i] = first[i * (n / kSample)];
@@ -348,12 +350,16 @@ void select_float(std::vector<double>::iterator first, std::vector<double>::iter
   const auto between = partition_floats(first, last, [low](double x) { return x < low; });
   const auto above = partition_floats(between, last, [high](double x) { return x <= high; });
   // Every float before `between` is below every float from it on, and so for `above`.
-  if (nth < between)
+  if (nth < between) {
     std::nth_element(first, nth, between);
-  else if (nth < above)
+    return between;
+  }
+  if (nth < above) {
     std::nth_element(between, nth, above);
-  else
-    std::nth_element(above, nth, last);
+    return above;
+  }
+  std::nth_element(above, nth, last);
+  return last;
 }
 
 // s = sorted(xs), read by position. A list of floats without a NaN is not sorted at all: the item
@@ -412,14 +418,19 @@ class SortedSample {
         first += static_cast<std::ptrdiff_t>(*selected_ + 1);
       else
         last = floats_.begin() + static_cast<std::ptrdiff_t>(*selected_);
-      // The float just after the one selected is the least of those after it.
+      // The float just after the one selected is the least of those after it, which lies
+      // before the end of the part its selection ordered when that part goes on past it.
       if (k == *selected_ + 1) {
+        const auto part_end = floats_.begin() + static_cast<std::ptrdiff_t>(part_end_);
+        if (first < part_end) last = part_end;
         std::iter_swap(first, std::min_element(first, last));
         selected_ = k;
+        part_end_ = static_cast<std::size_t>(last - floats_.begin());
         return floats_[k];
       }
     }
-    select_float(first, floats_.begin() + static_cast<std::ptrdiff_t>(k), last);
+    const auto part_end = select_float(first, floats_.begin() + static_cast<std::ptrdiff_t>(k), last);
+    part_end_ = static_cast<std::size_t>(part_end - floats_.begin());
     selected_ = k;
     return floats_[k];
   }
@@ -442,6 +453,9 @@ class SortedSample {
   PyValue input_;               // the list of floats, or None when sorted_ holds sorted(xs)
   std::vector<double> floats_;  // its floats, partly ordered by the selections so far
   std::optional<std::size_t> selected_;
+  // The end of the part the last selection ordered: the floats from it on are larger than those
+  // before it.
+  std::size_t part_end_ = 0;
   PyValue sorted_;
 };
 

@@ -232,6 +232,17 @@ TEST(SampleStatistics, PercentilesOfLongListsAsTheGeneralPathReads) {
         }
       }
       ASSERT_EQ(shown(median_of(L(items))), shown(median_of(tuple))) << "shape " << shape;
+      // Several percentiles of one sample, each selection narrowing the next (quartiles, then
+      // positions back and forth across them).
+      const PyValue qs[] = {F(0.25), F(0.5), F(0.75), F(0.7501), F(0.1), F(0.2501), F(1.0)};
+      for (const PyValue& method : {linear, weibull}) {
+        const auto from_list = percentiles_of(list, qs, method);
+        const auto from_tuple = percentiles_of(tuple, qs, method);
+        ASSERT_TRUE(from_list && from_tuple);
+        for (std::size_t k = 0; k < std::size(qs); ++k)
+          ASSERT_EQ(shown((*from_list)[k]), shown((*from_tuple)[k]))
+              << "shape " << shape << ", " << n << " items, percentile " << k;
+      }
     }
   }
 }
