@@ -59,6 +59,21 @@ TEST(ParseInt64, OneSignThenDigitsWithinRange) {
 }
 
 // Expected values checked against Python 3's float().
+TEST(UnsignedDecimal, DigitsAfterAtMostOnePlusWithin64Bits) {
+  const struct {
+    const char* text;
+    std::optional<std::uint64_t> read;
+  } cases[] = {
+      {"7", 7},           {"+7", 7},
+      {"007", 7},         {"18446744073709551615", std::numeric_limits<std::uint64_t>::max()},
+      {"18446744073709551616", std::nullopt},
+      {"-0", std::nullopt}, {"++7", std::nullopt}, {"+", std::nullopt}, {"", std::nullopt},
+      {" 7", std::nullopt}, {"7 ", std::nullopt}, {"1.0", std::nullopt}, {"1e2", std::nullopt},
+      {"\u0667", std::nullopt},  // a digit of another script
+  };
+  for (const auto& c : cases) EXPECT_EQ(unsigned_decimal(c.text), c.read) << c.text;
+}
+
 TEST(ParseFloatText, ReadsNumbersLikeFloat) {
   struct Row {
     std::string text;

@@ -100,5 +100,19 @@ TEST(AsciiDigits, OnlyZeroToNine) {
   EXPECT_FALSE(is_ascii_digit(static_cast<char32_t>(U'7' + 0x100)));
 }
 
+TEST(AsciiLetters, OnlyTheLatinAlphabetChangesCase) {
+  for (int c = 0; c < 0x100; ++c) {
+    const char b = static_cast<char>(c);
+    const bool upper = c >= 'A' && c <= 'Z';
+    const bool lower = c >= 'a' && c <= 'z';
+    EXPECT_EQ(is_ascii_letter(b), upper || lower) << c;
+    EXPECT_EQ(ascii_lower(b), upper ? static_cast<char>(c + 32) : b) << c;
+    EXPECT_EQ(ascii_upper(b), lower ? static_cast<char>(c - 32) : b) << c;
+  }
+  EXPECT_TRUE(is_ascii_letter(U'q'));
+  EXPECT_FALSE(is_ascii_letter(U'\u00E9'));                        // e with acute
+  EXPECT_FALSE(is_ascii_letter(static_cast<char32_t>(U'q' + 0x100)));  // not a byte's letter
+}
+
 }  // namespace
 }  // namespace tn

@@ -13,6 +13,7 @@
 
 #include "base/number_text.h"
 #include "base/text_edit.h"
+#include "base/unicode_text.h"
 #include "data/figure_fonts.h"
 
 namespace tn::desktop {
@@ -41,8 +42,6 @@ bool is_name_char(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
          c == '_';
 }
-
-bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 struct PathSegment {
   char command = 0;

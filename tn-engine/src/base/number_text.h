@@ -16,6 +16,10 @@ namespace tn {
 // range; nothing else (no white space, no separators, no second sign).
 std::optional<std::int64_t> parse_int64(std::string_view text);
 
+// A whole number written as ASCII digits after at most one "+", when it fits 64 bits; nothing for
+// any other text (no white space, no "-", no point).
+std::optional<std::uint64_t> unsigned_decimal(std::string_view text);
+
 // Reads a number text the way Python's float() reads a str: white space trimmed, one optional
 // sign, "inf", "infinity" and "nan" in any case, underscores only between digits, then a
 // decimal literal rounded correctly to the nearest double. Huge values give an infinity, tiny

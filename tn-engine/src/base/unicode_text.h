@@ -39,6 +39,19 @@ constexpr bool all_ascii_digits(std::string_view text) {
   return true;
 }
 
+// "a" to "z" and "A" to "Z" only, for a byte or a code point; the case maps change those letters
+// and leave every other byte as it is.
+template <class C>
+  requires std::same_as<C, char> || std::same_as<C, unsigned char> || std::same_as<C, char32_t>
+constexpr bool is_ascii_letter(C c) {
+  return (c >= C('a') && c <= C('z')) || (c >= C('A') && c <= C('Z'));
+}
+constexpr bool is_ascii_upper(char c) { return c >= 'A' && c <= 'Z'; }
+constexpr char ascii_lower(char c) { return is_ascii_upper(c) ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr char ascii_upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 std::string_view trim_leading_white_space(std::string_view text);
 std::string_view trim_trailing_white_space(std::string_view text);
 std::string_view trim_white_space(std::string_view text);

@@ -63,13 +63,7 @@ std::optional<Bound> read_bound(const json::Value& object, std::string_view name
 std::optional<std::uint64_t> read_count(const json::Value& object, std::string_view name) {
   const json::Value& v = member(object, name);
   if (!v.is_number()) return std::nullopt;
-  const std::string& text = v.text();
-  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
-    return std::nullopt;
-  std::uint64_t n = 0;
-  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-  if (ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
-  return n;
+  return unsigned_decimal(v.text());
 }
 
 Load<QuantityKind> read_kind(const std::string& name, const json::Value& object) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <type_traits>
 
+#include "base/number_text.h"
 #include "core/input_value.h"
 #include "figures/figure_text.h"
 

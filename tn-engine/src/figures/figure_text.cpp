@@ -25,15 +25,6 @@ std::string ascii_lower_text(std::string_view text) {
   return out;
 }
 
-std::optional<std::uint64_t> unsigned_decimal(std::string_view text) {
-  if (text.starts_with('+')) text.remove_prefix(1);
-  if (text.empty() || !all_ascii_digits(text)) return std::nullopt;
-  std::uint64_t n = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return n;
-}
-
 std::size_t prefix_bytes(std::string_view text, std::size_t n) {
   std::size_t pos = 0;
   for (std::size_t i = 0; i < n && pos < text.size(); ++i) pos += decode_utf8(text, pos).size;

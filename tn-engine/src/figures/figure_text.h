@@ -17,21 +17,12 @@
 
 namespace tn::figures {
 
-inline bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-inline bool is_ascii_upper(char c) { return c >= 'A' && c <= 'Z'; }
-inline char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-inline char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // The text with its ASCII letters in one case; other bytes stay.
 std::string ascii_upper_text(std::string_view text);
 std::string ascii_lower_text(std::string_view text);
 
 // The byte length of the first n characters of the text (all of it when it is shorter).
 std::size_t prefix_bytes(std::string_view text, std::size_t n);
-
-// A whole number written as ASCII digits after at most one "+", when it fits 64 bits; nothing for
-// any other text (no white space, no "-", no point).
-std::optional<std::uint64_t> unsigned_decimal(std::string_view text);
 
 // At most n characters: a longer text keeps its first n - 3 characters, trailing white space
 // removed, and "..." (cut to n characters when n is below 3).

@@ -7,6 +7,7 @@
 
 #include "base/text_edit.h"
 #include "base/number_text.h"
+#include "base/unicode_text.h"
 #include "figures/boolean_formula.h"
 #include "figures/changed_inputs.h"
 #include "figures/domain_inputs.h"

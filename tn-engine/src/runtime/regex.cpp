@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "base/number_text.h"
 #include "base/panic.h"
 #include "base/unicode_text.h"
 #include "runtime/text_forms.h"
@@ -84,7 +85,6 @@ constexpr std::string_view kNonSpaceMembers =
     "\\x{200b}-\\x{2027}\\x{202a}-\\x{202e}\\x{2030}-\\x{205e}\\x{2060}-\\x{2fff}"
     "\\x{3001}-\\x{10ffff}";
 
-bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 bool all_digits(std::string_view s) { return !s.empty() && all_ascii_digits(s); }
 
@@ -387,16 +387,6 @@ std::string_view span_text(std::string_view text, const MatchSpan& span) {
 
 // ---- substitution templates ------------------------------------------------------------------
 
-// An unsigned decimal number (optional "+", then digits) within 64 bits.
-std::optional<std::uint64_t> group_number(std::string_view name) {
-  if (name.starts_with('+')) name.remove_prefix(1);
-  if (!all_digits(name)) return std::nullopt;
-  std::uint64_t n = 0;
-  const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), n);
-  if (ec != std::errc() || end != name.data() + name.size()) return std::nullopt;
-  return n;
-}
-
 // Appends the template expanded for one match to out.
 Result<void> expand_template(std::string_view t, const RePattern& pattern, std::string_view text,
                              const std::vector<MatchSpan>& spans, std::string& out) {
@@ -430,7 +420,7 @@ Result<void> expand_template(std::string_view t, const RePattern& pattern, std::
       const std::size_t close = t.find('>', name_start);
       if (close == std::string_view::npos) return Fail(re_error("missing >"));
       const std::string_view name = t.substr(name_start, close - name_start);
-      std::optional<std::uint64_t> g = group_number(name);
+      std::optional<std::uint64_t> g = unsigned_decimal(name);
       if (!g) {
         const auto it = std::find_if(pattern.group_names.begin(), pattern.group_names.end(),
                                      [&](const GroupName& n) { return n.name == name; });

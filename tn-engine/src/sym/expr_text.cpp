@@ -17,7 +17,6 @@ namespace {
 
 constexpr int kMaxFunctionPowerRewrites = 4;
 
-bool is_ascii_letter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 bool is_function_name(std::string_view run) {
   for (const ExpressionFunction& f : kExpressionFunctions)
