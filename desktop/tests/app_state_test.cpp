@@ -144,6 +144,26 @@ TEST_F(AppStateTest, AnsweredQuestionComputesWithTheReadValues) {
   EXPECT_EQ(page.result->rows.at(0).value_text, "2");
 }
 
+TEST_F(AppStateTest, CompleteReadingTheReaderLeftUnansweredIsComputed) {
+  // The reader read every input but stopped its own solve at its bound of work.
+  router = [&](std::string_view) -> RouteOutcome {
+    RouteResult result;
+    result.hit = hit("mean");
+    result.inputs = {{"x", "4, 5, 9", ""}};
+    result.outcome = "SOLVED";
+    result.message = "Arithmetic mean.";
+    return result;
+  };
+  auto app = make_app(LaunchOptions{{}, {}, "what is the mean of 4, 5, 9?"});
+  CapabilityPage& page = *app->capability_page();
+  EXPECT_EQ(page.form.fields.at(0).value, "4, 5, 9");
+  EXPECT_TRUE(page.computing);
+  threads.run_all();
+  frame(*app);
+  ASSERT_TRUE(page.result);
+  EXPECT_EQ(page.result->rows.at(0).value_text, "6");
+}
+
 TEST_F(AppStateTest, UnansweredReadingFocusesWhatIsMissing) {
   RouteResult reading;
   reading.hit = hit("trimmed_mean");

@@ -77,7 +77,16 @@ TEST_F(QuestionCardsTest, ReadingCardOnItsOwnPageAndOnAChosenOne) {
             "Read from the question: x = 2, 4, 9, m = 3 kg.\n"
             "Or read as: Median \u00b7 Kinetic energy (Physics)");
 
-  // Answered by the reader: no message, whatever the reading says.
+  // Read completely but left to the compute job, or answered by the reader: no message, whatever
+  // the reading says.
+  reading.outcome = "SOLVED";
+  EXPECT_EQ(draw_alone(1200.0f,
+                       [&] {
+                         reading_card(own, "statistics", reading, true, "q", dark_palette());
+                       })
+                .find("needs more values"),
+            std::string::npos);
+  reading.outcome = "NEEDS_INPUT";
   reading.has_answer = true;
   EXPECT_EQ(draw_alone(1200.0f,
                        [&] {

@@ -152,6 +152,11 @@ std::size_t expect_documented_outcomes(const ModelPack& model) {
       continue;
     }
     EXPECT_EQ(text_member(result, "capability"), text_member(form, "key")) << question;
+    // Answered by the reader itself, within its bound of work.
+    const json::Value* answer = result.find("answer");
+    EXPECT_TRUE(answer != nullptr && text_member(*answer, "outcome") == "SOLVED")
+        << question << "\n"
+        << json::write(result);
     const json::Value* read = result.find("inputs");
     const json::Value* documented = form.find("inputs");
     if (!read || !read->is_object() || !documented || !documented->is_object() ||

@@ -184,7 +184,9 @@ void open_routed_capability(App& app, const UiContextHandle& context, std::strin
   });
   const bool complete = missing == form.fields.end();
 
-  if (same && reading.has_answer) {
+  // The reader's own reading is computed when the reader answered it, or read it completely and
+  // left it to the compute job as too long to answer at once.
+  if (same && (reading.has_answer || (reading.outcome == "SOLVED" && complete))) {
     start_compute_job(app, context);
   } else if (same) {
     if (!reading.needs.empty())

@@ -98,7 +98,7 @@ std::optional<PageRef> reading_card(const CapabilityPage& page, std::string_view
                                        palette.weak.u32()});
   text_item(heading);
   label(question_line(question), palette.weak.u32(), FontFamily::Proportional, BODY_SIZE, true);
-  if (own && !reading.has_answer && !reading.message.empty())
+  if (own && !reading.has_answer && reading.outcome != "SOLVED" && !reading.message.empty())
     label(reading.message, palette.bad.u32());
   if (own && !reading.inputs.empty()) label(read_inputs_line(reading.inputs), palette.weak.u32());
   const std::vector<const SearchHit*> others = reading_alternatives(reading, model, page.key);

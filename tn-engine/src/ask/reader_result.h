@@ -17,8 +17,11 @@ namespace tn {
 
 // The most work steps the reader's own solve may take. The reader answers inside one frame of
 // the window, so a capability that needs more (a long exact test, a large data set) is left for
-// the desktop's compute job: its result then carries no "answer".
-inline constexpr std::uint64_t kReaderSolveSteps = 20'000;
+// the desktop's compute job: its result then carries no "answer". The slowest steps, those of
+// exact binomial sums and of counting values, run at about 7 million a second, so the bound keeps
+// the solve within about 40 ms; the quantile searches of the critical values and intervals take
+// up to some 80,000 far cheaper steps and are answered.
+inline constexpr std::uint64_t kReaderSolveSteps = 300'000;
 
 // A refusal: {"outcome", "capability": null, "inputs": {}, "target": null, "message"}.
 json::Object reader_result(std::string_view outcome, std::string message);
