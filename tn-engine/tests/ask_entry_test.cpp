@@ -85,7 +85,12 @@ const char* const kPack = R"pack({
     {"q": "Ponder [4, 5, 6].", "outcome": "NEEDS_INPUT"},
     {"q": "Ponder [4, 5, 6].", "outcome": "NEEDS_INPUT"},
     {"q": "Muse [4, 5, 6].", "outcome": "NEEDS_INPUT"},
-    {"q": "Muse [4, 5, 6].", "outcome": "INVALID_INPUT"}
+    {"q": "Muse [4, 5, 6].", "outcome": "INVALID_INPUT"},
+    {"q": "Scale 4 by 2.5.", "outcome": "SOLVED", "key": "scale",
+     "inputs": {"x": 4, "factor": 2.5},
+     "checks": [{"q": "Scale 5 by 2.5.", "inputs": {"x": 5, "factor": 2.5}},
+                {"q": "Scale 4 by 3.5.", "inputs": {"x": 4, "factor": 3.5}}]},
+    {"q": "Scale 4 by 0.", "outcome": "INVALID_INPUT"}
   ]})pack";
 
 NativeOutcome run_procedure(std::string_view key, const TypedInputs& inputs) {
@@ -217,6 +222,16 @@ TEST(Ask, DocumentedQuestions) {
             R"("message":"This question matches documented questions of different capabilities, )"
             R"(or reads its values differently: choose one.","alternatives":[)"
             R"({"capability":"mean","name":"Arithmetic mean"}],"reading":"form"})");
+  // A documented refusal that its capability's answered question also reads: the capability's
+  // procedure refuses it with its own message, instead of offering one capability to choose.
+  const json::Value refused = ask(model(), "Scale 4 by 0.");
+  EXPECT_EQ(members(refused),
+            "capability name kind inputs target request reading outcome message answer");
+  EXPECT_EQ(refused.find("capability")->text(), "scale");
+  EXPECT_EQ(refused.find("reading")->text(), "form");
+  EXPECT_EQ(refused.find("outcome")->text(), "INVALID_INPUT");
+  EXPECT_EQ(refused.find("answer")->find("message")->text(), refused.find("message")->text());
+  EXPECT_EQ(ask(model(), "Scale 4 by 2.5.").find("outcome")->text(), "SOLVED");
   // ... and one capability asked for different outputs.
   EXPECT_EQ(asked("Explain [4, 5, 6]."),
             R"({"outcome":"AMBIGUOUS","capability":null,"inputs":{},"target":null,)"
