@@ -39,8 +39,7 @@ constexpr std::array<std::string_view, 15> kGeometryAttributes = {
     "d", "x", "y", "r", "cx", "cy", "x1", "y1", "x2", "y2", "rx", "ry", "width", "height", "points"};
 
 bool is_name_char(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '_';
+  return is_ascii_letter(c) || is_ascii_digit(c) || c == '-' || c == '_';
 }
 
 struct PathSegment {
@@ -242,7 +241,7 @@ std::string clamp_numbers(std::string_view value) {
   std::string out;
   std::string token;
   for (const char c : value) {
-    if ((c >= '0' && c <= '9') || c == '.') {
+    if (is_ascii_digit(c) || c == '.') {
       token += c;
     } else if (c == '+' || c == '-') {
       if (token.empty() || token.back() == 'e' || token.back() == 'E') {

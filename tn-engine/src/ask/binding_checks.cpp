@@ -37,7 +37,7 @@ CapitalsWord capitals_word(std::string_view text) {
   for (std::size_t pos = 0; pos < text.size(); ++chars) {
     const Utf8Char ch = decode_utf8(text, pos);
     pos += ch.size;
-    const bool digit = ch.code_point >= '0' && ch.code_point <= '9';
+    const bool digit = is_ascii_digit(ch.code_point);
     if (!digit && !is_upper_case_letter(ch.code_point)) return {};
     c.has_letter = c.has_letter || (!digit && is_word_letter(ch.code_point));
   }

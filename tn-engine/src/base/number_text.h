@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/unicode_text.h"
+
 namespace tn {
 
 // A signed 64-bit decimal integer: one optional "+" or "-", then ASCII digits alone, within the
@@ -91,14 +93,14 @@ inline std::optional<ShortDecimalPrefix> read_plain_decimal_prefix(std::string_v
   // Past 15 digits the reading stops at once: longer literals are the other reader's.
   const std::size_t last = std::min(text.size(), first + 16);
   std::uint64_t digits = 0;
-  for (; i < last && text[i] >= '0' && text[i] <= '9'; ++i)
+  for (; i < last && is_ascii_digit(text[i]); ++i)
     digits = digits * 10 + static_cast<std::uint64_t>(text[i] - '0');
   const std::size_t whole = i - first;
   std::size_t fraction = 0;
   if (whole != 0 && i < text.size() && text[i] == '.') {
     const std::size_t point = ++i;
     const std::size_t end = std::min(text.size(), point + 16 - whole);
-    for (; i < end && text[i] >= '0' && text[i] <= '9'; ++i)
+    for (; i < end && is_ascii_digit(text[i]); ++i)
       digits = digits * 10 + static_cast<std::uint64_t>(text[i] - '0');
     fraction = i - point;
     if (fraction == 0) return std::nullopt;

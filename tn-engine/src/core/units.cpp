@@ -279,9 +279,8 @@ bool is_word_char(char32_t c) {
 // Whether "1" may end before this character: not before a letter, a digit, "." or "_". Of the
 // characters outside ASCII only µ, μ and Ω matter; every other one fails the scan anyway.
 bool ends_one(char32_t c) {
-  const bool letter_or_digit = (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') ||
-                               (c >= U'A' && c <= U'Z') || c == U'\u00B5' || c == U'\u03A9' ||
-                               c == U'\u03BC';
+  const bool letter_or_digit = is_ascii_digit(c) || is_ascii_letter(c) || c == U'\u00B5' ||
+                               c == U'\u03A9' || c == U'\u03BC';
   return !letter_or_digit && c != U'.' && c != U'_';
 }
 

@@ -46,7 +46,7 @@ ParseNodePtr binop_node(ParseNodePtr left, ParseNodePtr right, char op) {
 }
 
 bool is_hex_digit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+  return is_ascii_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
 bool all_digits(std::string_view s, int radix) {
