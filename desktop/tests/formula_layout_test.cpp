@@ -399,9 +399,7 @@ TEST(FormulaLayout, RootSignsCoverTheRadicandAndTakeTheIndexAtTheLeft) {
   EXPECT_NEAR(run(root, "x").top_left.x, w + 0.05f * S, 1e-4);
   EXPECT_NEAR(root.width, w + x + 0.16f * S, 1e-4);
   EXPECT_NEAR(root.height, h + sw, 1e-4);
-  // Below the corner, the box holds the corner's mitred ink.
-  EXPECT_GT(root.depth, d + sw / 2);
-  EXPECT_LT(root.depth, d + 5 * sw);
+  EXPECT_NEAR(root.depth, d + sw / 2, 1e-4);  // to the stroke's edge below the corner
 
   // An empty radicand still draws the sign with a short vinculum.
   const FormulaBox empty = lay(R"(["q",["g",[]]])");

@@ -576,8 +576,9 @@ TEST_F(FormulaPaint, PaintingDrawsEveryKindOfItem) {
 }
 
 TEST_F(FormulaPaint, ARootInANumeratorKeepsItsInkAboveTheFractionBar) {
-  // The Wilson interval and the skewness: a tall fraction under the sign makes its V sharp, and
-  // the painter's mitre points well below the corner.
+  // The Wilson interval and the skewness: a tall fraction under the sign makes its V sharp, and a
+  // mitred joint would point far below the corner (at whole-pixel widths through the fraction
+  // bar), at the equation's size and at the size of a shrunk line.
   for (const char* t :
        {R"j(["f",["g",[["a","hat",["g",[["i","p"]]]],["o","+"],["f",["^",["i","z"],["n","2"]],)j"
         R"j(["g",[["n","2"],["i","n"]]]],["o","±"],["i","z"],["q",["g",[["f",["g",[["a","hat",)j"
@@ -586,32 +587,34 @@ TEST_F(FormulaPaint, ARootInANumeratorKeepsItsInkAboveTheFractionBar) {
         R"j(["n","2"]]]]]]]]]],["g",[["n","1"],["o","+"],["f",["^",["i","z"],["n","2"]],["i","n"]]]]])j",
         R"j(["f",["g",[["q",["g",[["i","n"],["d","(",")",["g",[["i","n"],["o","−"],["n","1"]]]]]]]]],)j"
         R"j(["g",[["i","n"],["o","−"],["n","2"]]]])j"}) {
-    const FormulaBox box = typeset(fonts(), t);
-    std::vector<FormulaItem> sign;
-    float bar_top = 0, bar_width = 0;  // of the outer fraction's bar, the widest rule
-    for (const FormulaItem& item : box.items) {
-      const auto* path = std::get_if<FormulaPath>(&item);
-      if (path && path->points.size() == 5) sign.push_back(item);  // the root sign's five points
-      const auto* r = std::get_if<FormulaRect>(&item);
-      if (r && r->max.x - r->min.x > bar_width) {
-        bar_width = r->max.x - r->min.x;
-        bar_top = r->min.y;
+    for (float size : {21.0f, 14.7f}) {
+      const FormulaBox box = typeset(fonts(), t, size);
+      std::vector<FormulaItem> sign;
+      float bar_top = 0, bar_width = 0;  // of the outer fraction's bar, the widest rule
+      for (const FormulaItem& item : box.items) {
+        const auto* path = std::get_if<FormulaPath>(&item);
+        if (path && path->points.size() == 5) sign.push_back(item);  // the root sign's five points
+        const auto* r = std::get_if<FormulaRect>(&item);
+        if (r && r->max.x - r->min.x > bar_width) {
+          bar_width = r->max.x - r->min.x;
+          bar_top = r->min.y;
+        }
       }
+      ASSERT_EQ(sign.size(), 1u) << t;
+      ImGuiIO& io = ImGui::GetIO();
+      io.DisplaySize = ImVec2(400, 400);
+      io.DeltaTime = 1.0f / 60;
+      ImGui::NewFrame();
+      ImDrawList& list = *ImGui::GetForegroundDrawList();
+      const int before = list.VtxBuffer.Size;
+      paint_formula(list, fonts(), ImVec2(50, 200), sign, kWhite);
+      float lowest = -1e9f;  // of the vertices that carry ink (the anti-aliased fringe has none)
+      for (int i = before; i < list.VtxBuffer.Size; ++i)
+        if ((list.VtxBuffer[i].col >> IM_COL32_A_SHIFT) != 0)
+          lowest = std::max(lowest, list.VtxBuffer[i].pos.y - 200);
+      ImGui::Render();
+      EXPECT_LT(lowest + 1.5f, bar_top) << t;  // a pixel and a half of card between
     }
-    ASSERT_EQ(sign.size(), 1u) << t;
-    ImGuiIO& io = ImGui::GetIO();
-    io.DisplaySize = ImVec2(400, 400);
-    io.DeltaTime = 1.0f / 60;
-    ImGui::NewFrame();
-    ImDrawList& list = *ImGui::GetForegroundDrawList();
-    const int before = list.VtxBuffer.Size;
-    paint_formula(list, fonts(), ImVec2(50, 200), sign, kWhite);
-    float lowest = -1e9f;  // of the vertices that carry ink (the anti-aliased fringe has none)
-    for (int i = before; i < list.VtxBuffer.Size; ++i)
-      if ((list.VtxBuffer[i].col >> IM_COL32_A_SHIFT) != 0)
-        lowest = std::max(lowest, list.VtxBuffer[i].pos.y - 200);
-    ImGui::Render();
-    EXPECT_LT(lowest + 1.5f, bar_top) << t;  // a pixel and a half of card between
   }
 }
 

@@ -318,27 +318,6 @@ FormulaBox layout_fraction(const FormulaInk& ink, const json::Value& numerator,
   return box;
 }
 
-namespace {
-
-// How far below its corner p the ink of a stroked joint a-p-b reaches. The painter mitres a joint:
-// it pushes both edges out along the mean of the two segments' unit normals, divided by that
-// mean's squared length (at most 100), times half the stroke; a sharp V thus points down well past
-// its corner.
-float mitre_overhang(FormulaPoint a, FormulaPoint p, FormulaPoint b, float stroke) {
-  const auto normal = [](FormulaPoint from, FormulaPoint to) {
-    const float dx = to.x - from.x, dy = to.y - from.y;
-    const float length = std::hypot(dx, dy);
-    return length > 0 ? FormulaPoint{dy / length, -dx / length} : FormulaPoint{};
-  };
-  const FormulaPoint n1 = normal(a, p), n2 = normal(p, b);
-  const float mx = (n1.x + n2.x) / 2, my = (n1.y + n2.y) / 2;
-  const float squared = mx * mx + my * my;
-  if (squared <= 1e-6f) return stroke / 2;
-  return std::abs(my) * std::min(1.0f / squared, 100.0f) * stroke / 2;
-}
-
-}  // namespace
-
 FormulaBox layout_root(const FormulaInk& ink, const json::Value& radicand, const json::Value* index,
                        const FormulaStyle& style) {
   const float s = style.size;
@@ -359,19 +338,18 @@ FormulaBox layout_root(const FormulaInk& ink, const json::Value& radicand, const
     place_box(box, std::move(i), 0, y);
   }
   const float r_width = r.width;
-  const FormulaPoint hook{off + 0.18f * w, -0.40f * h}, corner{off + 0.48f * w, d},
-      top{off + w, -h};
   add_item(box, FormulaPath{{{off, -0.30f * h},
-                             hook,
-                             corner,
-                             top,
+                             {off + 0.18f * w, -0.40f * h},
+                             {off + 0.48f * w, d},
+                             {off + w, -h},
                              {off + w + r_width + 0.10f * s, -h}},
                             stroke});
   place_box(box, std::move(r), off + w + 0.05f * s, 0);
   box.width = off + w + r_width + 0.16f * s;
   box.height = std::max(box.height, h + stroke);
-  // The box reaches down to the ink of the sign's corner, so that a fraction bar below keeps clear.
-  box.depth = std::max(box.depth, d + mitre_overhang(hook, corner, top, stroke));
+  // The box reaches down to the stroke's edge at the sign's corner (the joints are painted round),
+  // so that a fraction bar below keeps its gap.
+  box.depth = std::max(box.depth, d + stroke / 2);
   return box;
 }
 

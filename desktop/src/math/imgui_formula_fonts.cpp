@@ -99,7 +99,6 @@ std::optional<InkRect> ImGuiFormulaFonts::ink(FormulaFamily family, std::string_
 void paint_formula(ImDrawList& painter, const ImGuiFormulaFonts& fonts, ImVec2 origin,
                    const std::vector<FormulaItem>& items, ImU32 colour) {
   const auto at = [&](FormulaPoint p) { return ImVec2(origin.x + p.x, origin.y + p.y); };
-  ImVector<ImVec2> points;
   for (const FormulaItem& item : items) {
     std::visit(
         [&](const auto& it) {
@@ -111,10 +110,14 @@ void paint_formula(ImDrawList& painter, const ImGuiFormulaFonts& fonts, ImVec2 o
           } else if constexpr (std::is_same_v<T, FormulaRect>) {
             painter.AddRectFilled(at(it.min), at(it.max), colour, 0.0f);
           } else if constexpr (std::is_same_v<T, FormulaPath>) {
+            // Segments with round joins. A polyline of the GUI mitres its joints, and the mitre
+            // of a sharp corner (the root sign's V) points far past the corner, over what lies
+            // below it, most of all with the textured lines of whole-pixel widths.
             if (it.width <= 0 || it.points.size() < 2) return;
-            points.resize(0);
-            for (FormulaPoint p : it.points) points.push_back(at(p));
-            painter.AddPolyline(points.Data, points.Size, colour, ImDrawFlags_None, it.width);
+            for (std::size_t i = 0; i + 1 < it.points.size(); ++i) {
+              painter.AddLine(at(it.points[i]), at(it.points[i + 1]), colour, it.width);
+              if (i > 0) painter.AddCircleFilled(at(it.points[i]), it.width / 2, colour);
+            }
           } else if constexpr (std::is_same_v<T, FormulaDot>) {
             painter.AddCircleFilled(at(it.centre), it.radius, colour);
           } else {
