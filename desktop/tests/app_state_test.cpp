@@ -321,6 +321,41 @@ TEST_F(AppStateTest, SwitchDuringAComputationLeavesNoFiguresInTheOldTheme) {
   EXPECT_EQ(threads.bodies.size(), jobs + 1);
 }
 
+// Figure steps whose one figure is named after the data it was drawn for: "new" for 10, 20.
+std::vector<RenderedFigure> draw_named(const BuiltinModel&, const std::string& request, bool dark) {
+  const std::string name = request.find("10, 20") != std::string::npos ? "new" : "old";
+  return {RenderedFigure{name, name, "", "<svg/>", render_marked("", dark)}};
+}
+const FigureSteps NAMED{draw_named, render_marked};
+
+// New inputs compute, the theme is switched, and the jobs report newest first: a figure job for
+// the earlier inputs' figures, reporting last, would put them back under the new answer.
+TEST_F(AppStateTest, SwitchWhileNewInputsComputeEndsWithTheirFigures) {
+  figure_steps = &NAMED;
+  auto app = make_app(LaunchOptions{"statistics/mean", "dark", {}});
+  threads.run_all();
+  frame(*app);
+  CapabilityPage& page = *app->capability_page();
+  ASSERT_EQ(page.shown_figures.at(0).figure.slug, "old");
+
+  page.form.fields.at(0).value = "10, 20";
+  start_compute_job(*app, ui);
+  const std::size_t compute = threads.bodies.size() - 1;
+  switch_theme(*app, ui);
+  threads.run(compute);
+  frame(*app);  // the new figures, drawn dark: a figure job for them starts
+  for (std::size_t i = threads.bodies.size(); i-- > compute + 1;) {
+    threads.run(i);
+    frame(*app);
+  }
+  ASSERT_TRUE(page.result);
+  EXPECT_EQ(page.result->rows.at(0).value_text, "15");
+  ASSERT_EQ(page.shown_figures.size(), 1u);
+  EXPECT_EQ(page.shown_figures[0].figure.slug, "new");
+  EXPECT_FALSE(page.figures_dark);
+  EXPECT_FALSE(drawn_dark(page.shown_figures[0]));
+}
+
 std::vector<RenderedFigure> draw_none(const BuiltinModel&, const std::string&, bool) { return {}; }
 const FigureSteps NO_FIGURES{draw_none, render_marked};
 

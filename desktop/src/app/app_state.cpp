@@ -209,7 +209,11 @@ void go_home(App& app) {
 
 void refigure_if_needed(App& app, const UiContextHandle& context) {
   CapabilityPage* page = app.capability_page();
-  if (page == nullptr || page->shown_figures.empty() || page->figures_dark == app.dark) return;
+  // A running computation's result is rendered again for the theme when it arrives; a figure
+  // job for the earlier figures could report after it and bring them back.
+  if (page == nullptr || page->computing || page->shown_figures.empty() ||
+      page->figures_dark == app.dark)
+    return;
   FigureJob job{app.job_sender, {}, context, app.job_generation, app.dark};
   job.figures.reserve(page->shown_figures.size());
   for (const ShownFigure& shown : page->shown_figures) job.figures.push_back(shown.figure);

@@ -113,7 +113,7 @@ void go_home(App& app);
 void switch_theme(App& app, const UiContextHandle& context);
 
 // Starts a figure job for the page's figures in the App's theme, at the current generation,
-// when the page shows figures rendered for the other theme.
+// when the page shows figures rendered for the other theme and no computation runs.
 void refigure_if_needed(App& app, const UiContextHandle& context);
 
 // The result shown when a compute thread cannot be started.
