@@ -68,19 +68,6 @@ TEST_F(AppStateTest, OpenedPageHoldsTitleTopicAndForm) {
   EXPECT_TRUE(app->scroll_to_top);
 }
 
-TEST_F(AppStateTest, ThreadThatCannotStartShowsAnInternalError) {
-  auto app = make_app();
-  threads.refuse = true;
-  open_capability(*app, ui, MODEL_ID, "mean", true);
-  const CapabilityPage& page = *app->capability_page();
-  EXPECT_FALSE(page.computing);
-  ASSERT_TRUE(page.result);
-  EXPECT_EQ(page.result->outcome, "INTERNAL_ERROR");
-  EXPECT_EQ(page.result->message, not_started_result().message);
-  EXPECT_FALSE(page.result->solved);
-  EXPECT_EQ(app->job_generation, 1u);
-}
-
 TEST_F(AppStateTest, AskOpensTheCapabilityItReads) {
   auto app = make_app(
       LaunchOptions{"statistics/median", {}, "  What is the arithmetic mean of 2, 4 and 9? "});
@@ -267,6 +254,37 @@ std::vector<RenderedFigure> draw_marked(const BuiltinModel&, const std::string&,
 const FigureSteps MARKED{draw_marked, render_marked};
 
 bool drawn_dark(const ShownFigure& shown) { return shown.figure.image->pixels.at(0) == 0; }
+
+// A compute thread that cannot start ends the computation at once with an internal error, and
+// the figures of the inputs computed before go with their answer.
+TEST_F(AppStateTest, ThreadThatCannotStartShowsAnInternalError) {
+  figure_steps = &MARKED;
+  auto app = make_app(LaunchOptions{"statistics/mean", {}, {}});
+  threads.run_all();
+  frame(*app);
+  CapabilityPage& page = *app->capability_page();
+  ASSERT_EQ(page.shown_figures.size(), 2u);
+  ASSERT_TRUE(page.figure_request);
+
+  threads.refuse = true;
+  start_compute_job(*app, ui);
+  EXPECT_FALSE(page.computing);
+  ASSERT_TRUE(page.result);
+  EXPECT_EQ(page.result->outcome, "INTERNAL_ERROR");
+  EXPECT_EQ(page.result->message,
+            "This computation could not be started. Close other programs and try again.");
+  EXPECT_FALSE(page.result->solved);
+  EXPECT_TRUE(page.shown_figures.empty());
+  EXPECT_EQ(*textures.live, 0);
+  EXPECT_FALSE(page.figure_request);
+  EXPECT_EQ(app->job_generation, 2u);
+
+  // A page opened to compute its worked example shows the same.
+  open_capability(*app, ui, MODEL_ID, "median", true);
+  ASSERT_TRUE(app->capability_page()->result);
+  EXPECT_EQ(app->capability_page()->result->outcome, "INTERNAL_ERROR");
+  EXPECT_FALSE(app->capability_page()->computing);
+}
 
 TEST_F(AppStateTest, ThemeSwitchRendersTheFiguresAgain) {
   figure_steps = &MARKED;

@@ -113,9 +113,12 @@ void start_compute_job(App& app, const UiContextHandle& context) {
   const bool started = app.services.start_thread(
       [job = std::move(job), steps]() mutable { compute_job(std::move(job), *steps); });
   if (!started) {
-    // Without this the page would wait for an answer that never comes.
+    // Without this the page would wait for an answer that never comes; the earlier inputs'
+    // figures go, as with any result that is not solved.
     page->computing = false;
     page->result = not_started_result();
+    page->figure_request.reset();
+    page->shown_figures.clear();
   }
 }
 
