@@ -11,9 +11,7 @@
 
 #include "app/worker_thread.h"
 #include "base/panic.h"
-#include "data/model_index.h"
 #include "gui_fixture.h"
-#include "model.h"
 
 namespace tn::desktop {
 namespace {
@@ -175,11 +173,9 @@ TEST(WorkerThread, BigStackAndAnEscapingExceptionEndsOnlyTheThread) {
   EXPECT_TRUE(done.wait_for(2));
 }
 
-TEST(WarmUp, BuildsTheSharedData) {
-  warm_up();
-  EXPECT_FALSE(stats::statistics_model().procedures.empty());
-  EXPECT_FALSE(load_model_index().empty());
-}
+// What the warm-up builds is built on first use anyway: only that it runs without a window and
+// does not throw can be seen.
+TEST(WarmUp, RunsWithoutAWindowAndDoesNotThrow) { EXPECT_NO_THROW(warm_up()); }
 
 }  // namespace
 }  // namespace tn::desktop
