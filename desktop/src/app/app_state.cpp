@@ -28,13 +28,6 @@ CapabilityPage* App::capability_page() {
   return page_ptr != nullptr ? page_ptr->get() : nullptr;
 }
 
-ComputeResult not_started_result() {
-  ComputeResult result;
-  result.outcome = "INTERNAL_ERROR";
-  result.message = "This computation could not be started. Close other programs and try again.";
-  return result;
-}
-
 std::unique_ptr<App> create_app(LaunchOptions options, const UiContextHandle& context,
                                 bool system_dark, AppServices services) {
   install_fonts();
@@ -116,7 +109,8 @@ void start_compute_job(App& app, const UiContextHandle& context) {
     // Without this the page would wait for an answer that never comes; the earlier inputs'
     // figures go, as with any result that is not solved.
     page->computing = false;
-    page->result = not_started_result();
+    page->result = internal_error_result(
+        "This computation could not be started. Close other programs and try again.");
     page->figure_request.reset();
     page->shown_figures.clear();
   }

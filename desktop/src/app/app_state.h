@@ -116,7 +116,4 @@ void switch_theme(App& app, const UiContextHandle& context);
 // when the page shows figures rendered for the other theme and no computation runs.
 void refigure_if_needed(App& app, const UiContextHandle& context);
 
-// The result shown when a compute thread cannot be started.
-ComputeResult not_started_result();
-
 }  // namespace tn::desktop

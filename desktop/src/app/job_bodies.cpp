@@ -35,13 +35,6 @@ const FigureSteps& program_figure_steps() {
   return steps;
 }
 
-ComputeResult stopped_computation_result() {
-  ComputeResult result;
-  result.outcome = "INTERNAL_ERROR";
-  result.message = "This computation stopped unexpectedly. Try other inputs.";
-  return result;
-}
-
 void compute_job(ComputeJob job, const FigureSteps& steps) {
   Computed message;
   message.generation = job.generation;
@@ -55,7 +48,8 @@ void compute_job(ComputeJob job, const FigureSteps& steps) {
     message.figures = std::move(figures);
   } catch (...) {
     report_stopped_work("a computation", std::current_exception());
-    message.result = stopped_computation_result();
+    message.result =
+        internal_error_result("This computation stopped unexpectedly. Try other inputs.");
     message.request_text.clear();
     message.figures.clear();
   }

@@ -70,12 +70,9 @@ struct FigureSteps {
 // The figure steps of the program: figure drawing and rendering at scale 2.
 const FigureSteps& program_figure_steps();
 
-// The result shown in place of a computation that stopped on a program defect.
-ComputeResult stopped_computation_result();
-
 // Computes the job's form and, when it is solved, draws its figures; sends exactly one Computed
-// and asks for a repaint. A defect in either step sends the stopped-computation result without
-// figures instead.
+// and asks for a repaint. A defect in either step sends an internal error, "This computation
+// stopped unexpectedly. Try other inputs.", without figures instead.
 void compute_job(ComputeJob job, const FigureSteps& steps);
 
 // Renders each figure again for the job's theme and sends one Refigured, then asks for a

@@ -262,4 +262,11 @@ ComputedRequest compute_request(const BuiltinModel& model, const CapabilityForm&
   return ComputedRequest{std::move(result), std::move(request.text)};
 }
 
+ComputeResult internal_error_result(std::string message) {
+  ComputeResult result;
+  result.outcome = "INTERNAL_ERROR";
+  result.message = std::move(message);
+  return result;
+}
+
 }  // namespace tn::desktop

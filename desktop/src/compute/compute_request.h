@@ -70,4 +70,8 @@ ComputeResult read_compute_result(std::string_view answer_json, const Capability
                                   const ModelDescriptor* descriptor,
                                   const json::Value& structured_inputs, double elapsed_ms);
 
+// The result shown in place of a computation that the program itself could not carry out: the
+// outcome INTERNAL_ERROR with `message`.
+ComputeResult internal_error_result(std::string message);
+
 }  // namespace tn::desktop
