@@ -171,7 +171,7 @@ void open_routed_capability(App& app, const UiContextHandle& context, std::strin
     if (is_target(field)) continue;
     if (const ReadInput* input = read_input(field)) {
       field.value = input->value;
-      if (!field.unit_hint.empty() && field.unit_hint != "1") field.unit = input->unit;
+      if (takes_unit(field)) field.unit = input->unit;
     } else {
       field.value.clear();
     }

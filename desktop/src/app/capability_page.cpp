@@ -254,7 +254,7 @@ std::vector<std::size_t> shown_fields(const CapabilityForm& form) {
 }
 
 float unit_box_width(const FormField& field) {
-  return field.unit_hint.empty() || field.unit_hint == "1" ? 0.0f : 96.0f;
+  return takes_unit(field) ? 96.0f : 0.0f;
 }
 
 std::vector<std::string> field_choices(const FormField& field) {

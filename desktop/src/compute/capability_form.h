@@ -25,6 +25,11 @@ struct FormField {
   bool required = true;
 };
 
+// Whether the field takes a unit: its quantity kind has one, and not the plain number "1".
+inline bool takes_unit(const FormField& field) {
+  return !field.unit_hint.empty() && field.unit_hint != "1";
+}
+
 struct CapabilityForm {
   std::string key;
   std::vector<FormField> fields;

@@ -144,8 +144,7 @@ SolveRequest write_solve_request(const CapabilityForm& form) {
     if (form.target && field.symbol == *form.target) continue;
     const std::string_view value = trim_white_space(field.value);
     if (value.empty()) continue;
-    const bool has_unit = !field.unit_hint.empty() && field.unit_hint != "1";
-    const std::string unit(has_unit ? trim_white_space(field.unit) : std::string_view());
+    const std::string unit(takes_unit(field) ? trim_white_space(field.unit) : std::string_view());
     std::string input_text(value);
     if (!unit.empty()) input_text += " " + unit;
     inputs.set(field.symbol, json::Value(std::move(input_text)));
