@@ -139,7 +139,7 @@ void open_routed_capability(App& app, const UiContextHandle& context, std::strin
     open_capability(app, context, model, key, true);
     return;
   }
-  const RouteResult reading = *app.route_result;
+  const RouteResult& reading = *app.route_result;
   const bool same = reading.hit.model_id == model && reading.hit.key == key;
   open_capability(app, context, model, key, false);
   app.routed_page = PageRef(std::string(model), std::string(key));

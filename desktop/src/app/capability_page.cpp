@@ -32,6 +32,22 @@ constexpr ImU32 WHITE = IM_COL32(0xff, 0xff, 0xff, 0xff);
 constexpr float ROW_HEIGHT = 30.0f;  // of the Compute row's buttons
 constexpr float FIELD_GAP = 16.0f;   // between the columns of the form
 
+// The monospace font and padding of the form's text boxes, while it lives.
+class TextBoxStyle {
+ public:
+  TextBoxStyle() {
+    ImGui::PushFont(font(FontFamily::Monospace, MONOSPACE_SIZE));
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
+                        ImVec2(6.0f, std::max(4.0f, (26.0f - MONOSPACE_SIZE) * 0.5f)));
+  }
+  ~TextBoxStyle() {
+    ImGui::PopStyleVar();
+    ImGui::PopFont();
+  }
+  TextBoxStyle(const TextBoxStyle&) = delete;
+  TextBoxStyle& operator=(const TextBoxStyle&) = delete;
+};
+
 // What the clicks of one frame ask for.
 struct PageRequests {
   bool compute = false;
@@ -120,26 +136,20 @@ void input_widget(FormField& field, std::size_t position, bool take_focus, const
       ImGui::EndCombo();
     }
   } else {
-    ImGui::PushFont(font(FontFamily::Monospace, MONOSPACE_SIZE));
-    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
-                        ImVec2(6.0f, std::max(4.0f, (26.0f - MONOSPACE_SIZE) * 0.5f)));
+    const TextBoxStyle style;
     ImGui::SetNextItemWidth(width);
     if (take_focus) ImGui::SetKeyboardFocusHere();
     ImGui::InputTextWithHint("##value", value_hint(field), &field.value);
     if (ImGui::IsItemDeactivated() && frame.input.count_enter_presses() > 0)
       requests.compute = true;
-    ImGui::PopStyleVar();
-    ImGui::PopFont();
   }
   if (unit_width > 0.0f) {
     ImGui::SameLine();
-    ImGui::PushFont(font(FontFamily::Monospace, MONOSPACE_SIZE));
-    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
-                        ImVec2(6.0f, std::max(4.0f, (26.0f - MONOSPACE_SIZE) * 0.5f)));
-    ImGui::SetNextItemWidth(unit_width - 12.0f);
-    ImGui::InputText("##unit", &field.unit);
-    ImGui::PopStyleVar();
-    ImGui::PopFont();
+    {
+      const TextBoxStyle style;
+      ImGui::SetNextItemWidth(unit_width - 12.0f);
+      ImGui::InputText("##unit", &field.unit);
+    }
     item_hover_text("Unit (any unit of the same kind, e.g. " + field.unit_hint + ")");
   }
 }

@@ -141,8 +141,7 @@ void update(App& app, const UiContextHandle& context, FrameInput& input) {
   // The side panel takes the left edge below it; the user can drag its right edge.
   const float below = viewport->WorkPos.y + top_height;
   const float rest_height = std::max(viewport->WorkSize.y - top_height, 1.0f);
-  const float widest = std::max(std::min(SIDE_PANEL_MAX_WIDTH, viewport->WorkSize.x),
-                                std::min(SIDE_PANEL_MIN_WIDTH, viewport->WorkSize.x));
+  const float widest = std::min(SIDE_PANEL_MAX_WIDTH, viewport->WorkSize.x);
   ImGui::SetNextWindowPos(ImVec2(viewport->WorkPos.x, below));
   ImGui::SetNextWindowSize(ImVec2(SIDE_PANEL_WIDTH, rest_height), ImGuiCond_FirstUseEver);
   ImGui::SetNextWindowSizeConstraints(

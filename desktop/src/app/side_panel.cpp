@@ -151,8 +151,8 @@ void search_panel(App& app, const Frame& frame) {
     std::optional<PageRef> current;
     if (const CapabilityPage* page = app.capability_page())
       current = PageRef(std::string(page->model->id), page->key);
-    for (const IndexModel& model : load_model_index())
-      if (model.id == MODEL_ID) model_catalogue(model, taken, current, p, requests);
+    if (const IndexModel* model = find_index_model(load_model_index(), MODEL_ID))
+      model_catalogue(*model, taken, current, p, requests);
   }
   ImGui::EndChild();
 
