@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/fonts.h"
+#include "app/job_bodies.h"
 #include "app/widgets.h"
 
 namespace tn::desktop {
@@ -11,7 +12,7 @@ std::size_t figure_columns(float available) { return available >= 900.0f ? 2 : 1
 
 ImVec2 figure_display_size(float available, std::uint32_t width, std::uint32_t height) {
   if (width == 0 || height == 0) return ImVec2(0.0f, 0.0f);
-  const float shown = std::min(available, 0.5f * static_cast<float>(width) * 1.6f);
+  const float shown = std::min(available, static_cast<float>(width) / FIGURE_SCALE * 1.6f);
   return ImVec2(shown, shown * static_cast<float>(height) / static_cast<float>(width));
 }
 

@@ -14,9 +14,6 @@
 namespace tn::desktop {
 namespace {
 
-// Figures are rendered at twice the size of their documents.
-constexpr float FIGURE_SCALE = 2.0f;
-
 std::vector<RenderedFigure> draw_at_scale(const BuiltinModel& model, const std::string& request,
                                           bool dark) {
   return draw_figures(model.model, request, dark, FIGURE_SCALE);

@@ -67,7 +67,10 @@ struct FigureSteps {
   std::shared_ptr<const FigureImage> (*render)(const std::string& svg, bool dark) = nullptr;
 };
 
-// The figure steps of the program: figure drawing and rendering at scale 2.
+// Figures are rendered at twice the size of their documents.
+inline constexpr float FIGURE_SCALE = 2.0f;
+
+// The figure steps of the program: figure drawing and rendering at FIGURE_SCALE.
 const FigureSteps& program_figure_steps();
 
 // Computes the job's form and, when it is solved, draws its figures; sends exactly one Computed

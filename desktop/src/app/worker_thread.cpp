@@ -5,9 +5,16 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <string>
+
+#include "app/program_names.h"
 
 namespace tn::desktop {
 namespace {
+
+// Made before any work runs: a report must not allocate, as the work may have stopped for want
+// of memory.
+const std::string PROGRAM_NAME = program_name();
 
 void* run_body(void* raw) {
   std::unique_ptr<std::function<void()>> body(static_cast<std::function<void()>*>(raw));
@@ -37,7 +44,8 @@ const char* exception_message(const std::exception_ptr& error) noexcept {
 }
 
 void report_stopped_work(const char* where, std::exception_ptr error) noexcept {
-  std::fprintf(stderr, "tolven-statistics: %s stopped: %s\n", where, exception_message(error));
+  std::fprintf(stderr, "%s: %s stopped: %s\n", PROGRAM_NAME.c_str(), where,
+               exception_message(error));
 }
 
 bool start_worker(std::function<void()> body) {
