@@ -1,7 +1,5 @@
 #include "app/worker_thread.h"
 
-#include <pthread.h>
-
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -48,6 +46,21 @@ void report_stopped_work(const char* where, std::exception_ptr error) noexcept {
                exception_message(error));
 }
 
+std::optional<pthread_t> start_big_stack_thread(void* (*run)(void*), void* argument,
+                                                bool joinable) {
+  pthread_attr_t attributes;
+  if (pthread_attr_init(&attributes) != 0) return std::nullopt;
+  pthread_t thread;
+  const bool started =
+      pthread_attr_setstacksize(&attributes, WORKER_STACK_BYTES) == 0 &&
+      pthread_attr_setdetachstate(&attributes, joinable ? PTHREAD_CREATE_JOINABLE
+                                                        : PTHREAD_CREATE_DETACHED) == 0 &&
+      pthread_create(&thread, &attributes, run, argument) == 0;
+  pthread_attr_destroy(&attributes);
+  if (!started) return std::nullopt;
+  return thread;
+}
+
 bool start_worker(std::function<void()> body) {
   std::unique_ptr<std::function<void()>> owned;
   try {
@@ -55,17 +68,9 @@ bool start_worker(std::function<void()> body) {
   } catch (...) {
     return false;
   }
-  pthread_attr_t attributes;
-  if (pthread_attr_init(&attributes) != 0) return false;
-  bool started = pthread_attr_setstacksize(&attributes, WORKER_STACK_BYTES) == 0 &&
-                 pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED) == 0;
-  if (started) {
-    pthread_t thread;
-    started = pthread_create(&thread, &attributes, run_body, owned.get()) == 0;
-    if (started) owned.release();  // the thread owns it now
-  }
-  pthread_attr_destroy(&attributes);
-  return started;
+  if (!start_big_stack_thread(run_body, owned.get(), false)) return false;
+  owned.release();  // the thread owns it now
+  return true;
 }
 
 }  // namespace tn::desktop

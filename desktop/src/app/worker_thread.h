@@ -1,13 +1,22 @@
-// Worker threads: detached, unnamed, with a 64 MiB stack, never joined.
+// Threads with a 64 MiB stack: the App's workers, detached, unnamed and never joined, and the
+// self-test's, which it joins.
 #pragma once
+
+#include <pthread.h>
 
 #include <cstddef>
 #include <exception>
 #include <functional>
+#include <optional>
 
 namespace tn::desktop {
 
 inline constexpr std::size_t WORKER_STACK_BYTES = std::size_t{64} * 1024 * 1024;
+
+// Starts `run(argument)` on a new thread with a stack of WORKER_STACK_BYTES, joinable or else
+// detached; the thread, or none when it could not be started (`run` then never runs).
+std::optional<pthread_t> start_big_stack_thread(void* (*run)(void*), void* argument,
+                                                bool joinable);
 
 // Starts `body` on a new detached thread with a stack of WORKER_STACK_BYTES; false when the
 // thread could not be started (the body is then dropped without running). An exception that

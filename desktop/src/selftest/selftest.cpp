@@ -121,20 +121,12 @@ void run_scoped_threads(unsigned count, const std::function<void()>& body, bool 
     return nullptr;
   };
   bool all_started = true;
-  pthread_attr_t attributes;
-  if (pthread_attr_init(&attributes) != 0) {
-    all_started = false;
-  } else {
-    if (pthread_attr_setstacksize(&attributes, WORKER_STACK_BYTES) != 0) all_started = false;
-    for (unsigned i = 0; all_started && i < count; ++i) {
-      pthread_t thread;
-      if (pthread_create(&thread, &attributes, run, &slots[i]) != 0) {
-        all_started = false;
-        break;
-      }
-      threads.push_back(thread);
-    }
-    pthread_attr_destroy(&attributes);
+  for (unsigned i = 0; all_started && i < count; ++i) {
+    const std::optional<pthread_t> thread = start_big_stack_thread(run, &slots[i], true);
+    if (thread)
+      threads.push_back(*thread);
+    else
+      all_started = false;
   }
   for (const pthread_t thread : threads) pthread_join(thread, nullptr);
   if (!all_started) panic("a self-test thread starts");
