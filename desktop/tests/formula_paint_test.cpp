@@ -10,11 +10,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "app/fonts.h"
 #include "base/unicode_text.h"
-#include "core/embedded.h"
 #include "data/model_descriptor.h"
 #include "formula_test_fonts.h"
 #include "math/formula_layout.h"
@@ -22,11 +24,6 @@
 #include "math/formula_tree.h"
 #include "math/formula_widgets.h"
 #include "math/imgui_formula_fonts.h"
-
-TN_DECLARE_EMBEDDED(test_font_sans)
-TN_DECLARE_EMBEDDED(test_font_serif)
-TN_DECLARE_EMBEDDED(test_font_serif_it)
-TN_DECLARE_EMBEDDED(test_font_serif_bf)
 
 namespace tn::desktop {
 namespace {
@@ -41,17 +38,26 @@ void add_texts(const json::Value& v, ImFontGlyphRangesBuilder& builder) {
     for (const json::Value& e : v.array()) add_texts(e, builder);
 }
 
+// The built-in font file of this name.
+std::span<const unsigned char> builtin_face(std::string_view name) {
+  for (const FontData& font : builtin_fonts())
+    if (font.name == name) return font.bytes;
+  ADD_FAILURE() << "no built-in font " << name;
+  return {};
+}
+
 // One family: its faces merged into one font, first face first; the font is named after the
 // family, as the program names its formula fonts.
-ImFont* add_family(ImFontAtlas& atlas, const char* name, std::vector<std::string_view> faces,
-                   float pixels, const ImWchar* ranges) {
+ImFont* add_family(ImFontAtlas& atlas, const char* name,
+                   std::vector<std::span<const unsigned char>> faces, float pixels,
+                   const ImWchar* ranges) {
   ImFont* font = nullptr;
-  for (std::string_view face : faces) {
+  for (const std::span<const unsigned char> face : faces) {
     ImFontConfig config;
     config.FontDataOwnedByAtlas = false;  // the data is built into the program
     config.MergeMode = font != nullptr;
     std::snprintf(config.Name, sizeof config.Name, "%s", name);
-    ImFont* f = atlas.AddFontFromMemoryTTF(const_cast<char*>(face.data()),
+    ImFont* f = atlas.AddFontFromMemoryTTF(const_cast<unsigned char*>(face.data()),
                                            static_cast<int>(face.size()), pixels, &config, ranges);
     if (!font) font = f;
   }
@@ -82,10 +88,10 @@ class FormulaPaint : public ::testing::Test {
     ranges_ = new ImVector<ImWchar>();
     builder.BuildRanges(ranges_);
 
-    const std::string_view sans = TN_EMBEDDED_TEXT(test_font_sans);
-    const std::string_view serif = TN_EMBEDDED_TEXT(test_font_serif);
-    const std::string_view serif_it = TN_EMBEDDED_TEXT(test_font_serif_it);
-    const std::string_view serif_bf = TN_EMBEDDED_TEXT(test_font_serif_bf);
+    const std::span<const unsigned char> sans = builtin_face("sans");
+    const std::span<const unsigned char> serif = builtin_face("serif");
+    const std::span<const unsigned char> serif_it = builtin_face("serif-it");
+    const std::span<const unsigned char> serif_bf = builtin_face("serif-bf");
     ImFontAtlas& atlas = *io.Fonts;
     // Baked large: formulas are drawn at 21 points and the pictures at twice that.
     add_family(atlas, "sans", {sans}, 32, ranges_->Data);  // the default font: prose
