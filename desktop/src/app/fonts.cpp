@@ -51,12 +51,6 @@ const FamilySpec FAMILIES[] = {
     {FontFamily::MathBold, "math-bf", {SERIF_BF, SERIF, SANS}, {21.0f}},
 };
 
-const FamilySpec& spec_of(FontFamily family) {
-  for (const FamilySpec& spec : FAMILIES)
-    if (spec.family == family) return spec;
-  return FAMILIES[0];
-}
-
 // Whether the atlas holds the program's fonts: its first font is the body font.
 bool holds_program_fonts(const ImFontAtlas& atlas) {
   return atlas.ConfigData.Size > 0 && std::strcmp(atlas.ConfigData[0].Name, FAMILIES[0].name) == 0;
@@ -121,20 +115,24 @@ ImFont* font(FontFamily family, float size) {
   const ImGuiIO& io = ImGui::GetIO();
   const ImFontAtlas& atlas = *io.Fonts;
   if (!holds_program_fonts(atlas)) return io.FontDefault;
-  // Sizes in points from the sizes drawn, as the body font relates them.
-  const float points_per_pixel = BODY_SIZE / atlas.ConfigData[0].SizePixels;
-  const char* name = spec_of(family).name;
-  ImFont* best = nullptr;
-  float best_distance = 0.0f;
-  for (const ImFontConfig& config : atlas.ConfigData) {
-    if (config.MergeMode || std::strcmp(config.Name, name) != 0) continue;
-    const float distance = std::abs(config.SizePixels * points_per_pixel - size);
-    if (best == nullptr || distance < best_distance - 0.01f) {
-      best = config.DstFont;
-      best_distance = distance;
+  // The atlas holds the fonts as add_program_fonts adds them: family after family, size after
+  // size, and the faces of each size one after the other, the first face's font first.
+  int first = 0;
+  for (const FamilySpec& spec : FAMILIES) {
+    const int faces = static_cast<int>(spec.fonts.size());
+    if (spec.family != family) {
+      first += static_cast<int>(spec.sizes.size()) * faces;
+      continue;
     }
+    // The nearest size drawn; of sizes about as near, the first.
+    const float* sizes = spec.sizes.begin();
+    int nearest = 0;
+    for (int i = 1; i < static_cast<int>(spec.sizes.size()); ++i)
+      if (std::abs(sizes[i] - size) < std::abs(sizes[nearest] - size) - 0.01f) nearest = i;
+    const int at = first + nearest * faces;
+    if (at < atlas.ConfigData.Size) return atlas.ConfigData[at].DstFont;
   }
-  return best != nullptr ? best : io.FontDefault;
+  return io.FontDefault;
 }
 
 }  // namespace tn::desktop
