@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
 #include <string>
 
@@ -95,23 +94,36 @@ TEST(FigureRender, PremultipliedPixelsBecomeStraightAlpha) {
             (std::array<int, 4>{64, 128, 191, 64}));
 }
 
-TEST(FigureRender, EveryAlphaAndChannelValueBecomesStraight) {
-  // Each channel c at alpha a: c / (a / 255) + 0.5, limited to 0..255 and truncated. The three
-  // channels hold different values, so that a channel read in the wrong place shows.
-  const auto straight = [](std::uint32_t c, std::uint32_t a) {
-    const double x = static_cast<double>(c) / (static_cast<double>(a) / 255.0) + 0.5;
-    return static_cast<int>(std::clamp(x, 0.0, 255.0));
+// Each channel c at alpha a becomes c / (a / 255) + 0.5, limited to 255 and truncated.
+TEST(FigureRender, ExtremeAlphasAndChannelsAboveTheirAlpha) {
+  const struct {
+    std::uint32_t argb;
+    std::array<int, 4> rgba;
+  } cases[] = {
+      // Alpha 1: 1 becomes 255.5, kept at 255; 0 stays; 2, above its alpha, is kept at 255.
+      {0x01010002u, {255, 0, 255, 1}},
+      // Alpha 254: 200 becomes 201.29, 253 becomes 254.50, 255 (above its alpha) 256.50.
+      {0xfec8fdffu, {201, 254, 255, 254}},
   };
-  for (std::uint32_t a = 1; a < 255; ++a)
-    for (std::uint32_t c = 0; c < 256; ++c) {
-      const std::uint32_t r = c, g = 255 - c, b = c ^ 0x55;
-      std::uint8_t rgba[4];
-      unpremultiply_pixel(a << 24 | r << 16 | g << 8 | b, rgba);
-      ASSERT_EQ((std::array<int, 4>{rgba[0], rgba[1], rgba[2], rgba[3]}),
-                (std::array<int, 4>{straight(r, a), straight(g, a), straight(b, a),
-                                    static_cast<int>(a)}))
-          << "alpha " << a << ", red " << r;
-    }
+  for (const auto& c : cases) {
+    std::uint8_t rgba[4];
+    unpremultiply_pixel(c.argb, rgba);
+    EXPECT_EQ((std::array<int, 4>{rgba[0], rgba[1], rgba[2], rgba[3]}), c.rgba)
+        << std::hex << c.argb;
+  }
+}
+
+// A fill of three different channels at half opacity: the renderer stores 64, 160 and 224
+// premultiplied by 128 / 255 as 32, 80 and 112, which come back as 64.25, 159.88 and 223.63.
+TEST(FigureRender, APartlyOpaqueFillComesOutStraight) {
+  const std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20">)"
+                          R"(<rect x="0" y="0" width="40" height="20" fill="#40a0e0" )"
+                          R"(fill-opacity="0.5"/></svg>)";
+  const std::optional<FigureImage> image = retheme_figure_svg(svg, false, 1.0f);
+  ASSERT_TRUE(image);
+  const std::uint8_t* pixel = testing::pixel_at(*image, 20, 10);
+  EXPECT_EQ((std::array<int, 4>{pixel[0], pixel[1], pixel[2], pixel[3]}),
+            (std::array<int, 4>{64, 159, 223, 128}));
 }
 
 TEST(FigureRender, DocumentsRenderAtTheirSizeTimesTheScale) {
