@@ -19,6 +19,7 @@
 #include "base/panic.h"
 #include "formula_test_fonts.h"
 #include "model.h"
+#include "search/question_routing.h"
 
 namespace tn::desktop {
 namespace {
@@ -93,8 +94,8 @@ TEST(Selftest, ABrokenCapabilityIsNamedAndFailsTheRun) {
   EXPECT_EQ(lines[0], "Tolven Statistics 1.2.0 self-test: 1 models");
   EXPECT_EQ(lines[1], "model                       caps  solved  figures  explain        ms");
   EXPECT_TRUE(lines[2].starts_with("statistics                     4       1        ")) << lines[2];
-  EXPECT_EQ(lines[3], "  not answered: statistics/mode: INTERNAL_ERROR " +
-                          lines[3].substr(lines[3].find("INTERNAL_ERROR ") + 15));
+  EXPECT_TRUE(lines[3].starts_with("  not answered: statistics/mode: INTERNAL_ERROR "))
+      << lines[3];
   EXPECT_EQ(lines[4], "  not answered: statistics/no_such_capability: not in the model's data");
   EXPECT_EQ(lines[5], "  crashed: statistics/median");
   // The question and formula checks walk the whole built-in descriptor.
@@ -414,7 +415,8 @@ TEST(SelftestFormulas, TypesetsWithTheProgramFontsWithoutAWindow) {
 }
 
 // A question read as its own capability counts twice; one read as another capability counts
-// only when its own is among the alternatives; a capability without a question is skipped.
+// only when its own is among the alternatives; one not read counts as asked only, whatever the
+// failure offers; a capability without a question is skipped.
 TEST(SelftestQuestions, CountsQuestionsReadAsTheirOwnCapability) {
   const char* question = "What is the arithmetic mean of 2, 4 and 9?";
   const ModelDescriptor own = descriptor(std::string(R"("mean":{"name":"M","question":")") +
@@ -444,6 +446,21 @@ TEST(SelftestQuestions, CountsQuestionsReadAsTheirOwnCapability) {
   const QuestionCheck c = check_questions("statistics", lost);
   EXPECT_EQ(c.example_questions, 1u);
   EXPECT_EQ(c.read_as_own_capability, 0u);
+  EXPECT_EQ(c.own_in_top6, 0u);
+
+  // Nor one whose own capability is among the closest ones that the failure offers.
+  const std::string projectile =
+      "What is the range of a projectile launched at 20 m/s at an angle of 45 degrees?";
+  const RouteOutcome route = route_question(projectile);
+  ASSERT_TRUE(std::holds_alternative<RouteFailure>(route));
+  ASSERT_TRUE(std::ranges::any_of(std::get<RouteFailure>(route).alternatives,
+                                  [](const SearchHit& hit) { return hit.key == "range"; }));
+  const ModelDescriptor offered =
+      descriptor(R"("range":{"name":"R","question":")" + projectile + R"("})");
+  const QuestionCheck e = check_questions("statistics", offered);
+  EXPECT_EQ(e.example_questions, 1u);
+  EXPECT_EQ(e.read_as_own_capability, 0u);
+  EXPECT_EQ(e.own_in_top6, 0u);
 }
 
 }  // namespace
