@@ -173,6 +173,24 @@ TEST_F(FrameUpdateTest, AboutWindowClosesThroughItsFlag) {
   // Centred in the window.
   EXPECT_NEAR(about->Pos.x + about->Size.x * 0.5f, 660.0f, 1.0f);
   EXPECT_NEAR(about->Pos.y + about->Size.y * 0.5f, 430.0f, 1.0f);
+
+  // A click on the close button at the right end of its title bar clears the flag; the next
+  // frame draws no window.
+  const ImRect title = about->TitleBarRect();
+  const ImVec2 padding = ImGui::GetStyle().FramePadding;
+  const float button = about->CalcFontSize();
+  const ImVec2 close(title.Max.x - padding.x - button * 0.5f,
+                     title.Min.y + padding.y + button * 0.5f);
+  ImGuiIO& io = ImGui::GetIO();
+  for (const bool down : {false, true, false}) {
+    io.MousePos = close;
+    io.MouseDown[0] = down;
+    FrameInput input;
+    update(*app, ui, input);
+  }
+  EXPECT_FALSE(app->about_open);
+  frame(*app);
+  EXPECT_FALSE(about->Active);
 }
 
 TEST_F(FrameUpdateTest, PanelsTakeTheirPlaces) {
