@@ -136,8 +136,8 @@ TEST_F(FiguresViewTest, ThreeFiguresInTwoColumnsAndOneThatCouldNotBeDrawn) {
   EXPECT_NE(text.find("Title of c\nThis figure could not be drawn.\nCaption of c"),
             std::string::npos);
   ASSERT_EQ(drawn.size(), 3u);
-  // a and b side by side, each as wide as its column less the card's margins; d below a,
-  // at 0.8 of its 300 pixels and centred in its column.
+  // a and b side by side, each as wide as its column less the card's margins; d below b (c,
+  // not drawn, takes the cell below a), at 0.8 of its 300 pixels and centred in its column.
   const float column = (960.0f - CARD_GAP) / 2.0f;
   EXPECT_NEAR(drawn[0].GetWidth(), column - 32.0f, 0.5f);
   EXPECT_NEAR(drawn[0].GetHeight(), (column - 32.0f) * 400.0f / 600.0f, 0.5f);

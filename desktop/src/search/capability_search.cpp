@@ -41,12 +41,11 @@ SearchHit make_search_hit(std::string_view model_id, std::string_view key, std::
   hit.score = score;
   const IndexModel* model = find_index_model(load_model_index(), model_id);
   hit.model_display = model != nullptr ? model->display : std::string(model_id);
-  if (model != nullptr) {
-    if (const IndexListing listing = find_index_listing(*model, key); listing.topic != nullptr) {
-      hit.name = listing.capability->description;
-      hit.topic = listing.topic->name;
-      return hit;
-    }
+  const IndexListing listing = model != nullptr ? find_index_listing(*model, key) : IndexListing{};
+  if (listing.topic != nullptr) {
+    hit.name = listing.capability->description;
+    hit.topic = listing.topic->name;
+    return hit;
   }
   hit.name = name.empty() ? key : name;
   hit.topic = topic;

@@ -4,11 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
-#include <memory>
 #include <optional>
 #include <ostream>
 #include <syncstream>
@@ -207,11 +205,9 @@ int run_selftest(const SelftestSetup& setup, std::ostream& out, std::ostream& er
   if (find_index_model(index_of(setup), MODEL_ID) && position) {
     const ModelDescriptor& descriptor = load_model_descriptor(*position);
     questions = check_questions(MODEL_ID, descriptor);
-    out << question_line(questions) << '\n';
     formulas = check_formulas(MODEL_ID, descriptor);
-  } else {
-    out << question_line(questions) << '\n';
   }
+  out << question_line(questions) << '\n';
   write_formula_lines(out, formulas);
 
   const bool pass = selftest_passed(total, formulas);
