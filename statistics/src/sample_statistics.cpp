@@ -256,10 +256,6 @@ PyResult sum_squared_deviations(const PyValue& xs) {
   return squared_deviations_about(xs, m);
 }
 
-PyResult sum_squared_deviations_about(const PyValue& xs, const PyValue& m) {
-  return squared_deviations_about(xs, m);
-}
-
 PyResult sum_squared_deviations_from_mean(const PyValue& xs, const PyValue& m) {
   TN_CHECK(work_tick());
   return squared_deviations_about(xs, m);

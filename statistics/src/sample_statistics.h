@@ -64,9 +64,7 @@ PyResult mean_from_sum(const PyValue& xs, const PyValue& total);
 
 // fsum of (x - mean) ** 2 over the items in order.
 PyResult sum_squared_deviations(const PyValue& xs);
-// fsum of (x - m) ** 2 over the items in order, for a mean m made already.
-PyResult sum_squared_deviations_about(const PyValue& xs, const PyValue& m);
-// The same for the list of these floats and a float m, without the list.
+// fsum of (x - m) ** 2 over these floats in order, for a float mean m made already.
 PyResult sum_squared_deviations_of_floats(std::span<const double> xs, double m);
 // sum_squared_deviations(xs) for a caller that has made m = mean_of(xs) already: the same sum, and
 // the step of the mean that it makes again.
