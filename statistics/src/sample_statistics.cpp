@@ -120,15 +120,7 @@ namespace {
 // the whole range): below 0.511 of a last place for those squares. A square there within 15/32 of
 // a last place of the product cannot come nearer to another float, and pow gives the product.
 [[gnu::always_inline]] inline bool square_is_close(double product, double error) {
-  const std::uint64_t bits = std::bit_cast<std::uint64_t>(product);
-  const std::uint64_t biased = bits >> 52;  // with the sign bit, set only for a NaN
-  const bool moderate = biased - (1023 - 64) < 128;
-  const bool in_range = biased - 201 < 2000 - 201;
-  const bool power_of_two = (bits & ((std::uint64_t{1} << 52) - 1)) == 0;
-  // The last place of the product, for the biased exponents in range (no test holds outside it).
-  const double last_place = std::bit_cast<double>(((biased - 52) & 0x7ff) << 52);
-  const double margin = moderate ? 0.46875 : in_range ? 0.4375 : 0.0;
-  return !power_of_two & (std::fabs(error) < last_place * margin);
+  return square_error_within(product, error, 0.4375, 0.46875);
 }
 
 // The squares of a block's floats d: `values` holds the d and gets their products, `ds` a copy of
