@@ -25,6 +25,16 @@
 
 namespace tn::stats {
 
+PyResult correlation_from_sums(const PyValue& sxy, const PyValue& sxx, const PyValue& syy) {
+  TN_TRY(const PyValue product, value_mul(sxx, syy));
+  TN_TRY(const PyValue root, math_call("sqrt", product));
+  TN_TRY(const PyValue r, value_truediv(sxy, root));
+  const PyValue upper[] = {float_value(1.0), r};
+  TN_TRY(const PyValue capped, builtin_min_max(upper, /*is_max=*/false));
+  const PyValue lower[] = {float_value(-1.0), capped};
+  return builtin_min_max(lower, /*is_max=*/true);
+}
+
 PyResult sum_cross_deviations(std::span<const double> xs, std::span<const double> ys,
                               const PyValue& mean_x, const PyValue& mean_y) {
   // The same two differences and product of each pair on doubles, their three steps charged at
@@ -143,14 +153,7 @@ PyResult pearson_r_of(const Sample& x, const Sample& y) {
     }
     if (!sums) return overflow_error();  // not reached: the scaled sums stay below 4 n
   }
-  TN_TRY(const PyValue product, value_mul(sums->sxx, sums->syy));
-  TN_TRY(const PyValue root, math_call("sqrt", product));
-  TN_TRY(const PyValue r, value_truediv(sums->sxy, root));
-  // Only rounding can take r beyond 1 in magnitude.
-  const PyValue upper[] = {float_value(1.0), r};
-  TN_TRY(const PyValue capped, builtin_min_max(upper, /*is_max=*/false));
-  const PyValue lower[] = {float_value(-1.0), capped};
-  return builtin_min_max(lower, /*is_max=*/true);
+  return correlation_from_sums(sums->sxy, sums->sxx, sums->syy);
 }
 
 // M[row][col] for the runtime list of lists M.

@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "callables.h"
+#include "numeric/least_squares.h"
 #include "runtime/arithmetic.h"
 #include "runtime/builtins.h"
 #include "runtime/compare.h"
 #include "runtime/conversions.h"
-#include "runtime/math_module.h"
 #include "runtime/procedure_io.h"
 #include "runtime/work_budget.h"
 #include "sample_statistics.h"
@@ -411,13 +411,7 @@ PyResult correlation_of_ranks(const FloatRanking& x, const FloatRanking& y) {
   // as a variable that is not constant has a positive deviation.
   const auto quarters = [](std::int64_t q) { return float_value(static_cast<double>(q) * 0.25); };
   // Far from the float range's ends, so r is formed from the sums as they are.
-  TN_TRY(const PyValue product, value_mul(quarters(sxx), quarters(syy)));
-  TN_TRY(const PyValue root, math_call("sqrt", product));
-  TN_TRY(const PyValue r, value_truediv(quarters(sxy), root));
-  const PyValue upper[] = {float_value(1.0), r};
-  TN_TRY(const PyValue capped, builtin_min_max(upper, /*is_max=*/false));
-  const PyValue lower[] = {float_value(-1.0), capped};
-  return builtin_min_max(lower, /*is_max=*/true);
+  return correlation_from_sums(quarters(sxy), quarters(sxx), quarters(syy));
 }
 
 }  // namespace
