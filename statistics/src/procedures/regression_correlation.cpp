@@ -135,7 +135,7 @@ struct PairCounts {
 // The pairs within runs of equal values, sum of g (g - 1) / 2 over the runs' sizes.
 std::uint64_t pairs_within(const FloatRanking& ranking) {
   std::uint64_t pairs = 0;
-  for (std::uint32_t r = 0; r < ranking.distinct; ++r) {
+  for (std::uint32_t r = 0; r < ranking.distinct(); ++r) {
     const std::uint64_t g = ranking.size_of(r);
     pairs += g * (g - 1) / 2;
   }
