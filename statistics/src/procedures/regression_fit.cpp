@@ -237,10 +237,8 @@ PyResult fit_on_float_predictors(const std::vector<std::vector<double>>& columns
       }
     }
     TN_TRY(s_vector[a], sum_of_products(c[a], d));
-    if (!std::isnormal(s_rows[a][a])) {
-      TN_TRY(const bool constant, all_values_equal(list_of_floats(columns[a])));
-      if (!constant) return value_error(refusal_text(Refusal::ValuesTooLargeOrSmall));
-    }
+    if (!std::isnormal(s_rows[a][a]) && !all_values_equal(columns[a]))
+      return value_error(refusal_text(Refusal::ValuesTooLargeOrSmall));
   }
   TN_TRY(const std::vector<double> slopes, least_squares_fit_of_floats(std::move(s_rows), s_vector));
 
