@@ -196,6 +196,26 @@ void BM_TextSpearman(benchmark::State& state) {
 }
 void BM_TextKendall(benchmark::State& state) { two_lists(state, "kendall_tau", kRelated); }
 void BM_TextMannWhitney(benchmark::State& state) { two_lists(state, "mann_whitney_u", kY); }
+void BM_TextKruskalWallis(benchmark::State& state) {
+  run(state,
+      request_text("kruskal_wallis",
+                   {{"g1", list(state, kX)}, {"g2", list(state, kY)}, {"g3", list(state, kZ)}}));
+}
+// Friedman's test on 25,000 blocks of 4 treatments, 100,000 values written "x11 x12 x13 x14;
+// x21 ...", in the shortest digits (form 0) or to one decimal (form 1, ties within blocks).
+void BM_TextFriedman(benchmark::State& state) {
+  constexpr std::size_t kTreatments = 4;
+  const std::vector<double> xs = normal_values(kN, 5, 50.0, 10.0);
+  std::string table;
+  for (std::size_t i = 0; i < xs.size(); ++i) {
+    if (i != 0) table += i % kTreatments == 0 ? "; " : " ";
+    const double x = xs[i] + static_cast<double>(i % kTreatments);
+    table += tn::float_repr(state.range(0) == kOneDecimalText ? tn::bench::one_decimal(x) : x);
+  }
+  run(state, request_text("friedman_test", {{"data", tn::json::Value(table)}}));
+}
+BENCHMARK(BM_TextKruskalWallis)->ArgName("form")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextFriedman)->ArgName("form")->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextSpearman)->ArgName("form")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextKendall)->ArgName("form")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextMannWhitney)->ArgName("form")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
