@@ -4,12 +4,12 @@
 // is 0 for values of full precision and 1 for values rounded to one decimal (many ties).
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdint>
-#include <numbers>
 #include <span>
+#include <utility>
 #include <vector>
 
+#include "bench_data.h"
 #include "model.h"
 #include "numeric/ranks.h"
 #include "procedures/nonparametric.h"
@@ -23,27 +23,13 @@ constexpr std::int64_t kN = 100000;
 // The model's start-up settings (the allocator's among them) hold, as in a solve.
 const bool kModelLoaded = (tn::stats::statistics_model(), true);
 
-// Normal values by Box-Muller from a 64-bit linear congruential stream, rounded to one decimal
-// when `one_decimal`.
-std::vector<double> normal_values(std::uint64_t stream, double mu, double sigma,
-                                  bool one_decimal) {
-  std::uint64_t s = 42 + stream;
-  const auto uniform = [&s] {
-    s = s * 6364136223846793005ULL + 1442695040888963407ULL;
-    return static_cast<double>(s >> 11) * 0x1.0p-53;
-  };
-  std::vector<double> xs(kN);
-  for (double& x : xs) {
-    const double u1 = 1.0 - uniform();
-    const double u2 = uniform();
-    x = mu + sigma * std::sqrt(-2.0 * std::log(u1)) * std::cos(2.0 * std::numbers::pi * u2);
-    if (one_decimal) x = std::round(x * 10.0) / 10.0;
-  }
-  return xs;
-}
-
+// 100,000 normal values of mean mu and standard deviation 10, rounded to one decimal when the
+// argument "digits" is 1.
 std::vector<double> values(const benchmark::State& state, std::uint64_t stream, double mu) {
-  return normal_values(stream, mu, 10.0, state.range(0) == 1);
+  std::vector<double> xs = tn::bench::normal_values(kN, stream, mu, 10.0);
+  if (state.range(0) == 1)
+    for (double& x : xs) x = tn::bench::one_decimal(x);
+  return xs;
 }
 
 void BM_RankFloats(benchmark::State& state) {
@@ -54,7 +40,7 @@ BENCHMARK(BM_RankFloats)->ArgName("digits")->DenseRange(0, 1)->Unit(benchmark::k
 
 // Many short lists, as the blocks of a Friedman test give them: 1,000 lists of `items` values.
 void BM_RankShortFloats(benchmark::State& state) {
-  const std::vector<double> xs = normal_values(0, 50.0, 10.0, false);
+  const std::vector<double> xs = tn::bench::normal_values(kN, 0, 50.0, 10.0);
   const auto items = static_cast<std::size_t>(state.range(0));
   for (auto _ : state)
     for (std::size_t start = 0; start + items <= 1000 * items; start += items)
@@ -74,18 +60,24 @@ BENCHMARK(BM_PermutationInversions)
 // y = 2x + noise, the second variable of the correlations.
 std::vector<double> related(const benchmark::State& state) {
   std::vector<double> xs = values(state, 0, 50.0);
-  const std::vector<double> noise = normal_values(7, 0.0, 5.0, false);
+  const std::vector<double> noise = tn::bench::normal_values(kN, 7, 0.0, 5.0);
   for (std::size_t i = 0; i < xs.size(); ++i) xs[i] = 2.0 * xs[i] + noise[i];
   if (state.range(0) == 1)
-    for (double& y : xs) y = std::round(y * 10.0) / 10.0;
+    for (double& y : xs) y = tn::bench::one_decimal(y);
   return xs;
 }
 
+// The core on lists of x and y. Each run is given lists of its own, made with the timer stopped:
+// a core takes over a list that nothing else refers to, and would copy a shared one.
 template <class Core>
 void two_lists(benchmark::State& state, const std::vector<double>& x, const std::vector<double>& y,
                Core core) {
   for (auto _ : state) {
-    tn::PyResult r = core(tn::list_of_floats(x), tn::list_of_floats(y));
+    state.PauseTiming();
+    tn::PyValue xs = tn::list_of_floats(x);
+    tn::PyValue ys = tn::list_of_floats(y);
+    state.ResumeTiming();
+    tn::PyResult r = core(std::move(xs), std::move(ys));
     if (!r) {
       state.SkipWithError(r.error().message.c_str());
       break;

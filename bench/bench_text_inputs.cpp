@@ -9,20 +9,18 @@
 // rounded to one decimal ("50.1"), 2 for JSON arrays of numbers (the shortest
 // digits), the form the older benchmarks feed.
 //
-// The data are pseudo-random normal values, the same as
-// bench/python_statistics_reference.py makes, which times python3's statistics
-// module on them (parsing excluded) for comparison.
+// The data are pseudo-random normal values (bench_data.h).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
 #include <map>
-#include <numbers>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "bench_data.h"
 #include "core/coerce.h"
 #include "core/solve.h"
 #include "figures/figure_request.h"
@@ -32,24 +30,7 @@
 
 namespace {
 
-// Normal values by Box-Muller from a 64-bit linear congruential stream:
-// `stream` picks the seed.
-std::vector<double> normal_values(std::int64_t n, std::uint64_t stream, double mu, double sigma) {
-  std::uint64_t s = 42 + stream;
-  const auto uniform = [&s] {
-    s = s * 6364136223846793005ULL + 1442695040888963407ULL;
-    return static_cast<double>(s >> 11) * 0x1p-53;
-  };
-  std::vector<double> out;
-  out.reserve(static_cast<std::size_t>(n));
-  for (std::int64_t i = 0; i < n; ++i) {
-    const double u1 = 1.0 - uniform();  // in (0, 1]
-    const double u2 = uniform();
-    const double z = std::sqrt(-2.0 * std::log(u1)) * std::cos(2.0 * std::numbers::pi * u2);
-    out.push_back(mu + sigma * z);
-  }
-  return out;
-}
+using tn::bench::normal_values;
 
 // The forms of a data list.
 enum Form : std::int64_t { kShortestDigitsText = 0, kOneDecimalText = 1, kJsonArray = 2 };
@@ -60,7 +41,7 @@ std::string list_text(const std::vector<double>& xs, bool one_decimal) {
   text.reserve(xs.size() * 20);
   for (std::size_t i = 0; i < xs.size(); ++i) {
     if (i != 0) text += ", ";
-    text += tn::float_repr(one_decimal ? std::round(xs[i] * 10.0) / 10.0 : xs[i]);
+    text += tn::float_repr(one_decimal ? tn::bench::one_decimal(xs[i]) : xs[i]);
   }
   return text;
 }
@@ -215,6 +196,26 @@ void BM_TextSpearman(benchmark::State& state) {
 }
 void BM_TextKendall(benchmark::State& state) { two_lists(state, "kendall_tau", kRelated); }
 void BM_TextMannWhitney(benchmark::State& state) { two_lists(state, "mann_whitney_u", kY); }
+void BM_TextKruskalWallis(benchmark::State& state) {
+  run(state,
+      request_text("kruskal_wallis",
+                   {{"g1", list(state, kX)}, {"g2", list(state, kY)}, {"g3", list(state, kZ)}}));
+}
+// Friedman's test on 25,000 blocks of 4 treatments, 100,000 values written "x11 x12 x13 x14;
+// x21 ...", in the shortest digits (form 0) or to one decimal (form 1, ties within blocks).
+void BM_TextFriedman(benchmark::State& state) {
+  constexpr std::size_t kTreatments = 4;
+  const std::vector<double> xs = normal_values(kN, 5, 50.0, 10.0);
+  std::string table;
+  for (std::size_t i = 0; i < xs.size(); ++i) {
+    if (i != 0) table += i % kTreatments == 0 ? "; " : " ";
+    const double x = xs[i] + static_cast<double>(i % kTreatments);
+    table += tn::float_repr(state.range(0) == kOneDecimalText ? tn::bench::one_decimal(x) : x);
+  }
+  run(state, request_text("friedman_test", {{"data", tn::json::Value(table)}}));
+}
+BENCHMARK(BM_TextKruskalWallis)->ArgName("form")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextFriedman)->ArgName("form")->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextSpearman)->ArgName("form")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextKendall)->ArgName("form")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextMannWhitney)->ArgName("form")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);

@@ -8,15 +8,14 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
-#include <numbers>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "bench_data.h"
 #include "core/solve.h"
 #include "figures/figure_request.h"
 #include "json/float_text.h"
@@ -65,19 +64,10 @@ namespace {
 // The normal values of bench_text_inputs, in their shortest round-trip digits,
 // or rounded to one decimal ("50.1, 47.3, ...") when `short_digits` is set.
 std::string list_text(std::int64_t n, bool short_digits) {
-  std::uint64_t s = 42;
-  const auto uniform = [&s] {
-    s = s * 6364136223846793005ULL + 1442695040888963407ULL;
-    return static_cast<double>(s >> 11) * 0x1p-53;
-  };
   std::string text;
-  for (std::int64_t i = 0; i < n; ++i) {
-    const double u1 = 1.0 - uniform();
-    const double u2 = uniform();
-    double x = 50.0 + 10.0 * std::sqrt(-2.0 * std::log(u1)) * std::cos(2.0 * std::numbers::pi * u2);
-    if (short_digits) x = std::round(x * 10.0) / 10.0;
-    if (i != 0) text += ", ";
-    text += tn::float_repr(x);
+  for (const double x : tn::bench::normal_values(n, 0, 50.0, 10.0)) {
+    if (!text.empty()) text += ", ";
+    text += tn::float_repr(short_digits ? tn::bench::one_decimal(x) : x);
   }
   return text;
 }

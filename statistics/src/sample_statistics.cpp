@@ -51,7 +51,7 @@ Result<bool> all_values_equal(const PyValue& xs) {
   return values_equal(n, int_value(0));
 }
 
-Result<bool> all_values_equal(std::span<const double> xs) {
+bool all_values_equal(std::span<const double> xs) {
   return xs.empty() || std::all_of(xs.begin() + 1, xs.end(), [&](double x) { return x == xs[0]; });
 }
 
@@ -120,15 +120,7 @@ namespace {
 // the whole range): below 0.511 of a last place for those squares. A square there within 15/32 of
 // a last place of the product cannot come nearer to another float, and pow gives the product.
 [[gnu::always_inline]] inline bool square_is_close(double product, double error) {
-  const std::uint64_t bits = std::bit_cast<std::uint64_t>(product);
-  const std::uint64_t biased = bits >> 52;  // with the sign bit, set only for a NaN
-  const bool moderate = biased - (1023 - 64) < 128;
-  const bool in_range = biased - 201 < 2000 - 201;
-  const bool power_of_two = (bits & ((std::uint64_t{1} << 52) - 1)) == 0;
-  // The last place of the product, for the biased exponents in range (no test holds outside it).
-  const double last_place = std::bit_cast<double>(((biased - 52) & 0x7ff) << 52);
-  const double margin = moderate ? 0.46875 : in_range ? 0.4375 : 0.0;
-  return !power_of_two & (std::fabs(error) < last_place * margin);
+  return square_error_within(product, error, 0.4375, 0.46875);
 }
 
 // The squares of a block's floats d: `values` holds the d and gets their products, `ds` a copy of
@@ -223,6 +215,15 @@ PyResult sum_squared_deviations_of_floats(std::span<const double> xs, double m) 
 
 namespace {
 
+// Whether xs is a list whose items are all floats (NaN and infinities too): the data that native
+// paths read in place.
+bool is_float_list(const PyValue& xs) {
+  if (!xs.is_list()) return false;
+  if (list_object(xs).holds_finite_floats()) return true;
+  const ReadBorrow<ListObject> items(list_object(xs));
+  return std::ranges::all_of(items, [](const PyValue& x) { return x.is_float(); });
+}
+
 // fsum of (x - m) ** 2 over the items in order.
 PyResult squared_deviations_about(const PyValue& xs, const PyValue& m) {
   // A list of floats about a float mean, the usual data: on doubles, with the same subtraction
@@ -256,10 +257,6 @@ PyResult sum_squared_deviations(const PyValue& xs) {
   return squared_deviations_about(xs, m);
 }
 
-PyResult sum_squared_deviations_about(const PyValue& xs, const PyValue& m) {
-  return squared_deviations_about(xs, m);
-}
-
 PyResult sum_squared_deviations_from_mean(const PyValue& xs, const PyValue& m) {
   TN_CHECK(work_tick());
   return squared_deviations_about(xs, m);
@@ -268,12 +265,6 @@ PyResult sum_squared_deviations_from_mean(const PyValue& xs, const PyValue& m) {
 PyResult sum_squared_deviations_from_mean(std::span<const double> xs, const PyValue& m) {
   TN_CHECK(work_tick());
   return sum_squared_deviations_of_floats(xs, m.as_float());
-}
-
-bool is_float_list(const PyValue& xs) {
-  if (!xs.is_list()) return false;
-  const ReadBorrow<ListObject> items(list_object(xs));
-  return std::ranges::all_of(items, [](const PyValue& x) { return x.is_float(); });
 }
 
 Result<std::pair<PyValue, PyValue>> variance_and_mean_of(const PyValue& xs, std::int64_t ddof) {
@@ -362,6 +353,15 @@ std::vector<double>::iterator select_float(std::vector<double>::iterator first,
   return last;
 }
 
+// Whether xs is a list of floats none of which is a NaN.
+bool holds_ordered_floats(const PyValue& xs) {
+  if (!xs.is_list()) return false;
+  if (list_object(xs).holds_finite_floats()) return true;
+  const ReadBorrow<ListObject> items(list_object(xs));
+  return std::ranges::all_of(
+      items, [](const PyValue& x) { return x.is_float() && !std::isnan(x.as_float()); });
+}
+
 // s = sorted(xs), read by position. A list of floats without a NaN is not sorted at all: the item
 // at a position is found by selection, and it is the float sorted() puts there, since equal
 // floats are one float except 0.0 and -0.0, which sorted() (being stable) keeps in input order.
@@ -369,19 +369,10 @@ class SortedSample {
  public:
   static Result<SortedSample> of(const PyValue& xs) {
     SortedSample s;
-    if (xs.is_list()) {
-      const ReadBorrow<ListObject> items(list_object(xs));
-      s.floats_.resize(items.size());
-      bool plain = true;
-      for (std::size_t i = 0; i < items.size() && plain; ++i) {
-        plain = items[i].is_float() && !std::isnan(items[i].as_float());
-        s.floats_[i] = plain ? items[i].as_float() : 0.0;
-      }
-      if (plain) {
-        s.input_ = xs;
-        return s;
-      }
-      s.floats_.clear();
+    if (holds_ordered_floats(xs)) {
+      s.floats_ = floats_of(xs);
+      s.input_ = xs;
+      return s;
     }
     TN_TRY(s.sorted_, builtin_sorted(xs, false));
     return s;

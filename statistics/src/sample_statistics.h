@@ -38,7 +38,7 @@ Result<std::optional<PyValue>> common_value(const PyValue& xs);
 // two items).
 Result<bool> all_values_equal(const PyValue& xs);
 // The same for the list of these floats.
-Result<bool> all_values_equal(std::span<const double> xs);
+bool all_values_equal(std::span<const double> xs);
 
 // [x for x, w in zip(xs, ws) if w != 0]: the values that a list of weights beside them
 // (frequencies, probabilities) lets count.
@@ -64,19 +64,13 @@ PyResult mean_from_sum(const PyValue& xs, const PyValue& total);
 
 // fsum of (x - mean) ** 2 over the items in order.
 PyResult sum_squared_deviations(const PyValue& xs);
-// fsum of (x - m) ** 2 over the items in order, for a mean m made already.
-PyResult sum_squared_deviations_about(const PyValue& xs, const PyValue& m);
-// The same for the list of these floats and a float m, without the list.
+// fsum of (x - m) ** 2 over these floats in order, for a float mean m made already.
 PyResult sum_squared_deviations_of_floats(std::span<const double> xs, double m);
 // sum_squared_deviations(xs) for a caller that has made m = mean_of(xs) already: the same sum, and
 // the step of the mean that it makes again.
 PyResult sum_squared_deviations_from_mean(const PyValue& xs, const PyValue& m);
 // The same for the list of these floats, whose mean_of_floats is m.
 PyResult sum_squared_deviations_from_mean(std::span<const double> xs, const PyValue& m);
-
-// Whether xs is a list whose items are all floats (NaN and infinities too): the data that native
-// paths read in place.
-bool is_float_list(const PyValue& xs);
 
 // The squares d ** 2 of floats d, taken a block at a time, and their fsum. Each square is the
 // float that ** gives, mostly without calling pow; a square beyond the float range is the Overflow

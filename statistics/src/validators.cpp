@@ -95,13 +95,8 @@ std::vector<double> floats_of(const PyValue& float_list) {
 
 std::optional<std::vector<double>> floats_if_float_list(const PyValue& values) {
   if (!values.is_list()) return std::nullopt;
+  if (list_object(values).holds_finite_floats()) return floats_of(values);
   const ReadBorrow<ListObject> items(list_object(values));
-  if (list_object(values).holds_finite_floats()) {
-    std::vector<double> out;
-    out.reserve(items.size());
-    for (const PyValue& x : items) out.push_back(x.as_float());
-    return out;
-  }
   std::vector<double> out(items.size());
   for (std::size_t i = 0; i < out.size(); ++i) {
     if (!items[i].is_float()) return std::nullopt;

@@ -92,8 +92,8 @@ void expect_same_paths(const char* what, const std::function<PyResult(bool gener
 }
 
 TEST(NativePaths, AgreeWithTheRuntimeBitForBitAndStepForStep) {
-  // Short lists are sorted by comparison, long ones (512 and more) by their keys.
-  for (const std::size_t n : {1, 2, 7, 511, 512, 3000}) {
+  // Short lists are sorted by comparison, long ones (256 and more) by their keys.
+  for (const std::size_t n : {1, 2, 7, 255, 256, 3000}) {
     for (std::uint64_t seed = 1; seed <= 3; ++seed) {
       const std::vector<double> xs = data(n, seed);
       const std::vector<double> ys = data(n, seed + 100);

@@ -102,7 +102,7 @@ TEST(RankFloats, AgreesWithAStableSortByLessThan) {
     const FloatRanking got = rank_floats(xs);
     EXPECT_EQ(got.order, order) << what;
     EXPECT_EQ(got.rank, rank) << what;
-    EXPECT_EQ(got.distinct, xs.empty() ? 0 : r + 1) << what;
+    EXPECT_EQ(got.distinct(), xs.empty() ? 0 : r + 1) << what;
   };
   std::mt19937_64 rng(5);
   const auto cluster = [&rng](std::size_t n, double centre, double spread, int distinct) {

@@ -25,6 +25,16 @@
 
 namespace tn::stats {
 
+PyResult correlation_from_sums(const PyValue& sxy, const PyValue& sxx, const PyValue& syy) {
+  TN_TRY(const PyValue product, value_mul(sxx, syy));
+  TN_TRY(const PyValue root, math_call("sqrt", product));
+  TN_TRY(const PyValue r, value_truediv(sxy, root));
+  const PyValue upper[] = {float_value(1.0), r};
+  TN_TRY(const PyValue capped, builtin_min_max(upper, /*is_max=*/false));
+  const PyValue lower[] = {float_value(-1.0), capped};
+  return builtin_min_max(lower, /*is_max=*/true);
+}
+
 PyResult sum_cross_deviations(std::span<const double> xs, std::span<const double> ys,
                               const PyValue& mean_x, const PyValue& mean_y) {
   // The same two differences and product of each pair on doubles, their three steps charged at
@@ -124,8 +134,8 @@ PyResult pearson_r_of(const Sample& x, const Sample& y) {
   TN_TRY(std::optional<CorrelationSums> sums, correlation_sums(x, y));
   // A variable is constant when its values are all equal (its Sxx is then exactly 0). Sxx == 0
   // alone would also catch distinct values whose squared deviations underflow.
-  TN_TRY(const bool constant_x, all_values_equal(x));
-  TN_TRY(const bool constant_y, constant_x ? Result<bool>(true) : all_values_equal(y));
+  TN_TRY(const bool constant_x, Result<bool>(all_values_equal(x)));
+  TN_TRY(const bool constant_y, constant_x ? Result<bool>(true) : Result<bool>(all_values_equal(y)));
   if (constant_y) return value_error("a variable is constant: the correlation is undefined");
   // Sums beyond the float range or below its normal numbers (data near 1e150 or 1e-150 in
   // magnitude) would give r = 0.0 or a division by zero; r does not change when x and y are
@@ -143,14 +153,7 @@ PyResult pearson_r_of(const Sample& x, const Sample& y) {
     }
     if (!sums) return overflow_error();  // not reached: the scaled sums stay below 4 n
   }
-  TN_TRY(const PyValue product, value_mul(sums->sxx, sums->syy));
-  TN_TRY(const PyValue root, math_call("sqrt", product));
-  TN_TRY(const PyValue r, value_truediv(sums->sxy, root));
-  // Only rounding can take r beyond 1 in magnitude.
-  const PyValue upper[] = {float_value(1.0), r};
-  TN_TRY(const PyValue capped, builtin_min_max(upper, /*is_max=*/false));
-  const PyValue lower[] = {float_value(-1.0), capped};
-  return builtin_min_max(lower, /*is_max=*/true);
+  return correlation_from_sums(sums->sxy, sums->sxx, sums->syy);
 }
 
 // M[row][col] for the runtime list of lists M.
@@ -190,8 +193,7 @@ Result<LinearFitFloats> linear_fit_with_floats(PyValue x_in, PyValue y_in) {
   if (!sxx && sxx.error().kind != ErrorKind::Overflow) return Fail(std::move(sxx).error());
   // All x equal, tested on the values: Sxx is 0 also for distinct x whose squared deviations
   // underflow, which the range test below refuses.
-  TN_TRY(const bool constant_x, all_values_equal(xs));
-  if (constant_x) return value_error("all x values are equal: the slope is undefined");
+  if (all_values_equal(xs)) return value_error("all x values are equal: the slope is undefined");
   // The line's quantities (Sxx above all) must be floats of full precision.
   const auto beyond_range = [] {
     return value_error("the values are too large or too small to fit a line");

@@ -21,6 +21,10 @@ namespace tn::stats {
 // three sums are formed.
 PyResult pearson_r(const PyValue& x, const PyValue& y);
 
+// Sxy / sqrt(Sxx Syy) from the three sums about the means (one square root of the product), capped
+// at 1.0 and then at -1.0: only rounding can take it beyond 1 in magnitude.
+PyResult correlation_from_sums(const PyValue& sxy, const PyValue& sxx, const PyValue& syy);
+
 // fsum of (x_i - mean_x) (y_i - mean_y) over zip(x, y), the x deviation formed first.
 PyResult sum_cross_deviations(const PyValue& x, const PyValue& y, const PyValue& mean_x,
                               const PyValue& mean_y);

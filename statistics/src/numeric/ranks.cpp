@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "callables.h"
+#include "numeric/least_squares.h"
 #include "runtime/arithmetic.h"
 #include "runtime/builtins.h"
 #include "runtime/compare.h"
 #include "runtime/conversions.h"
-#include "runtime/math_module.h"
 #include "runtime/procedure_io.h"
 #include "runtime/work_budget.h"
 #include "sample_statistics.h"
@@ -204,7 +204,6 @@ FloatRanking rank_keys(const std::uint64_t* keys, std::size_t n) {
     ranking.rank[ranking.order[i]] = rank;
   }
   ranking.starts.push_back(static_cast<std::uint32_t>(n));
-  ranking.distinct = rank + 1;
   return ranking;
 }
 
@@ -238,10 +237,10 @@ std::optional<FloatRanking> rank_float_lists(std::span<const PyValue> lists) {
 PyResult tie_group_sizes_of(const FloatRanking& ranking) {
   // The runs of the stable order, each first seen at its run's first index.
   std::vector<std::pair<std::uint32_t, std::int64_t>> repeated;  // first index, size
-  for (std::uint32_t r = 0; r < ranking.distinct; ++r)
+  for (std::uint32_t r = 0; r < ranking.distinct(); ++r)
     if (ranking.size_of(r) > 1)
       repeated.emplace_back(ranking.order[ranking.starts[r]], std::int64_t{ranking.size_of(r)});
-  TN_CHECK(work_ticks(ranking.order.size() + ranking.distinct));
+  TN_CHECK(work_ticks(ranking.order.size() + ranking.distinct()));
   std::ranges::sort(repeated);
   std::vector<PyValue> out;
   out.reserve(repeated.size());
@@ -365,7 +364,7 @@ namespace {
 // charged at once.
 PyResult float_average_ranks(const FloatRanking& ranking) {
   std::vector<double> ranks(ranking.order.size());
-  for (std::uint32_t r = 0; r < ranking.distinct; ++r) {
+  for (std::uint32_t r = 0; r < ranking.distinct(); ++r) {
     const std::size_t i = ranking.starts[r];
     const std::size_t j = ranking.starts[r + 1] - 1;
     const double rank = static_cast<double>(i + j) / 2.0 + 1.0;
@@ -384,9 +383,9 @@ PyResult correlation_of_ranks(const FloatRanking& x, const FloatRanking& y) {
   // average ranks, exactly) is half of a twice centred rank; the sums below are those of the
   // doubled deviations, four times the sums of products and squares, each below n (n - 1)^2.
   const auto doubled_deviations = [](const FloatRanking& ranking, std::int64_t& squares) {
-    std::vector<std::int64_t> deviations(ranking.distinct);
+    std::vector<std::int64_t> deviations(ranking.distinct());
     squares = 0;
-    for (std::uint32_t r = 0; r < ranking.distinct; ++r) {
+    for (std::uint32_t r = 0; r < ranking.distinct(); ++r) {
       deviations[r] = ranking.twice_centred_rank(r);
       squares += std::int64_t{ranking.size_of(r)} * deviations[r] * deviations[r];
     }
@@ -404,20 +403,14 @@ PyResult correlation_of_ranks(const FloatRanking& x, const FloatRanking& y) {
   TN_CHECK(work_ticks(2));
   const Result<void> sums[] = {work_ticks(3 * n), work_ticks(n + 1), work_ticks(n + 1)};
   for (const Result<void>& sum : sums) TN_CHECK(sum);
-  if (x.distinct == 1 || y.distinct == 1)
+  if (x.distinct() == 1 || y.distinct() == 1)
     return value_error("a variable is constant: the correlation is undefined");
   // A sum of quarters, rounded once as math.fsum rounds it (the conversion rounds to nearest,
   // ties to even, and the quarter is exact). A sum of zero is 0.0: not every product is -0.0,
   // as a variable that is not constant has a positive deviation.
   const auto quarters = [](std::int64_t q) { return float_value(static_cast<double>(q) * 0.25); };
   // Far from the float range's ends, so r is formed from the sums as they are.
-  TN_TRY(const PyValue product, value_mul(quarters(sxx), quarters(syy)));
-  TN_TRY(const PyValue root, math_call("sqrt", product));
-  TN_TRY(const PyValue r, value_truediv(quarters(sxy), root));
-  const PyValue upper[] = {float_value(1.0), r};
-  TN_TRY(const PyValue capped, builtin_min_max(upper, /*is_max=*/false));
-  const PyValue lower[] = {float_value(-1.0), capped};
-  return builtin_min_max(lower, /*is_max=*/true);
+  return correlation_from_sums(quarters(sxy), quarters(sxx), quarters(syy));
 }
 
 }  // namespace

@@ -71,8 +71,9 @@ struct FloatRanking {
   std::vector<std::uint32_t> order;
   std::vector<std::uint32_t> rank;
   std::vector<std::uint32_t> starts;
-  std::uint32_t distinct = 0;
 
+  // The number of distinct values, the runs of equal ones.
+  std::uint32_t distinct() const { return static_cast<std::uint32_t>(starts.size() - 1); }
   // The number of items of rank r.
   std::uint32_t size_of(std::uint32_t r) const { return starts[r + 1] - starts[r]; }
   // Twice the average rank of the items of rank r, less n + 1: i + j + 1 - n for the run at
@@ -91,7 +92,7 @@ std::optional<FloatRanking> rank_float_lists(std::span<const PyValue> lists);
 // The steps that average_ranks charges for the floats `ranking` ranks: three for each run of
 // equal values.
 inline std::uint64_t average_rank_steps(const FloatRanking& ranking) {
-  return std::uint64_t{3} * ranking.distinct;
+  return std::uint64_t{3} * ranking.distinct();
 }
 
 // pearson_r(average_ranks(xs), average_ranks(ys)) for the lists of n items that x and y rank,

@@ -63,29 +63,29 @@ PyResult one_way_anova_core(PyValue g1, PyValue g2, PyValue g3, PyValue g4, PyVa
       observations.insert(observations.end(), part.begin(), part.end());
     return mean_of_floats(observations);
   };
-  const auto group_mean = [&](std::size_t g, const PyValue& group) -> PyResult {
+  const auto group_mean = [&](std::size_t g) -> PyResult {
     if (sums) return mean_of_float_parts(all.subspan(g, 1), sums->parts[g]);
-    return mean_of(group);
+    return mean_of_floats(floats[g]);
   };
   TN_TRY(const PyValue grand_mean, grand());
-  TN_TRY(const std::vector<PyValue> lists, value_to_vec(groups));
   // One term per group: len(group) * (group mean - grand mean) ** 2, the size an int factor.
+  std::vector<PyValue> means;
   std::vector<PyValue> between_terms;
-  for (std::size_t g = 0; g < lists.size(); ++g) {
-    TN_TRY(const PyValue size, builtin_len(lists[g]));
-    TN_TRY(const PyValue m, group_mean(g, lists[g]));
+  for (std::size_t g = 0; g < floats.size(); ++g) {
+    const PyValue size = int_value(static_cast<std::int64_t>(floats[g].size()));
+    TN_TRY(PyValue m, group_mean(g));
     TN_TRY(const PyValue d, value_sub(m, grand_mean));
     TN_TRY(const PyValue d2, value_pow(d, int_value(2)));
     TN_TRY(PyValue term, value_mul(size, d2));
+    means.push_back(std::move(m));
     between_terms.push_back(std::move(term));
   }
   TN_TRY(const PyValue ss_between, math_fsum(list_from_vec(std::move(between_terms))));
-  // sum_squared_deviations of each group: its mean again, then the squares about it.
+  // sum_squared_deviations of each group: the step of its mean, made again, then the squares
+  // about it.
   std::vector<PyValue> within_terms;
-  for (std::size_t g = 0; g < lists.size(); ++g) {
-    TN_TRY(const PyValue m, group_mean(g, lists[g]));
-    TN_TRY(PyValue term, m.is_float() ? sum_squared_deviations_of_floats(floats[g], m.as_float())
-                                      : sum_squared_deviations_about(lists[g], m));
+  for (std::size_t g = 0; g < floats.size(); ++g) {
+    TN_TRY(PyValue term, sum_squared_deviations_from_mean(floats[g], means[g]));
     within_terms.push_back(std::move(term));
   }
   TN_TRY(const PyValue ss_within, math_fsum(list_from_vec(std::move(within_terms))));

@@ -80,6 +80,12 @@ PyResult u_result(PyValue u1, PyValue p) {
   return output_dict({{"u", std::move(u1)}, {"p_value", std::move(p)}});
 }
 
+// tie_sum of the floats that `ranking` ranks, from its runs of equal values.
+PyResult tie_sum_of_ranking(const FloatRanking& ranking) {
+  TN_TRY(const PyValue sizes, tie_group_sizes_of(ranking));
+  return tie_sum_of_sizes(sizes);
+}
+
 }  // namespace
 
 PyResult mann_whitney_u(PyValue x, PyValue y, PyValue alternative) {
@@ -145,7 +151,9 @@ PyResult kruskal_wallis(PyValue g1, PyValue g2, PyValue g3, PyValue g4, PyValue 
   TN_TRY(const PyValue pooled, concatenated(groups));
   TN_TRY(const PyValue n, builtin_len(pooled));
   TN_TRY(const PyValue k, builtin_len(groups));
-  TN_TRY(const PyValue ranks, average_ranks(pooled));
+  // The ranking of the pooled floats gives their tie groups below as well.
+  std::optional<FloatRanking> pooled_ranking;
+  TN_TRY(const PyValue ranks, average_ranks_with_ranking(pooled, pooled_ranking));
 
   // S is a running float sum, group by group.
   PyValue s = float_value(0.0);
@@ -169,7 +177,7 @@ PyResult kruskal_wallis(PyValue g1, PyValue g2, PyValue g3, PyValue g4, PyValue 
   TN_TRY(const PyValue offset, value_mul(int_value(3), n_plus_one));
   TN_TRY(const PyValue h_raw, value_sub(scaled, offset));
 
-  TN_TRY(const PyValue t, tie_sum(pooled));
+  TN_TRY(const PyValue t, pooled_ranking ? tie_sum_of_ranking(*pooled_ranking) : tie_sum(pooled));
   TN_TRY(const PyValue n3, value_pow(n, int_value(3)));
   TN_TRY(const PyValue n3_less_n, value_sub(n3, n));
   TN_TRY(const PyValue tie_share, value_truediv(t, n3_less_n));
@@ -188,13 +196,21 @@ PyResult friedman_test(PyValue data) {
   TN_TRY(const PyValue n, builtin_len(table));
   TN_TRY(const PyValue first_row, item(table, 0));
   TN_TRY(const PyValue k, builtin_len(first_row));
-  TN_TRY(const PyValue rank_rows, list_comprehension(table, average_ranks));
+  // Each block's ranking of floats gives its tie groups below as well.
+  std::vector<std::optional<FloatRanking>> rankings;
+  rankings.reserve(static_cast<std::size_t>(n.as_int()));
+  TN_TRY(const PyValue rank_rows,
+         list_comprehension(table, [&rankings](const PyValue& row) {
+           return average_ranks_with_ranking(row, rankings.emplace_back());
+         }));
 
   // t (t t - 1) for every tie group of every block, in ints.
   std::vector<PyValue> tie_terms;
+  std::size_t block = 0;
   TN_TRY(ValueIter rows, value_iter(table));
   while (std::optional<PyValue> row = value_iter_next(rows)) {
-    TN_TRY(const PyValue sizes, tie_group_sizes(*row));
+    const std::optional<FloatRanking>& ranking = rankings[block++];
+    TN_TRY(const PyValue sizes, ranking ? tie_group_sizes_of(*ranking) : tie_group_sizes(*row));
     TN_TRY(ValueIter size_it, value_iter(sizes));
     while (std::optional<PyValue> t = value_iter_next(size_it)) {
       TN_TRY(const PyValue t2, value_mul(*t, *t));

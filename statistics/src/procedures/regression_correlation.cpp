@@ -2,8 +2,10 @@
 // of a stated r and the Fisher interval, and the rank correlations of Spearman and Kendall.
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -133,7 +135,7 @@ struct PairCounts {
 // The pairs within runs of equal values, sum of g (g - 1) / 2 over the runs' sizes.
 std::uint64_t pairs_within(const FloatRanking& ranking) {
   std::uint64_t pairs = 0;
-  for (std::uint32_t r = 0; r < ranking.distinct; ++r) {
+  for (std::uint32_t r = 0; r < ranking.distinct(); ++r) {
     const std::uint64_t g = ranking.size_of(r);
     pairs += g * (g - 1) / 2;
   }
@@ -160,12 +162,15 @@ std::vector<std::uint32_t> stably_by_rank(const std::vector<std::uint32_t>& orde
 // pairwise comparison charges them: two subtractions a pair, and for each difference one
 // comparison with 0 when it is positive, two otherwise.
 Result<PairCounts> count_pairs(const PyValue& x, const PyValue& y) {
-  // Float lists (the caller's), read in place.
-  const auto ranking_of = [](const PyValue& v) {
-    if (std::optional<FloatRanking> ranking = rank_float_lists({&v, 1})) return std::move(*ranking);
-    return rank_floats(floats_of(v));
-  };
-  PairCounts counts{0, 0, ranking_of(x), ranking_of(y)};
+  // Lists of finite floats (the caller's), read in place: they are ranked unless their positions
+  // pass 32 bits.
+  std::optional<FloatRanking> x_ranking = rank_float_lists({&x, 1});
+  std::optional<FloatRanking> y_ranking = x_ranking ? rank_float_lists({&y, 1}) : std::nullopt;
+  if (!y_ranking)
+    return unsupported_error("Kendall's tau of more than " +
+                             std::to_string(std::numeric_limits<std::uint32_t>::max() - 1) +
+                             " pairs");
+  PairCounts counts{0, 0, std::move(*x_ranking), std::move(*y_ranking)};
   const std::uint64_t n = counts.x.order.size();
   const std::uint64_t pairs = n * (n - 1) / 2;
   const FloatRanking& rx = counts.x;

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
-#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -62,27 +61,17 @@ PyResult root_of_ratio(const PyValue& a, const PyValue& b) {
   return math_call("sqrt", ratio);
 }
 
-// fsum(((y - intercept) - slope x) ** 2 for x, y in zip(xs, ys)): on the fit's floats when the
-// line is of floats, each pair's three steps charged and its square the float (or the Overflow
-// error) that ** gives.
+// fsum(((y - intercept) - slope x) ** 2 for x, y in zip(xs, ys)) on the fit's floats (its slope
+// and intercept are finite floats), each pair's three steps charged and its square the float (or
+// the Overflow error) that ** gives.
 PyResult sum_of_squared_residuals(const LineFit& fit) {
-  if (fit.slope.is_float() && fit.intercept.is_float()) {
-    const std::vector<double>& xs = fit.x_floats;
-    const std::vector<double>& ys = fit.y_floats;
-    const double slope = fit.slope.as_float();
-    const double intercept = fit.intercept.as_float();
-    return fsum_of_squares(std::min(xs.size(), ys.size()), 3, [&](std::size_t i) {
-      return (ys[i] - intercept) - slope * xs[i];
-    });
-  }
-  TN_TRY(const PyValue squares,
-         zip_comprehension(fit.x, fit.y, [&fit](const PyValue& xi, const PyValue& yi) -> PyResult {
-           TN_TRY(const PyValue shifted, value_sub(yi, fit.intercept));
-           TN_TRY(const PyValue rise, value_mul(fit.slope, xi));
-           TN_TRY(const PyValue residual, value_sub(shifted, rise));
-           return value_pow(residual, int_value(2));
-         }));
-  return math_fsum(squares);
+  const std::vector<double>& xs = fit.x_floats;
+  const std::vector<double>& ys = fit.y_floats;
+  const double slope = fit.slope.as_float();
+  const double intercept = fit.intercept.as_float();
+  return fsum_of_squares(std::min(xs.size(), ys.size()), 3, [&](std::size_t i) {
+    return (ys[i] - intercept) - slope * xs[i];
+  });
 }
 
 PyResult simple_linear_regression_core(PyValue x_in, PyValue y_in) {
@@ -248,10 +237,8 @@ PyResult fit_on_float_predictors(const std::vector<std::vector<double>>& columns
       }
     }
     TN_TRY(s_vector[a], sum_of_products(c[a], d));
-    if (!std::isnormal(s_rows[a][a])) {
-      TN_TRY(const bool constant, all_values_equal(list_of_floats(columns[a])));
-      if (!constant) return value_error(refusal_text(Refusal::ValuesTooLargeOrSmall));
-    }
+    if (!std::isnormal(s_rows[a][a]) && !all_values_equal(columns[a]))
+      return value_error(refusal_text(Refusal::ValuesTooLargeOrSmall));
   }
   TN_TRY(const std::vector<double> slopes, least_squares_fit_of_floats(std::move(s_rows), s_vector));
 

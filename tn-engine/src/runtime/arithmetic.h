@@ -54,6 +54,23 @@ Result<double> float_square(double a);
 // a ** 2 by the math library's pow: float_square for the squares that square_is_product leaves
 // to pow.
 Result<double> float_square_by_pow(double a);
+// Whether the exact error a * a - product of a square lies within `margin` of a last place of
+// the product, or within `moderate_margin` for products from 2^-64 to 2^64: false for a product
+// that is a power of two, and for products near the ends of the range (biased exponents up to
+// 200 and from 2000), infinities and NaN. Without a branch, so that loops over many squares can
+// run it on whole blocks.
+[[gnu::always_inline]] inline bool square_error_within(double product, double error, double margin,
+                                                       double moderate_margin) {
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(product);
+  const std::uint64_t biased = bits >> 52;  // with the sign bit, set only for a NaN
+  const bool moderate = biased - (1023 - 64) < 128;
+  const bool in_range = biased - 201 < 2000 - 201;
+  const bool power_of_two = (bits & ((std::uint64_t{1} << 52) - 1)) == 0;
+  // The last place of the product, for the biased exponents in range (no test holds outside it).
+  const double last_place = std::bit_cast<double>(((biased - 52) & 0x7ff) << 52);
+  const double within = moderate ? moderate_margin : in_range ? margin : 0.0;
+  return !power_of_two & (std::fabs(error) < last_place * within);
+}
 // Whether a ** 2 is a * a (given as `product`) without asking pow: float_square's quick test,
 // inline so that loops over many squares can run it on a whole block first.
 // The same test for the exact error a * a - product (however the caller found it, as a fused
@@ -63,11 +80,7 @@ inline bool square_error_is_small(double product, double error) {
   // the square (the bound its authors prove), so it gives the same float whenever the square lies
   // within 7/16 of a last place of product, away from a power of two and from the ends of the
   // range. Only the squares near a midpoint between two floats are left to pow itself.
-  const std::uint64_t bits = std::bit_cast<std::uint64_t>(product);
-  const std::uint64_t biased = bits >> 52;  // with the sign bit, set only for a NaN
-  if (biased <= 200 || biased >= 2000 || (bits & ((std::uint64_t{1} << 52) - 1)) == 0) return false;
-  const double last_place = std::bit_cast<double>((biased - 52) << 52);
-  return std::fabs(error) < last_place * 0.4375;
+  return square_error_within(product, error, 0.4375, 0.4375);
 }
 inline bool square_is_product(double a, double product) {
   // The exact error a * a - product by Dekker's product of halves (Veltkamp's split); within
