@@ -293,13 +293,4 @@ std::optional<double> CompensatedSum::rounded() const {
   return std::nullopt;
 }
 
-std::optional<double> exactly_rounded_sum(std::span<const double> xs) {
-  CompensatedSum quick;
-  quick.add(xs);
-  if (const std::optional<double> sum = quick.rounded()) return sum;
-  ExactSum exact;
-  if (exact.add(xs) != xs.size()) return std::nullopt;
-  return exact.rounded();
-}
-
 }  // namespace tn

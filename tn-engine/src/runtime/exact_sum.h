@@ -76,8 +76,4 @@ class CompensatedSum {
   bool refused_ = false;  // an item of magnitude 2^960 or more, or an infinity
 };
 
-// The exact sum of the items rounded once, by CompensatedSum where it settles the sum and by
-// ExactSum otherwise; nothing when ExactSum refuses an item.
-std::optional<double> exactly_rounded_sum(std::span<const double> xs);
-
 }  // namespace tn
