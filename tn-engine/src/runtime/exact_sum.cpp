@@ -163,18 +163,6 @@ using QuadBits = std::int64_t __attribute__((vector_size(32)));
 constexpr std::int64_t kMagnitudeBits = 0x7fffffffffffffff;
 constexpr double kRefusedMagnitude = 0x1p960;
 
-// a + b as the rounded sum and its exact rounding error (Knuth's two-sum: exact for any finite
-// a and b whose sum does not overflow).
-struct TwoSum {
-  double sum;
-  double error;
-};
-inline TwoSum two_sum(double a, double b) {
-  const double sum = a + b;
-  const double b_part = sum - a;
-  return {sum, (a - (sum - b_part)) + (b - b_part)};
-}
-
 // The lanes' state, loaded into registers for a run of blocks of eight items.
 struct Lanes {
   Quad sum[2];
