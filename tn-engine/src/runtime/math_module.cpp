@@ -361,15 +361,18 @@ class FsumRun {
   bool any_special_ = false;
 };
 
-// The compensated sum of items that are all floats, when it settles the sum.
+// The compensated sum of items that are all floats, when it settles the sum; nothing from the
+// first item that is not a float on.
 std::optional<double> compensated_float_items_sum(std::span<const PyValue> items) {
-  for (const PyValue& item : items)
-    if (!item.is_float()) return std::nullopt;
   CompensatedSum quick;
   std::array<double, 256> block;
   for (std::size_t start = 0; start < items.size(); start += block.size()) {
     const std::size_t count = std::min(block.size(), items.size() - start);
-    for (std::size_t k = 0; k < count; ++k) block[k] = items[start + k].as_float();
+    for (std::size_t k = 0; k < count; ++k) {
+      const PyValue& item = items[start + k];
+      if (!item.is_float()) return std::nullopt;
+      block[k] = item.as_float();
+    }
     quick.add(std::span<const double>(block.data(), count));
   }
   return quick.rounded();
