@@ -7,11 +7,14 @@
 // The rows with lists take the form of their data as the argument "form": 0 for
 // texts in the shortest digits that read back as each value, 1 for texts
 // rounded to one decimal ("50.1"), 2 for JSON arrays of numbers (the shortest
-// digits), the form the older benchmarks feed.
+// digits), the form the older benchmarks feed. The reading of a list alone also
+// takes 3, texts of whole numbers ("50"), and 4, texts in exponent notation with
+// the shortest digits ("5.013245879e+01").
 //
 // The data are pseudo-random normal values (bench_data.h).
 #include <benchmark/benchmark.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -33,21 +36,42 @@ namespace {
 using tn::bench::normal_values;
 
 // The forms of a data list.
-enum Form : std::int64_t { kShortestDigitsText = 0, kOneDecimalText = 1, kJsonArray = 2 };
+enum Form : std::int64_t {
+  kShortestDigitsText = 0,
+  kOneDecimalText = 1,
+  kJsonArray = 2,
+  kWholeNumberText = 3,
+  kExponentText = 4,
+};
+
+// One value as a text of the form.
+std::string value_text(double x, Form form) {
+  switch (form) {
+    case kOneDecimalText: return tn::float_repr(tn::bench::one_decimal(x));
+    case kWholeNumberText: return std::to_string(std::llround(x));
+    case kExponentText: {
+      char digits[32];
+      const auto end = std::to_chars(digits, digits + sizeof digits, x,
+                                     std::chars_format::scientific).ptr;
+      return std::string(digits, end);
+    }
+    default: return tn::float_repr(x);
+  }
+}
 
 // "50.13..., 47.3..., ...": the list as a form's text field holds it.
-std::string list_text(const std::vector<double>& xs, bool one_decimal) {
+std::string list_text(const std::vector<double>& xs, Form form) {
   std::string text;
-  text.reserve(xs.size() * 20);
+  text.reserve(xs.size() * 24);
   for (std::size_t i = 0; i < xs.size(); ++i) {
     if (i != 0) text += ", ";
-    text += tn::float_repr(one_decimal ? tn::bench::one_decimal(xs[i]) : xs[i]);
+    text += value_text(xs[i], form);
   }
   return text;
 }
 
 tn::json::Value list_value(const std::vector<double>& xs, Form form) {
-  if (form != kJsonArray) return tn::json::Value(list_text(xs, form == kOneDecimalText));
+  if (form != kJsonArray) return tn::json::Value(list_text(xs, form));
   tn::json::Array items;
   items.reserve(xs.size());
   for (double x : xs) items.push_back(tn::json::Value::number(x));
@@ -140,7 +164,13 @@ void BM_TextListReading(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kN);
 }
-BENCHMARK(BM_TextListReading)->ArgName("form")->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextListReading)
+    ->ArgName("form")
+    ->Arg(kShortestDigitsText)
+    ->Arg(kOneDecimalText)
+    ->Arg(kWholeNumberText)
+    ->Arg(kExponentText)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_TextMean(benchmark::State& state) { one_list(state, "mean"); }
 void BM_TextSampleVariance(benchmark::State& state) { one_list(state, "sample_variance"); }

@@ -327,20 +327,5 @@ TEST(ReadForm, FormulaQuantities) {
   EXPECT_EQ(describe_slots(*t), "x=4; y=4");
 }
 
-TEST(FindCapability, FirstWithTheKey) {
-  std::vector<Procedure> procedures(3);
-  procedures[0].key = "a";
-  procedures[0].name = "first";
-  procedures[1].key = "b";
-  procedures[2].key = "a";
-  procedures[2].name = "second";
-  ASSERT_NE(find_capability(procedures, "a"), nullptr);
-  EXPECT_EQ(find_capability(procedures, "a")->name, "first");
-  EXPECT_EQ(find_capability(procedures, "A"), nullptr);
-  EXPECT_EQ(find_capability(std::span<const Procedure>(procedures).subspan(1), "a")->name,
-            "second");
-  EXPECT_EQ(find_capability(std::vector<Relation>(), "a"), nullptr);
-}
-
 }  // namespace
 }  // namespace tn

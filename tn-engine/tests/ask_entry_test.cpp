@@ -230,7 +230,9 @@ TEST(Ask, DocumentedQuestions) {
   EXPECT_EQ(refused.find("capability")->text(), "scale");
   EXPECT_EQ(refused.find("reading")->text(), "form");
   EXPECT_EQ(refused.find("outcome")->text(), "INVALID_INPUT");
-  EXPECT_EQ(refused.find("answer")->find("message")->text(), refused.find("message")->text());
+  EXPECT_EQ(refused.find("message")->text(), "Scaled value: factor must not be zero.");
+  EXPECT_EQ(refused.find("answer")->find("message")->text(),
+            "Scaled value: factor must not be zero.");
   EXPECT_EQ(ask(model(), "Scale 4 by 2.5.").find("outcome")->text(), "SOLVED");
   // ... and one capability asked for different outputs.
   EXPECT_EQ(asked("Explain [4, 5, 6]."),

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "ask/question_index.h"
 #include "ask/word_sets.h"
 #include "ask_test_util.h"
 
@@ -35,11 +37,14 @@ TEST(FilterTopicWords, DropsShortStopAndListWords) {
 }
 
 TEST(SignificantStems, NameWords) {
+  const auto stems = [](std::string_view name) {
+    return sorted_words(significant_stems(name_index_words(name)));
+  };
   // Content words include the pieces of a hyphenated word; the whole keeps its "-" and is left out.
-  EXPECT_EQ(sorted_words(significant_stems("chi-square test of the data")), "chi square test");
-  EXPECT_EQ(sorted_words(significant_stems("Sample variance")), "variance");
-  EXPECT_EQ(sorted_words(significant_stems("Paired t test")), "paired test");
-  EXPECT_EQ(sorted_words(significant_stems("")), "");
+  EXPECT_EQ(stems("chi-square test of the data"), "chi square test");
+  EXPECT_EQ(stems("Sample variance"), "variance");
+  EXPECT_EQ(stems("Paired t test"), "paired test");
+  EXPECT_EQ(stems(""), "");
 }
 
 TEST(AddSignificantWord, NormalFormUnlessStopOrListWord) {

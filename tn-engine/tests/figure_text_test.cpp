@@ -29,23 +29,6 @@ TEST(FigureTextTest, TruncateCharsCutsByCharactersAndDropsTheBlankBeforeTheCut) 
   EXPECT_EQ(truncate_chars("ab", 2), "ab");
 }
 
-TEST(FigureTextTest, PrefixBytesCountsWholeCharacters) {
-  const struct {
-    const char* text;
-    std::size_t chars;
-    std::size_t bytes;
-  } cases[] = {
-      {"abc", 2, 2},
-      {"a\u00e9b", 2, 3},             // a two-byte letter is taken whole
-      {"\u20ac\u20ac", 1, 3},         // and a three-byte one
-      {"a\u00e9b", 9, 4},             // a short text is taken whole
-      {"", 3, 0},
-      {"\xff\xfe" "a", 2, 2},         // each malformed byte is a character of its own
-      {"\xc3", 1, 1},                 // a cut-off sequence does not read past the end
-  };
-  for (const auto& c : cases) EXPECT_EQ(prefix_bytes(c.text, c.chars), c.bytes) << c.text;
-}
-
 TEST(FigureTextTest, ValueLabelTextGivesYesNoAndShortStringsOnly) {
   EXPECT_EQ(value_label_text(json::Value(true)), "yes");
   EXPECT_EQ(value_label_text(json::Value(false)), "no");

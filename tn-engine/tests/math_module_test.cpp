@@ -458,6 +458,9 @@ TEST(MathFsum, CorrectlyRoundedSums) {
       {list(alternating), -0.6926474305598203},
       {list(spread), 1.3305602063564798e+292},
       {list({1.7976931348623157e308, -1e308, 1e308}), 1.7976931348623157e308},
+      // Near the top of the range, where the two-sum of the partials must not overflow in between.
+      {list({-0x1p-1072, 1.7976931348623157e308, -0x1.a6c1f0778b2cp+1016}),
+       1.7860966323116574e+308},
       {list({p53, -0.5, -std::ldexp(1.0, -54)}), 9007199254740991.0},
       {list({p53, 1.0, std::ldexp(1.0, -100)}), 9007199254740994.0},
       {list({p53 + 10.0, 1.0, std::ldexp(1.0, -100)}), 9007199254741004.0},

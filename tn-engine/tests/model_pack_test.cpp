@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
+#include <vector>
 
 namespace tn {
 namespace {
@@ -323,6 +325,21 @@ TEST(LoadPack, ReadsRelations) {
   EXPECT_EQ(tf.alt, Formula::var("d"));
   EXPECT_TRUE(tf.variants.empty());
   EXPECT_EQ(tf.terms, std::vector<Formula>{Formula::constant(1)});
+}
+
+TEST(FindCapability, FirstWithTheKey) {
+  std::vector<Procedure> procedures(3);
+  procedures[0].key = "a";
+  procedures[0].name = "first";
+  procedures[1].key = "b";
+  procedures[2].key = "a";
+  procedures[2].name = "second";
+  ASSERT_NE(find_capability(procedures, "a"), nullptr);
+  EXPECT_EQ(find_capability(procedures, "a")->name, "first");
+  EXPECT_EQ(find_capability(procedures, "A"), nullptr);
+  EXPECT_EQ(find_capability(std::span<const Procedure>(procedures).subspan(1), "a")->name,
+            "second");
+  EXPECT_EQ(find_capability(std::vector<Relation>(), "a"), nullptr);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "runtime/text_methods.h"
+#include "runtime/method_args.h"
 
 #include <gtest/gtest.h>
 

@@ -84,6 +84,23 @@ TEST(Trimming, WhiteSpaceAtBothEndsWholeCharactersOnly) {
   for (const Case& c : cases) EXPECT_EQ(trim_white_space(c.text), c.trimmed) << c.text;
 }
 
+TEST(CharByteOffset, CountsWholeCharacters) {
+  const struct {
+    const char* text;
+    std::size_t chars;
+    std::size_t bytes;
+  } cases[] = {
+      {"abc", 2, 2},
+      {"a\u00e9b", 2, 3},             // a two-byte letter is taken whole
+      {"\u20ac\u20ac", 1, 3},         // and a three-byte one
+      {"a\u00e9b", 9, 4},             // a short text is taken whole
+      {"", 3, 0},
+      {"\xff\xfe" "a", 2, 2},         // each malformed byte is a character of its own
+      {"\xc3", 1, 1},                 // a cut-off sequence does not read past the end
+  };
+  for (const auto& c : cases) EXPECT_EQ(char_byte_offset(c.text, c.chars), c.bytes) << c.text;
+}
+
 TEST(AsciiDigits, OnlyZeroToNine) {
   for (int c = 0; c < 0x100; ++c)
     EXPECT_EQ(is_ascii_digit(static_cast<char>(c)), c >= '0' && c <= '9') << c;

@@ -64,10 +64,6 @@ bool same_reading(const DocumentedMatch& a, const DocumentedMatch& b) {
   return true;
 }
 
-const Procedure* find_procedure(const ModelPack& model, std::string_view key) {
-  return find_capability(model.procedures, key);
-}
-
 // The result of a question that documented questions read: one capability reading its values
 // one way is solved; anything else is ambiguous.
 json::Value documented_result(const ModelPack& model, std::span<const QuestionToken> tokens,
@@ -94,7 +90,7 @@ json::Value documented_result(const ModelPack& model, std::span<const QuestionTo
     reading.key = first.form->key;
     reading.inputs = first.inputs;
     reading.target = first.form->target;
-    if (const Procedure* procedure = find_procedure(model, reading.key))
+    if (const Procedure* procedure = find_capability(model.procedures, reading.key))
       reading.target = asked_quantity(*procedure, tokens);
     return finished(answer_reading(model, reading, "form", {}));
   }
@@ -229,7 +225,8 @@ json::Value ask(const ModelPack& model, std::string_view question) {
   std::vector<Reading> readings = std::move(terms.readings);
   for (std::size_t i = 0; i < hits.size() && i < kCandidatesBound; ++i) {
     if (hits[i].score < cut) break;
-    const Procedure* procedure = find_procedure(model, index->entries[hits[i].entry].key);
+    const Procedure* procedure =
+        find_capability(model.procedures, index->entries[hits[i].entry].key);
     if (!procedure) continue;
     Reading r = bind_reading(*index, model, *procedure, tokens);
     r.score = hits[i].score + r.bonus;

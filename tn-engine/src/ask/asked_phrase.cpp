@@ -134,9 +134,8 @@ std::optional<std::vector<std::string>> target_output_words(
     std::span<const Procedure> procedures, std::string_view key,
     const std::optional<std::string>& target) {
   if (!target) return std::nullopt;
-  const auto procedure = std::find_if(procedures.begin(), procedures.end(),
-                                      [&](const Procedure& p) { return p.key == key; });
-  if (procedure == procedures.end()) return std::nullopt;
+  const Procedure* procedure = find_capability(procedures, key);
+  if (!procedure) return std::nullopt;
   const auto output = std::find_if(procedure->outputs.begin(), procedure->outputs.end(),
                                    [&](const ProcedureOutput& o) { return o.symbol == *target; });
   if (output == procedure->outputs.end()) return std::nullopt;

@@ -174,9 +174,8 @@ void check_same_inputs(BindingState& s) {
   for (const std::string& key : keys) {
     if (key == s.procedure.key) continue;
     if (examined++ == kOthersExamined) break;
-    const auto other = std::find_if(s.model.procedures.begin(), s.model.procedures.end(),
-                                    [&](const Procedure& p) { return p.key == key; });
-    if (other == s.model.procedures.end()) continue;
+    const Procedure* other = find_capability(s.model.procedures, key);
+    if (!other) continue;
     // A word of `own` is one of the other's stems exactly when it is one of its name words.
     const std::vector<std::string>& theirs = name_words(s.index, *other, spare);
     std::vector<std::string> differ;

@@ -5,7 +5,6 @@
 // value.
 #pragma once
 
-#include <algorithm>
 #include <optional>
 #include <string_view>
 
@@ -23,14 +22,5 @@ inline constexpr std::size_t kFormChecksExamined = 32;
 // without a capability or inputs, or a formula question whose unplaced quantity has no finite
 // "si". A question that is not answered keeps only its tokens and outcome.
 std::optional<FormTemplate> read_form(const ModelPack& model, const json::Value& form);
-
-// The first capability (a procedure or a relation) of a list with exactly this key.
-template <typename Capabilities>
-auto find_capability(const Capabilities& capabilities, std::string_view key)
-    -> const typename Capabilities::value_type* {
-  const auto found = std::find_if(capabilities.begin(), capabilities.end(),
-                                  [&](const auto& c) { return c.key == key; });
-  return found == capabilities.end() ? nullptr : &*found;
-}
 
 }  // namespace tn

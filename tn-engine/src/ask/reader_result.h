@@ -15,13 +15,13 @@
 
 namespace tn {
 
-// The most work steps the reader's own solve may take. The reader answers inside one frame of
-// the window, so a capability that needs more (a long exact test, a large data set) is left for
-// the desktop's compute job: its result then carries no "answer". The slowest steps, those of
-// exact binomial sums and of counting values, run at about 7 million a second, so the bound keeps
-// the solve within about 40 ms; the quantile searches of the critical values and intervals take
-// up to some 80,000 far cheaper steps and are answered.
-inline constexpr std::uint64_t kReaderSolveSteps = 300'000;
+// The most work steps the reader's own solve may take: about 14 ms of the slowest steps (those of
+// exact binomial sums and of counting values, some 7 million a second). The reader answers on
+// the window's thread, so a solve that needs more (a long exact test, a large data set) is left
+// to the desktop's compute job, and its result then carries no "answer". Every documented
+// question of the statistics pack is answered within it: the quantile searches of the critical
+// values take the most, some 78,000 far cheaper steps.
+inline constexpr std::uint64_t kReaderSolveSteps = 100'000;
 
 // A refusal: {"outcome", "capability": null, "inputs": {}, "target": null, "message"}.
 json::Object reader_result(std::string_view outcome, std::string message);

@@ -208,9 +208,8 @@ TermsAnalysis analyse_terms(const ModelPack& model, std::span<const QuestionToke
 std::optional<Reading> relation_reading(const QuestionIndex& index, const ModelPack& model,
                                         const TermsAnalysis& a, const CapabilityScore& hit) {
   const std::string& key = index.entries[hit.entry].key;
-  const auto relation = std::find_if(model.relations.begin(), model.relations.end(),
-                                     [&](const Relation& r) { return r.key == key; });
-  if (relation == model.relations.end() || !a.label) return std::nullopt;
+  const Relation* relation = find_capability(model.relations, key);
+  if (!relation || !a.label) return std::nullopt;
   const RelationSymbol* target = choose_target(model, *relation, a);
   if (!target) return std::nullopt;
 

@@ -23,8 +23,6 @@ std::vector<std::string> filter_topic_words(std::span<const std::string> words,
   return out;
 }
 
-WordSet significant_stems(std::string_view text) { return significant_stems(text_keywords(text)); }
-
 WordSet significant_stems(std::span<const std::string> keywords) {
   WordSet set;
   for (const std::string& w : keywords)

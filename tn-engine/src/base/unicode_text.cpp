@@ -108,6 +108,12 @@ std::size_t count_chars(std::string_view text) {
   return n;
 }
 
+std::size_t char_byte_offset(std::string_view text, std::size_t chars) {
+  std::size_t pos = 0;
+  for (; chars > 0 && pos < text.size(); --chars) pos += decode_utf8(text, pos).size;
+  return pos;
+}
+
 namespace {
 
 enum class Case { Lower, Upper };

@@ -62,6 +62,10 @@ std::string without_whitespace(std::string_view text);
 // The number of characters (code points; each malformed byte counts as one).
 std::size_t count_chars(std::string_view text);
 
+// The byte offset of character `chars` of the text, counted as count_chars counts them: the byte
+// length of its first `chars` characters (the text's size when it is shorter).
+std::size_t char_byte_offset(std::string_view text, std::size_t chars);
+
 // The default full Unicode case mappings of the root locale, as Python's str.lower() and
 // str.upper() give them: "ΑΣ" lowers to "ας" (final sigma), "İ" to "i̇", "ß" uppers to "SS".
 // A byte that is not part of a well-formed UTF-8 character is kept as it is, and the characters

@@ -1,8 +1,6 @@
 #include "core/model_pack.h"
 
-#include <charconv>
 #include <cmath>
-#include <system_error>
 
 #include "base/number_text.h"
 #include "base/unicode_text.h"

@@ -2,6 +2,7 @@
 // documented questions and the model's identity, read once from the pack's JSON text.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -174,5 +175,14 @@ std::expected<std::vector<Formula>, std::string> read_expression_array(const jso
 
 // The unit text of a quantity kind: empty for "number" and for a kind the pack lacks.
 std::string find_kind(const ModelPack& model, std::string_view kind);
+
+// The first capability (a procedure or a relation) of a list with exactly this key, or null.
+template <typename Capabilities>
+auto find_capability(const Capabilities& capabilities, std::string_view key)
+    -> const typename Capabilities::value_type* {
+  const auto found = std::find_if(capabilities.begin(), capabilities.end(),
+                                  [&](const auto& c) { return c.key == key; });
+  return found == capabilities.end() ? nullptr : &*found;
+}
 
 }  // namespace tn

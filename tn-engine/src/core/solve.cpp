@@ -1,6 +1,5 @@
 #include "core/solve.h"
 
-#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 #include <variant>
@@ -99,10 +98,7 @@ Answer ProcedureSolve::run() {
 
 Answer solve(const ModelPack& model, std::string_view key, const RequestInputs& inputs,
              const std::optional<std::string>& target) {
-  const auto& procedures = model.procedures;
-  const auto procedure = std::find_if(procedures.begin(), procedures.end(),
-                                      [&](const Procedure& p) { return p.key == key; });
-  if (procedure != procedures.end()) {
+  if (const Procedure* procedure = find_capability(model.procedures, key)) {
     ProcedureSolve run{model, *procedure, key, {}, {}, {}};
     for (const auto& [name, value] : inputs)
       if (auto refusal = run.read_input(name, value)) return std::move(*refusal);
@@ -110,10 +106,8 @@ Answer solve(const ModelPack& model, std::string_view key, const RequestInputs& 
     return run.run();
   }
   // The relation path is the only one that reads the target.
-  const auto& relations = model.relations;
-  const auto relation = std::find_if(relations.begin(), relations.end(),
-                                     [&](const Relation& r) { return r.key == key; });
-  if (relation != relations.end()) return solve_relation(model, *relation, key, inputs, target);
+  if (const Relation* relation = find_capability(model.relations, key))
+    return solve_relation(model, *relation, key, inputs, target);
   return answer_new(kInvalidInput, "unknown capability '" + std::string(key) + "'");
 }
 

@@ -216,7 +216,7 @@ FigureContext make_figure_context(const ModelPack& model, std::string_view key,
                                   const std::optional<std::string>& target,
                                   std::vector<ValueRow> rows, const RequestInputs& inputs) {
   FigureContext context;
-  const Procedure* procedure = find_procedure(model, key);
+  const Procedure* procedure = find_capability(model.procedures, key);
   context.primary = procedure != nullptr ? procedure->primary : target.value_or("");
   context.rows = std::move(rows);
   context.series = followed_numbers(context.rows, context.primary);

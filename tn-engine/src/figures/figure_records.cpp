@@ -14,19 +14,7 @@ bool same_series_key(const SeriesKey& a, const SeriesKey& b) {
   return series_key_text(a) == series_key_text(b);
 }
 
-const Procedure* find_procedure(const ModelPack& model, std::string_view key) {
-  const auto it = std::find_if(model.procedures.begin(), model.procedures.end(),
-                               [&](const Procedure& p) { return p.key == key; });
-  return it != model.procedures.end() ? &*it : nullptr;
-}
-
 namespace {
-
-const Relation* find_relation(const ModelPack& model, std::string_view key) {
-  const auto it = std::find_if(model.relations.begin(), model.relations.end(),
-                               [&](const Relation& r) { return r.key == key; });
-  return it != model.relations.end() ? &*it : nullptr;
-}
 
 std::optional<double> bound_value(const std::optional<Bound>& bound) {
   if (!bound) return std::nullopt;
@@ -52,13 +40,13 @@ InputView procedure_input_view(const ModelPack& model, const ProcedureInput& inp
 
 std::vector<InputView> capability_input_views(const ModelPack& model, std::string_view key) {
   std::vector<InputView> views;
-  if (const Procedure* procedure = find_procedure(model, key)) {
+  if (const Procedure* procedure = find_capability(model.procedures, key)) {
     views.reserve(procedure->inputs.size());
     for (const ProcedureInput& input : procedure->inputs)
       views.push_back(procedure_input_view(model, input));
     return views;
   }
-  if (const Relation* relation = find_relation(model, key)) {
+  if (const Relation* relation = find_capability(model.relations, key)) {
     for (const RelationSymbol& symbol : relation->symbols) {
       InputView view;
       view.symbol = symbol.name;
@@ -79,7 +67,7 @@ std::vector<InputView> capability_input_views(const ModelPack& model, std::strin
 std::vector<ValueRow> answer_value_rows(const ModelPack& model, std::string_view key,
                                         const Answer& answer) {
   std::vector<ValueRow> rows;
-  if (const Procedure* procedure = find_procedure(model, key)) {
+  if (const Procedure* procedure = find_capability(model.procedures, key)) {
     rows.reserve(answer.values.size());
     for (const AnswerRow& row : answer.values) {
       const auto output =
@@ -95,7 +83,7 @@ std::vector<ValueRow> answer_value_rows(const ModelPack& model, std::string_view
   ValueRow row;
   row.name = answer.solved_for.value_or("");
   row.unit = answer.unit.value_or("");
-  if (const Relation* relation = find_relation(model, key)) {
+  if (const Relation* relation = find_capability(model.relations, key)) {
     const auto symbol =
         std::find_if(relation->symbols.begin(), relation->symbols.end(),
                      [&](const RelationSymbol& s) { return s.name == row.name; });

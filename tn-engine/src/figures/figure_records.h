@@ -40,9 +40,6 @@ struct SeriesKey {
 std::string series_key_text(const SeriesKey& key);
 bool same_series_key(const SeriesKey& a, const SeriesKey& b);
 
-// The procedure with that key, or null.
-const Procedure* find_procedure(const ModelPack& model, std::string_view key);
-
 // One capability input as the builders see it.
 struct InputView {
   std::string symbol;

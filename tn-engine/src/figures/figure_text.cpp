@@ -3,7 +3,6 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "base/number_text.h"
@@ -25,12 +24,6 @@ std::string ascii_lower_text(std::string_view text) {
   return out;
 }
 
-std::size_t prefix_bytes(std::string_view text, std::size_t n) {
-  std::size_t pos = 0;
-  for (std::size_t i = 0; i < n && pos < text.size(); ++i) pos += decode_utf8(text, pos).size;
-  return pos;
-}
-
 std::string number_text(double x) { return format_significant(x, 4); }
 
 bool shows_unit(std::string_view unit) { return !unit.empty() && unit != "1"; }
@@ -38,7 +31,7 @@ bool shows_unit(std::string_view unit) { return !unit.empty() && unit != "1"; }
 std::string truncate_chars(std::string_view text, std::size_t n) {
   if (count_chars(text) <= n) return std::string(text);
   if (n < 3) return std::string(n, '.');
-  std::string out(trim_trailing_white_space(text.substr(0, prefix_bytes(text, n - 3))));
+  std::string out(trim_trailing_white_space(text.substr(0, char_byte_offset(text, n - 3))));
   out += "...";
   return out;
 }

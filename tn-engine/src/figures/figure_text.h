@@ -1,10 +1,9 @@
 // The short texts of figures: labels, titles, captions and the quoting of values, all cut by
 // characters (never bytes) and worded the same way by every figure; and the small readings of
-// text the builders share (ASCII letters and their case, character prefixes, whole numbers).
+// text the builders share (a text in one ASCII case, a list of assignments, a leading number).
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,9 +19,6 @@ namespace tn::figures {
 // The text with its ASCII letters in one case; other bytes stay.
 std::string ascii_upper_text(std::string_view text);
 std::string ascii_lower_text(std::string_view text);
-
-// The byte length of the first n characters of the text (all of it when it is shorter).
-std::size_t prefix_bytes(std::string_view text, std::size_t n);
 
 // At most n characters: a longer text keeps its first n - 3 characters, trailing white space
 // removed, and "..." (cut to n characters when n is below 3).

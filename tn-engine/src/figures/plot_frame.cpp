@@ -161,7 +161,7 @@ std::string keep_last_chars(std::string_view text, std::size_t n) {
   const std::size_t count = count_chars(text);
   if (count <= n) return std::string(text);
   if (n < 2) return std::string(n, '.');
-  return ".." + std::string(text.substr(prefix_bytes(text, count - (n - 2))));
+  return ".." + std::string(text.substr(char_byte_offset(text, count - (n - 2))));
 }
 
 std::vector<double> spread_values(const std::vector<double>& values, std::size_t n) {

@@ -36,7 +36,7 @@ std::string letters_of(std::string_view text) {
 }
 
 std::string prefix_of(std::string_view text, std::uint64_t n) {
-  return std::string(text.substr(0, prefix_bytes(text, n)));
+  return std::string(text.substr(0, char_byte_offset(text, n)));
 }
 
 // Letters, blanks and other alphabetic characters only, 3 to 400 of them.

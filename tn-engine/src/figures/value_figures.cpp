@@ -45,13 +45,13 @@ std::vector<ListRow> list_rows(const std::vector<ValueRow>& rows) {
 // The first or last three characters of a name, or nothing when it is shorter.
 std::optional<std::string> first_three(std::string_view name) {
   if (count_chars(name) < 3) return std::nullopt;
-  return std::string(name.substr(0, prefix_bytes(name, 3)));
+  return std::string(name.substr(0, char_byte_offset(name, 3)));
 }
 
 std::optional<std::string> last_three(std::string_view name) {
   const std::size_t count = count_chars(name);
   if (count < 3) return std::nullopt;
-  return std::string(name.substr(prefix_bytes(name, count - 3)));
+  return std::string(name.substr(char_byte_offset(name, count - 3)));
 }
 
 bool related_names(std::string_view a, std::string_view b) {

@@ -163,18 +163,6 @@ using QuadBits = std::int64_t __attribute__((vector_size(32)));
 constexpr std::int64_t kMagnitudeBits = 0x7fffffffffffffff;
 constexpr double kRefusedMagnitude = 0x1p960;
 
-// a + b as the rounded sum and its exact rounding error (Knuth's two-sum: exact for any finite
-// a and b whose sum does not overflow).
-struct TwoSum {
-  double sum;
-  double error;
-};
-inline TwoSum two_sum(double a, double b) {
-  const double sum = a + b;
-  const double b_part = sum - a;
-  return {sum, (a - (sum - b_part)) + (b - b_part)};
-}
-
 // The lanes' state, loaded into registers for a run of blocks of eight items.
 struct Lanes {
   Quad sum[2];
@@ -291,15 +279,6 @@ std::optional<double> CompensatedSum::rounded() const {
   const double half_down = (total.sum - std::nextafter(total.sum, -kInfinity)) * 0.5;
   if (total.error + bound < half_up && total.error - bound > -half_down) return total.sum;
   return std::nullopt;
-}
-
-std::optional<double> exactly_rounded_sum(std::span<const double> xs) {
-  CompensatedSum quick;
-  quick.add(xs);
-  if (const std::optional<double> sum = quick.rounded()) return sum;
-  ExactSum exact;
-  if (exact.add(xs) != xs.size()) return std::nullopt;
-  return exact.rounded();
 }
 
 }  // namespace tn

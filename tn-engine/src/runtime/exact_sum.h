@@ -7,12 +7,28 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 
 namespace tn {
+
+// a + b as the rounded sum and its exact rounding error (Dekker's fast two-sum on the larger
+// magnitude first: exact for any finite a and b whose sum does not overflow, up to the top of
+// the double range, where the branch-free two-sum can overflow in between).
+struct TwoSum {
+  double sum;
+  double error;
+};
+inline TwoSum two_sum(double a, double b) {
+  const bool a_big = std::fabs(a) >= std::fabs(b);
+  const double big = a_big ? a : b;
+  const double small = a_big ? b : a;
+  const double sum = a + b;
+  return {sum, small - (sum - big)};
+}
 
 class ExactSum {
  public:
@@ -75,9 +91,5 @@ class CompensatedSum {
   std::uint64_t error_terms_ = 0;  // the rounding errors the lanes' error sums hold
   bool refused_ = false;  // an item of magnitude 2^960 or more, or an infinity
 };
-
-// The exact sum of the items rounded once, by CompensatedSum where it settles the sum and by
-// ExactSum otherwise; nothing when ExactSum refuses an item.
-std::optional<double> exactly_rounded_sum(std::span<const double> xs);
 
 }  // namespace tn

@@ -9,7 +9,6 @@
 #include "runtime/regex.h"
 #include "runtime/sequence_items.h"
 #include "runtime/text_forms.h"
-#include "runtime/text_methods.h"
 
 namespace tn {
 

@@ -283,24 +283,6 @@ PyResult math_comb(const PyValue& n_value, const PyValue& k_value) {
   return int_result_checked(std::move(c));
 }
 
-namespace {
-
-// hi + lo = a + b exactly, hi the rounded sum (Dekker's fast two-sum, larger magnitude first).
-struct TwoSum {
-  double hi;
-  double lo;
-};
-
-TwoSum two_sum(double a, double b) {
-  const bool a_big = std::fabs(a) >= std::fabs(b);
-  const double big = a_big ? a : b;
-  const double small = a_big ? b : a;
-  const double hi = a + b;
-  return {hi, small - (hi - big)};
-}
-
-}  // namespace
-
 PyResult fsum_by_partials(std::span<const double> items) {
   // Shewchuk's exact partial sums: non-overlapping doubles, smallest magnitude first, whose
   // exact sum is the sum of the items so far.
@@ -319,8 +301,8 @@ PyResult fsum_by_partials(std::span<const double> items) {
     std::size_t kept = 0;
     for (const double p : partials) {
       const TwoSum s = two_sum(x, p);
-      if (s.lo != 0.0) partials[kept++] = s.lo;  // a NaN lo is kept too
-      x = s.hi;
+      if (s.error != 0.0) partials[kept++] = s.error;  // a NaN error is kept too
+      x = s.sum;
     }
     partials.resize(kept);
     if (!std::isfinite(x)) {
@@ -340,8 +322,8 @@ PyResult fsum_by_partials(std::span<const double> items) {
   double lo = 0.0;
   while (n > 0) {
     const TwoSum s = two_sum(hi, partials[--n]);
-    hi = s.hi;
-    lo = s.lo;
+    hi = s.sum;
+    lo = s.error;
     if (lo != 0.0) break;
   }
   // Round half to even across partials: when lo is exactly half an ulp of hi and the partials
@@ -379,15 +361,18 @@ class FsumRun {
   bool any_special_ = false;
 };
 
-// The compensated sum of items that are all floats, when it settles the sum.
+// The compensated sum of items that are all floats, when it settles the sum; nothing from the
+// first item that is not a float on.
 std::optional<double> compensated_float_items_sum(std::span<const PyValue> items) {
-  for (const PyValue& item : items)
-    if (!item.is_float()) return std::nullopt;
   CompensatedSum quick;
   std::array<double, 256> block;
   for (std::size_t start = 0; start < items.size(); start += block.size()) {
     const std::size_t count = std::min(block.size(), items.size() - start);
-    for (std::size_t k = 0; k < count; ++k) block[k] = items[start + k].as_float();
+    for (std::size_t k = 0; k < count; ++k) {
+      const PyValue& item = items[start + k];
+      if (!item.is_float()) return std::nullopt;
+      block[k] = item.as_float();
+    }
     quick.add(std::span<const double>(block.data(), count));
   }
   return quick.rounded();

@@ -14,7 +14,6 @@
 #include "base/panic.h"
 #include "base/unicode_text.h"
 #include "runtime/text_forms.h"
-#include "runtime/text_methods.h"
 
 namespace tn {
 

@@ -1,5 +1,6 @@
-#include "runtime/text_methods.h"
-
+// The methods of str values, in Python's manner, with Unicode case mapping: every position and
+// width a caller sees counts characters (code points), never bytes. call_str_method is their
+// entry.
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -7,6 +8,7 @@
 
 #include "base/unicode_text.h"
 #include "runtime/conversions.h"
+#include "runtime/method_args.h"
 
 namespace tn {
 
@@ -227,12 +229,6 @@ PyResult str_justify(std::string_view text, std::span<const PyValue> args, Justi
 }
 
 }  // namespace
-
-std::size_t char_byte_offset(std::string_view text, std::size_t chars) {
-  std::size_t pos = 0;
-  for (; chars > 0 && pos < text.size(); --chars) pos += decode_utf8(text, pos).size;
-  return pos;
-}
 
 MethodResult call_str_method(const PyValue& receiver, std::string_view name,
                              std::span<const PyValue> args) {
