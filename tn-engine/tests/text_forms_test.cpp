@@ -166,7 +166,7 @@ TEST(TextForms, IntegerTextStopsAt4300Digits) {
   EXPECT_EQ(value_str(fraction_value(Rational(ten_4300))).size(), 4301u);
 }
 
-TEST(TextForms, FormatValueWithTheEmptySpecification) {
+TEST(TextForms, FormatValueWithAnEmptyFormatString) {
   EXPECT_EQ(*format_value(bool_value(true)), "True");
   EXPECT_EQ(*format_value(int_value(-42)), "-42");
   EXPECT_EQ(*format_value(big("123456789012345678901234567890")), "123456789012345678901234567890");

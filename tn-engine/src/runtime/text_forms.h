@@ -1,5 +1,5 @@
-// Python 3's text forms of runtime values: str(x), repr(x), format(x) with the empty format
-// specification, the repr of texts and the decimal text of big integers with its digit limit.
+// Python 3's text forms of runtime values: str(x), repr(x), format(x) with an empty format
+// string, the repr of texts and the decimal text of big integers with its digit limit.
 #pragma once
 
 #include <cstddef>
