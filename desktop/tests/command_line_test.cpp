@@ -88,5 +88,25 @@ TEST(Entry, VersionHelpAndNoWindow) {
   EXPECT_TRUE(err.str().ends_with("\n"));
 }
 
+// A stream that takes nothing, as standard output on a full device or closed.
+class RefusingBuffer : public std::streambuf {
+ protected:
+  int_type overflow(int_type) override { return traits_type::eof(); }
+  std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+TEST(Entry, OutputThatCannotBeWrittenIsAFailure) {
+  RefusingBuffer refusing;
+  std::ostream out(&refusing);
+  std::ostringstream err;
+  EXPECT_EQ(run_main(Args{"p", "--version"}, out, err), 74);
+  EXPECT_EQ(err.str(), "tolven-statistics: the version could not be written to standard output\n");
+  std::ostream lost(&refusing);
+  err.str("");
+  EXPECT_EQ(run_main(Args{"p", "--help"}, lost, err), 74);
+  EXPECT_EQ(err.str(),
+            "tolven-statistics: the usage line could not be written to standard output\n");
+}
+
 }  // namespace
 }  // namespace tn::desktop

@@ -21,7 +21,8 @@
 namespace tn::desktop {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// The instants of the manual clock the figure maker is given below.
+using Instant = figures::FigureInstant;
 
 std::vector<std::string> capability_keys() {
   std::vector<std::string> keys;
@@ -47,9 +48,9 @@ TEST_P(CapabilityFigures, WorkedExampleFiguresRenderInBothThemes) {
   // only with them: it reuses the memo answer, re-solves at most 400 times, and starts none after
   // the 250 ms window.
   ModelPack pack = stats::statistics_model();
-  const Clock::time_point start{std::chrono::seconds(1000)};
-  Clock::time_point now = start;
-  std::vector<Clock::time_point> solves;
+  const Instant start{std::chrono::seconds(1000)};
+  Instant now = start;
+  std::vector<Instant> solves;
   pack.native_hook = [&, hook = pack.native_hook](std::string_view k, const TypedInputs& inputs) {
     solves.push_back(now);
     now += std::chrono::milliseconds(2);
@@ -63,7 +64,7 @@ TEST_P(CapabilityFigures, WorkedExampleFiguresRenderInBothThemes) {
       figures::make_figures(pack, read.key, read.inputs, read.target, read.budget, read.ms,
                             std::move(memo), [&now] { return now; });
   EXPECT_LE(solves.size(), 400u);
-  for (const Clock::time_point t : solves) EXPECT_LT(t - start, std::chrono::milliseconds(250));
+  for (const Instant t : solves) EXPECT_LT(t - start, std::chrono::milliseconds(250));
   EXPECT_LE(made.size(), 4u);
   for (const figures::Figure& figure : made) EXPECT_TRUE(testing::parses_as_xml(figure.svg));
 

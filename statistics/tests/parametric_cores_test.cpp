@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "procedures/nonparametric.h"
 #include "procedures/parametric_tests.h"
+#include "runtime/work_budget.h"
 #include "stats_test_util.h"
 
 namespace tn::stats::testing {
@@ -120,40 +122,30 @@ TEST(ParametricCores, RefusalsOfValuesTheEngineNeverPasses) {
   });
 }
 
-// The least time of five runs of f, in seconds.
-template <class F>
-double least_seconds(F f) {
-  double best = 0.0;
-  for (int run = 0; run < 5; ++run) {
-    const auto start = std::chrono::steady_clock::now();
-    f();
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    if (run == 0 || took.count() < best) best = took.count();
-  }
-  return best;
-}
-
-// Each group's centre is computed once, not once per value, so Levene's test costs a small
-// multiple of the analysis of variance it ends with; a centre per value would cost a sort or a
-// sum of the whole group per value, about a hundred analyses at this size. The runtime's budget
-// does not see the difference (its sort of plain numbers charges no steps), so the clock measures
-// it. The second group holds the first one's values in reverse order: W is 0, and the p-value,
-// whose cost grows with the degrees of freedom, is 1.0 at once.
-TEST(ParametricCores, LeveneComputesEachCentreOncePerGroup) {
+// The steps Levene's test charges on two groups of n values, the second the first reversed (W
+// is 0 and the p-value 1.0 at once, so no search of the F distribution adds to the count).
+std::uint64_t levene_steps(int n, const char* center) {
   std::vector<double> values;
-  for (int i = 0; i < 2000; ++i) values.push_back((i * 37) % 101 + 0.5 * (i % 7));
+  for (int i = 0; i < n; ++i) values.push_back((i * 37) % 101 + 0.5 * (i % 7));
   const PyValue g1 = floats(values);
   std::ranges::reverse(values);
   const PyValue g2 = floats(values);
-  const double anova =
-      least_seconds([&] { EXPECT_TRUE(one_way_anova(g1, g2, kNone, kNone, kNone).has_value()); });
-  for (const char* center : {"median", "mean"}) {
-    const double levene = least_seconds([&] {
-      EXPECT_EQ(shown(levene_test(g1, g2, kNone, kNone, kNone, S(center))),
-                "{'w': 0.0, 'p_value': 1.0, 'df1': 1, 'df2': 3998}");
-    });
-    EXPECT_LT(levene, 20 * anova) << center << ": " << levene << " s, the analysis " << anova
-                                  << " s";
+  const std::uint64_t start = work_steps();
+  EXPECT_EQ(shown(levene_test(g1, g2, kNone, kNone, kNone, S(center))),
+            "{'w': 0.0, 'p_value': 1.0, 'df1': 1, 'df2': " + std::to_string(2 * n - 2) + "}");
+  return work_steps() - start;
+}
+
+// Each group's centre is computed once, not once per value: past a fixed cost, each value costs
+// exactly two steps, its subtraction from the centre and its absolute value. A centre per value
+// would add the centre's own steps (a sum, or the median's index arithmetic) for every value, and
+// its time (a sum or a selection over the whole group per value) would grow with the square of
+// the group's size.
+TEST(ParametricCores, LeveneComputesEachCentreOncePerGroup) {
+  for (const char* center : {"mean", "median"}) {
+    const std::uint64_t s1 = levene_steps(1000, center);
+    const std::uint64_t s2 = levene_steps(2000, center);
+    EXPECT_EQ(s2 - s1, 2u * 2u * 1000u) << center;
   }
 }
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -129,7 +128,7 @@ TEST(CompareExact, OrderNanAndRefusals) {
   EXPECT_EQ(compare_exact(none_value(), pow2(64)).error(), refusal);
 }
 
-TEST(ValuesEqual, ContainersHoldingThemselvesEndFalseAndFast) {
+TEST(ValuesEqual, ContainersHoldingThemselvesEndFalse) {
   auto self_list = [] {
     PyValue a = list({});
     WriteBorrow<ListObject>(list_object(a)).items().push_back(a);
@@ -146,12 +145,12 @@ TEST(ValuesEqual, ContainersHoldingThemselvesEndFalseAndFast) {
   PyValue set = set_from_vec({inner, list({inner}), list({list({inner})})});
   WriteBorrow<ListObject>(list_object(inner)).items().push_back(set);
 
-  const auto start = std::chrono::steady_clock::now();
+  // Each of these ends only because the guard stops the whole walk: the sets alone would take
+  // 3^depth comparisons without it.
   EXPECT_FALSE(values_equal(a, a));
   EXPECT_FALSE(values_equal(a, b));
   EXPECT_FALSE(values_equal(d, d));
   EXPECT_FALSE(values_equal(set, set));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 
   for (const PyValue& v : {a, b}) WriteBorrow<ListObject>(list_object(v)).items().clear();
   WriteBorrow<DictObject>(dict_object(d)).items().clear();

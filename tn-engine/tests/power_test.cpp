@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -72,10 +71,10 @@ TEST(Power, TheSizeEstimateRefusesBeforeComputing) {
   EXPECT_EQ(outcome(value_pow(i(4), i(2'097'153))), kTooBig);
   EXPECT_EQ(outcome(value_pow_big(mpz_class(3), std::numeric_limits<std::uint64_t>::max())),
             kTooBig);
-  // A refused power computes nothing, so it is immediate.
-  const auto start = std::chrono::steady_clock::now();
-  for (int k = 0; k < 1000; ++k) (void)value_pow(ipow(10, 30), i(1'000'000'000));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  // The estimate decides before any digit is computed: these results would need 12 GB and 2^63
+  // bits, so computing first could not return at all.
+  EXPECT_EQ(outcome(value_pow(ipow(10, 30), i(1'000'000'000))), kTooBig);
+  EXPECT_EQ(outcome(value_pow(i(2), i(std::numeric_limits<std::int64_t>::max()))), kTooBig);
 }
 
 TEST(Power, FractionPowers) {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <optional>
 #include <string>
 #include <thread>
@@ -338,11 +337,10 @@ TEST(Regex, EdgeListPatterns) {
 }
 
 TEST(Regex, EngineFailuresAreErrors) {
-  // Catastrophic backtracking stops at the engine's match limit, quickly.
+  // Catastrophic backtracking stops at the engine's match limit: without it, 2^5000 ways to split
+  // the a's would be tried.
   const Ref<RePattern> p = compile("(a+)+$");
-  const auto started = std::chrono::steady_clock::now();
   const PyResult r = re_match(*p, "search", s(std::string(5000, 'a') + "b"), 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
   EXPECT_EQ(error_of(r), (PyError{ErrorKind::Other, "re.error: match limit exceeded"}));
   const Ref<RePattern> q = compile("^(\\w+\\s?)*$");
   EXPECT_EQ(error_of(re_sub(*q, s(""), s(std::string(100, 'x') + "!"))).message,

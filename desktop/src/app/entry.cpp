@@ -16,6 +16,17 @@ namespace {
 
 // The exit code of a self-test that a program defect stopped (an internal software error).
 constexpr int SELFTEST_STOPPED_EXIT = 70;
+// The exit code of a one-shot request whose output could not be written (an input/output error).
+constexpr int OUTPUT_LOST_EXIT = 74;
+
+// The exit code of a one-shot request that wrote its output to `out`: a report or a line that
+// standard output did not take (closed, or a full device) is a failure, whatever it said.
+int written(int code, std::ostream& out, std::ostream& err, const char* what) {
+  out.flush();
+  if (out) return code;
+  err << program_name() << ": the " << what << " could not be written to standard output\n";
+  return OUTPUT_LOST_EXIT;
+}
 
 }  // namespace
 
@@ -33,13 +44,13 @@ int run_main(std::span<const std::string> args, std::ostream& out, std::ostream&
   switch (find_one_shot(args)) {
     case OneShot::Version:
       out << version_line() << '\n';
-      return 0;
+      return written(0, out, err, "version");
     case OneShot::Help:
       out << usage_line() << '\n';
-      return 0;
+      return written(0, out, err, "usage line");
     case OneShot::SelfTest:
       try {
-        return run_selftest(selftest_setup(), out, err);
+        return written(run_selftest(selftest_setup(), out, err), out, err, "self-test report");
       } catch (const std::exception& e) {
         // A defect outside the checks of single capabilities: neither PASS nor FAIL.
         out.flush();
