@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "app/entry.h"
+#include "entry/entry.h"
 
 int main(int argc, char** argv) {
   // On Linux the arguments arrive already split.
