@@ -1,5 +1,7 @@
-# Keeps the engine's folders in layers: a file may include headers of its own folder and of the
-# folders below it, never of a folder above. From the bottom:
+# Keeps a tree's folders in layers: a file may include headers of its own folder and of the
+# folders below it, never of a folder above. Two trees are checked, each with its stack of layers.
+#
+# The engine (tn-engine/src, STACK=engine, the default), from the bottom:
 #
 #   base      Unicode text helpers, number text reading and writing, panic; includes nothing else
 #   json      on base
@@ -7,21 +9,45 @@
 #   core      on all of the above
 #   ask figures sym   side by side on top (sym implements the services runtime/symbolic.h declares)
 #
-# Run:   cmake -DSOURCE_DIR=<tn-engine/src> -P check_layers.cmake
+# The desktop program (desktop/src, STACK=desktop), from the bottom:
+#
+#   data      the built-in model index and descriptor, figure fonts, record reading
+#   compute search math   side by side on data: the compute bridge and forms; capability search,
+#             its cache and question routing; formula trees and their typesetting
+#   app       the window and its screens, with the pieces the self-test shares (program names,
+#             worker threads, fonts)
+#   selftest  on all of the above (it opens no window, but lays formulas out in the GUI's fonts)
+#   entry     the entry point on top: the window or the self-test
+#
+# Only includes of the tree's own folders are checked; the desktop's includes of the engine
+# ("core/solve.h") and of libraries (<unicode/uchar.h>) are not.
+#
+# Run:   cmake -DSOURCE_DIR=<tn-engine/src> [-DSTACK=engine|desktop] -P check_layers.cmake
 #        Fails, naming every file and line that reaches up, or any folder that has no layer.
 #
-# Probe: cmake -DSOURCE_DIR=<tn-engine/src> -DPROBE_DIR=<scratch> -DPROBE_FILE=json/json.cpp
-#              -DPROBE_INCLUDE=core/solve.h -P check_layers.cmake
+# Probe: cmake -DSOURCE_DIR=<tn-engine/src> [-DSTACK=...] -DPROBE_DIR=<scratch>
+#              -DPROBE_FILE=json/json.cpp -DPROBE_INCLUDE=core/solve.h -P check_layers.cmake
 #        Copies the tree to PROBE_DIR, adds `#include "PROBE_INCLUDE"` to PROBE_FILE there, runs
 #        the check on the copy and succeeds only when the check fails on exactly that include.
 #        The test suite uses it to show that the check catches an include added by hand.
 
 cmake_minimum_required(VERSION 3.25)
 
-set(TN_LAYERS "base" "json" "runtime" "core" "ask figures sym")
+if(NOT STACK)
+  set(STACK engine)
+endif()
+if(STACK STREQUAL "engine")
+  set(TN_LAYERS "base" "json" "runtime" "core" "ask figures sym")
+  set(tree_name "The engine's")
+elseif(STACK STREQUAL "desktop")
+  set(TN_LAYERS "data" "compute search math" "app" "selftest" "entry")
+  set(tree_name "The desktop's")
+else()
+  message(FATAL_ERROR "check_layers: STACK is engine or desktop, not ${STACK}")
+endif()
 
 if(NOT SOURCE_DIR)
-  message(FATAL_ERROR "check_layers: set SOURCE_DIR to the engine's src folder")
+  message(FATAL_ERROR "check_layers: set SOURCE_DIR to the src folder of the tree to check")
 endif()
 get_filename_component(SOURCE_DIR "${SOURCE_DIR}" ABSOLUTE)
 if(NOT IS_DIRECTORY "${SOURCE_DIR}")
@@ -40,7 +66,8 @@ if(PROBE_DIR)
   endif()
   file(APPEND "${PROBE_DIR}/${PROBE_FILE}" "\n#include \"${PROBE_INCLUDE}\"\n")
   execute_process(
-    COMMAND "${CMAKE_COMMAND}" -DSOURCE_DIR=${PROBE_DIR} -P "${CMAKE_CURRENT_LIST_FILE}"
+    COMMAND "${CMAKE_COMMAND}" -DSOURCE_DIR=${PROBE_DIR} -DSTACK=${STACK}
+            -P "${CMAKE_CURRENT_LIST_FILE}"
     RESULT_VARIABLE probe_result
     OUTPUT_VARIABLE probe_output
     ERROR_VARIABLE probe_output)
@@ -91,7 +118,7 @@ foreach(folder IN LISTS folders)
       endif()
       set(target "${CMAKE_MATCH_1}")
       if(NOT target IN_LIST known_folders)
-        continue()  # a library's header (<unicode/uchar.h>), not the engine's
+        continue()  # a library's header (<unicode/uchar.h>), or the engine's seen from the desktop
       endif()
       if(layer_of_${target} GREATER layer_of_${folder})
         string(APPEND faults "  ${source} includes \"${header}\": ${target}/ is above ${folder}/\n")
@@ -101,7 +128,7 @@ foreach(folder IN LISTS folders)
 endforeach()
 
 if(faults)
-  message(FATAL_ERROR "The engine's layers are broken (from the bottom: base, json, runtime, "
-                      "core, then ask, figures and sym):\n${faults}")
+  list(JOIN TN_LAYERS ", then " stack_text)
+  message(FATAL_ERROR "${tree_name} layers are broken (from the bottom: ${stack_text}):\n${faults}")
 endif()
-message(STATUS "check_layers: no engine folder includes a folder above it")
+message(STATUS "check_layers: no folder of ${SOURCE_DIR} includes a folder above it")

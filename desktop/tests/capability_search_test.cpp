@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "data/search_cache.h"
+#include "search/search_cache.h"
 
 namespace tn::desktop {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "app/entry.h"
+#include "entry/entry.h"
 
 namespace tn::desktop {
 namespace {

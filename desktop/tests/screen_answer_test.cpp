@@ -6,7 +6,11 @@
 
 #include "app/widgets.h"
 
+#include <regex>
+
 #include "base/unicode_text.h"
+#include "compute/capability_form.h"
+#include "data/builtin_models.h"
 #include "gui_fixture.h"
 
 namespace tn::desktop {
@@ -55,6 +59,18 @@ TEST(AnswerText, LongValuesAreCutBetweenCharacters) {
 TEST(AnswerText, CopiedTextCarriesTheUnitAfterABlank) {
   EXPECT_EQ(copied_text(ResultRow{"f", "", "22.12", "22.1234567", ""}), "22.1234567");
   EXPECT_EQ(copied_text(ResultRow{"m", "", "3", "3.0", "kg"}), "3.0 kg");
+}
+
+TEST(AnswerText, HoverTextShowsANumbersDigitsAndAListsShownText) {
+  const ResultRow number{"p", "", "0.0573413", "0.05734126984126984", ""};
+  EXPECT_EQ(value_hover_text(number), "0.05734126984126984");
+  const ResultRow word{"s", "", "[not a list]", "[not a list]", ""};
+  EXPECT_EQ(value_hover_text(word), "[not a list]");
+  const ResultRow list{"c", "", "[0.98, 1.02]", "[0.9800000000000001,1.02]", ""};
+  EXPECT_EQ(value_hover_text(list), "[0.98, 1.02]");
+  const ResultRow record{"r", "", "{a: 0.1, b: 2}", R"({"a":0.10000000000000002,"b":2})", ""};
+  EXPECT_EQ(value_hover_text(record), "{a: 0.1, b: 2}");
+  EXPECT_EQ(copied_text(list), "[0.9800000000000001,1.02]");  // the copy keeps every digit
 }
 
 class AnswerViewTest : public GuiTest {
@@ -144,6 +160,92 @@ TEST_F(AnswerViewTest, CopyButtonCopiesEveryDigitAndTheUnit) {
   ImGui::SetClipboardText("");
   click_alone(400.0f, rect, body);
   EXPECT_STREQ(ImGui::GetClipboardText(), "3.14159265358979 kg");
+}
+
+// The survival curve of 230 follow-up times, every seventh censored: a list whose exact text
+// runs to thousands of characters of float digits, as the compute path gives it.
+ResultRow survival_curve_row() {
+  CapabilityForm form = *build_form("kaplan_meier");
+  std::string times;
+  std::string events;
+  for (int i = 1; i <= 230; ++i) {
+    times += (i > 1 ? ", " : "") + std::to_string(i);
+    events += std::string(i > 1 ? ", " : "") + (i % 7 == 0 ? "0" : "1");
+  }
+  for (FormField& field : form.fields) {
+    if (field.symbol == "times") field.value = times;
+    if (field.symbol == "events") field.value = events;
+    if (field.symbol == "t") field.value = "150";
+  }
+  const ComputedRequest computed = compute_request(builtin_models()[0], form);
+  for (const ResultRow& row : computed.result.rows)
+    if (row.name == "survival_curve") return row;
+  ADD_FAILURE() << "no survival curve in " << computed.result.outcome;
+  return {};
+}
+
+// The text of each line of a laid-out text, blanks at its ends left out.
+std::vector<std::string> line_texts(const FittedText& fitted) {
+  std::vector<std::string> lines(fitted.layout.lines.size());
+  for (const TextLayout::Piece& piece : fitted.layout.pieces) {
+    std::size_t line = 0;
+    while (line + 1 < fitted.layout.lines.size() &&
+           fitted.layout.lines[line + 1].top <= piece.top_left.y + 0.01f)
+      ++line;
+    lines[line] += fitted.spans[piece.span].text.substr(piece.begin, piece.end - piece.begin);
+  }
+  for (std::string& line : lines) line = std::string(trim_white_space(line));
+  return lines;
+}
+
+TEST_F(AnswerViewTest, ALongListsHoverTextBreaksOnlyBetweenValuesAndFitsItsRoom) {
+  const ResultRow row = survival_curve_row();
+  ASSERT_GT(row.exact_text.size(), 3000u);
+  ASSERT_EQ(value_hover_text(row), row.value_text);
+  // A line holds whole values: it starts a value (or the list) and ends after one.
+  const std::regex whole_values(
+      R"(\[?-?[0-9.e-]+(, -?[0-9.e-]+)*(,|\]|, )" "\u2026" R"()?)");
+  int cut = 0;
+  for (const ImVec2 room : {ImVec2(464.0f, 836.0f), ImVec2(464.0f, 300.0f), ImVec2(180.0f, 300.0f)}) {
+    const FittedText fitted = fitted_hover_text(row.value_text, room);
+    EXPECT_LE(fitted.layout.size.y, room.y);
+    EXPECT_LE(fitted.layout.size.x, room.x);
+    std::string joined;
+    for (const std::string& line : line_texts(fitted)) {
+      EXPECT_TRUE(std::regex_match(line, whole_values)) << "a line \"" << line << "\" at width "
+                                                         << room.x;
+      joined += (joined.empty() ? "" : " ") + line;
+    }
+    // The digits are the value's shown text: all of it, or its beginning cut after a value.
+    if (joined != row.value_text) {
+      ASSERT_TRUE(joined.ends_with(", \u2026")) << joined.substr(joined.size() - 40);
+      EXPECT_TRUE(row.value_text.starts_with(joined.substr(0, joined.size() - 4)));
+      ++cut;
+    }
+  }
+  EXPECT_EQ(cut, 2);  // the two short rooms
+}
+
+TEST_F(AnswerViewTest, ALongListsTooltipStaysWithinTheWindow) {
+  const ResultRow row = survival_curve_row();
+  // The window at its smallest and as it opens.
+  for (const ImVec2 display : {ImVec2(760.0f, 520.0f), ImVec2(1320.0f, 860.0f)}) {
+    ImGui::GetIO().DisplaySize = display;
+    const auto body = [&] {
+      value_row(row, dark_palette().text, dark_palette().weak, dark_palette().accent);
+    };
+    for (int frame = 0; frame < 4; ++frame) draw_alone(500.0f, body, ImVec2(30.0f, 20.0f));
+    const ImGuiWindow* tooltip = ImGui::FindWindowByName("##Tooltip_00");
+    ASSERT_NE(tooltip, nullptr);
+    ASSERT_TRUE(tooltip->Active);
+    // The tooltip lies inside the window, and so does everything in it.
+    EXPECT_GE(tooltip->Pos.x, 0.0f);
+    EXPECT_GE(tooltip->Pos.y, 0.0f);
+    EXPECT_LE(tooltip->Pos.x + tooltip->Size.x, display.x);
+    EXPECT_LE(tooltip->Pos.y + tooltip->Size.y, display.y);
+    EXPECT_LE(tooltip->ContentSize.y + 2.0f * ImGui::GetStyle().WindowPadding.y,
+              tooltip->Size.y + 0.5f);
+  }
 }
 
 }  // namespace

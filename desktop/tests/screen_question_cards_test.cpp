@@ -40,6 +40,17 @@ TEST(QuestionCards, Lines) {
             "Read from the question: x = 2, 4, 9, m = 3 kg.");
 }
 
+TEST(QuestionCards, AQuestionLongerThanTheReaderReadsIsCutWhereTheReaderStops) {
+  // (Compared as truth values: a failure would print thousands of characters.)
+  const std::string reads(2000, 'x');
+  EXPECT_TRUE(question_line(" " + reads + " \n") == "Your question: " + reads);
+  EXPECT_TRUE(question_line(reads + "y") == "Your question: " + reads + "\u2026");
+  // Characters, not bytes: 2001 two-byte letters show 2000 of them.
+  std::string accents;
+  for (int i = 0; i < 2001; ++i) accents += "\u00e9";
+  EXPECT_TRUE(question_line(accents) == "Your question: " + accents.substr(0, 4000) + "\u2026");
+}
+
 TEST(QuestionCards, OtherReadingsLeaveOutThePageShown) {
   const RouteResult reading = mean_reading();
   // On the reading's own page: its alternatives, without the page itself.
@@ -126,6 +137,80 @@ TEST_F(QuestionCardsTest, FailureCardNamesEveryModelAndOpensAClickedCapability) 
   // Without alternatives the row is left out; an empty message leaves an empty line.
   EXPECT_EQ(draw_alone(1200.0f, [&] { failure_card("q", RouteFailure{}, dark_palette()); }),
             "Not read\nYour question: q\n");
+}
+
+// The "Or read as:" row as the GUI shows it, one entry per line of the row.
+std::vector<std::string> link_lines(const std::string& shown) {
+  std::vector<std::string> lines;
+  const std::size_t start = shown.find("Or read as:");
+  std::size_t at = start == std::string::npos ? shown.size() : start + 11;
+  if (at < shown.size()) ++at;  // the blank or line break after the lead
+  while (at < shown.size()) {
+    const std::size_t end = std::min(shown.find('\n', at), shown.size());
+    lines.push_back(shown.substr(at, end - at));
+    at = end + 1;
+  }
+  return lines;
+}
+
+TEST_F(QuestionCardsTest, LinksOnOneLineAlwaysHaveTheDotBetweenThem) {
+  RouteResult reading;
+  reading.hit = hit("z_score", "z-score of a value");
+  reading.alternatives = {hit("normal_above", "Normal probability above a value"),
+                          hit("normal_below", "Normal probability below a value"),
+                          hit("normal_between", "Normal probability between two values"),
+                          hit("energy", "Kinetic energy", "physics", "Physics")};
+  const std::vector<std::string> names{"Normal probability above a value",
+                                       "Normal probability below a value",
+                                       "Normal probability between two values",
+                                       "Kinetic energy (Physics)"};
+  CapabilityPage own = page_of("z-score of a value");
+  own.key = "z_score";
+  // Every width from where each link has a line of its own to where all share one: among them
+  // are the widths where a link fits after the one before but the dot and the link do not.
+  int broken_rows = 0;
+  for (float width = 280.0f; width <= 1000.0f; width += 1.0f) {
+    const std::string shown = draw_alone(width, [&] {
+      reading_card(own, "statistics", reading, true, "q", dark_palette());
+    });
+    std::vector<std::string> links;
+    for (const std::string& line : link_lines(shown)) {
+      std::size_t at = 0;
+      while (true) {
+        const std::size_t dot = line.find(" \u00b7 ", at);
+        links.push_back(line.substr(at, dot == std::string::npos ? std::string::npos : dot - at));
+        if (dot == std::string::npos) break;
+        at = dot + 4;
+      }
+    }
+    // Each piece between dots is exactly one link: two links on a line without their dot would
+    // read as one piece naming both.
+    ASSERT_EQ(links, names) << "at width " << width << ":\n" << shown;
+    if (link_lines(shown).size() > 1) ++broken_rows;
+  }
+  EXPECT_GT(broken_rows, 0);  // the row did wrap at some of these widths
+}
+
+TEST_F(QuestionCardsTest, TheFailureCardShowsWhatTheReaderReadsOfAVeryLongQuestion) {
+  std::string question;
+  while (question.size() < 94000) question += "1.25, ";
+  const std::string shown =
+      draw_alone(1200.0f, [&] { failure_card(question, RouteFailure{"Too long.", {}}, dark_palette()); });
+  const std::size_t line = shown.find("Your question: ");
+  ASSERT_NE(line, std::string::npos);
+  const std::string rest = shown.substr(line);
+  const std::size_t message = rest.find("Too long.");
+  ASSERT_NE(message, std::string::npos);
+  // The shown question, its wrapped lines joined again, is the first 2000 characters and "…".
+  std::string joined;
+  for (char c : rest.substr(15, message - 15)) {
+    if (c != '\n') joined += c;
+  }
+  std::string expected = question.substr(0, 2000) + "\u2026";
+  std::erase(expected, ' ');
+  std::erase(joined, ' ');
+  EXPECT_EQ(joined.size(), expected.size());
+  EXPECT_TRUE(joined == expected);
 }
 
 TEST_F(QuestionCardsTest, ReadingCardShowsOnlyOnThePagesOfTheReading) {

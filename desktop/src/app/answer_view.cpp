@@ -50,6 +50,12 @@ std::string shown_value_text(std::string_view value) {
   return std::string(value.substr(0, at)) + " \u2026";
 }
 
+const std::string& value_hover_text(const ResultRow& row) {
+  const bool list_or_record =
+      !row.exact_text.empty() && (row.exact_text.front() == '[' || row.exact_text.front() == '{');
+  return list_or_record ? row.value_text : row.exact_text;
+}
+
 std::string copied_text(const ResultRow& row) {
   return row.unit.empty() ? row.exact_text : row.exact_text + " " + row.unit;
 }
@@ -76,7 +82,7 @@ void value_row(const ResultRow& row, Colour text, Colour weak, Colour accent) {
   const float right = ImGui::GetCursorScreenPos().x + available;
   const float top = ImGui::GetCursorScreenPos().y;
   const TextLayout layout = layout_text(spans, std::max(available - COPY_BUTTON_ROOM, 1.0f));
-  if (text_item(spans, layout)) item_hover_text(row.exact_text);
+  if (text_item(spans, layout)) item_hover_text(value_hover_text(row));
 
   // The copy button at the row's right end, level with the first line of the value.
   ImGui::SameLine();

@@ -1,5 +1,5 @@
 // The answer of a computation: a heading that names the outcome, then for a solved request one
-// row per value (every digit on hover, a copy button), the equation line, the assumptions and the
+// row per value (its digits on hover, a copy button), the equation line, the assumptions and the
 // time taken; for any other outcome the engine's message. And the card that explains the answer.
 #pragma once
 
@@ -24,6 +24,11 @@ std::string elapsed_text(double ms);
 // The value as a row shows it: its first 1500 characters followed by " …" when it is longer,
 // cut between characters, never inside one.
 std::string shown_value_text(std::string_view value);
+
+// The hover text of a value: every digit of a number; the shown text of a list or a record, whose
+// values a line can end between (its exact text, thousands of characters of float digits without
+// a blank, is what the copy button is for).
+const std::string& value_hover_text(const ResultRow& row);
 
 // What the copy button puts on the clipboard: every digit, then the unit after a blank.
 std::string copied_text(const ResultRow& row);

@@ -4,6 +4,7 @@
 
 #include "app/fonts.h"
 #include "app/widgets.h"
+#include "ask/question_tokens.h"
 #include "base/unicode_text.h"
 
 namespace tn::desktop {
@@ -27,13 +28,18 @@ std::optional<PageRef> hit_links(const char* lead, const std::vector<const Searc
     const SearchHit& hit = *hits[i];
     const std::string text =
         hit.model_id == page_model ? hit.name : hit.name + " (" + hit.model_display + ")";
-    // A dot between two links on one line; the end of a line separates them well enough.
-    const float after_dot = text_width(SEPARATOR) + ImGui::GetStyle().ItemSpacing.x;
-    if (i > 0 && row.fits(after_dot + text_width(text), SEPARATOR_GAP)) {
-      ImGui::SameLine(0.0f, SEPARATOR_GAP);
-      label(SEPARATOR, palette.weak.u32());
+    if (i == 0) {
+      row.place(text_width(text));
+    } else {
+      // Two links share a line only with a dot between them; a link for which the dot and the
+      // link do not both fit starts the next line, whose start separates it well enough.
+      const float spacing = ImGui::GetStyle().ItemSpacing.x;
+      if (row.fits(text_width(SEPARATOR) + spacing + text_width(text), SEPARATOR_GAP)) {
+        ImGui::SameLine(0.0f, SEPARATOR_GAP);
+        label(SEPARATOR, palette.weak.u32());
+        ImGui::SameLine(0.0f, spacing);
+      }
     }
-    row.place(text_width(text));
     ImGui::PushID(static_cast<int>(i));
     if (link(text, palette.accent.u32())) chosen = PageRef(hit.model_id, hit.key);
     ImGui::PopID();
@@ -44,7 +50,10 @@ std::optional<PageRef> hit_links(const char* lead, const std::vector<const Searc
 }  // namespace
 
 std::string question_line(std::string_view question) {
-  return "Your question: " + std::string(trim_white_space(question));
+  const std::string_view trimmed = trim_white_space(question);
+  const std::size_t shown = char_byte_offset(trimmed, kQuestionCharLimit);
+  if (shown == trimmed.size()) return "Your question: " + std::string(trimmed);
+  return "Your question: " + std::string(trimmed.substr(0, shown)) + "\u2026";
 }
 
 std::string read_inputs_line(const std::vector<ReadInput>& inputs) {

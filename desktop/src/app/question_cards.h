@@ -14,7 +14,8 @@
 
 namespace tn::desktop {
 
-// "Your question: " and the question without the blanks around it.
+// "Your question: " and the question without the blanks around it; of a question longer than
+// the reader reads, the characters it reads and then "…".
 std::string question_line(std::string_view question);
 
 // "Read from the question: n = 12, x = 3 kg.": each read input as "name = value unit", or

@@ -174,6 +174,12 @@ class LineFiller {
   float empty_line_size_ = 0.0f;
 };
 
+std::string_view trim_trailing_blanks(std::string_view text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n'))
+    text.remove_suffix(1);
+  return text;
+}
+
 // While the GUI logs what it shows (to the clipboard, or for a test), the text goes there too.
 void log_spans(ImVec2 at, const std::vector<TextSpan>& spans) {
   if (!ImGui::GetCurrentContext()->LogEnabled) return;
@@ -272,12 +278,52 @@ bool link(std::string_view text, ImU32 colour, ImU32 hover_colour, float size) {
   return pressed;
 }
 
+FittedText fitted_hover_text(std::string_view text, ImVec2 room) {
+  const float width = std::max(room.x, 1.0f);
+  FittedText fitted{{TextSpan{std::string(text), FontFamily::Proportional, BODY_SIZE,
+                              default_text_colour()}},
+                    {}};
+  fitted.layout = layout_text(fitted.spans, width);
+  if (fitted.layout.size.y <= room.y) return fitted;
+  // Too tall: the lines that fit, with the ellipsis after the last of them (one line fewer when
+  // the ellipsis would need a line of its own).
+  const TextLayout whole = std::move(fitted.layout);
+  std::size_t keep = 0;
+  float height = 0.0f;
+  while (keep < whole.lines.size() && height + whole.lines[keep].height <= room.y)
+    height += whole.lines[keep++].height;
+  for (; keep > 0; --keep) {
+    // The first byte of line `keep`: where its first piece begins.
+    std::size_t end = text.size();
+    for (const TextLayout::Piece& piece : whole.pieces) {
+      if (piece.top_left.y >= whole.lines[keep].top - 0.01f) {
+        end = piece.begin;
+        break;
+      }
+    }
+    fitted.spans.front().text =
+        std::string(trim_trailing_blanks(text.substr(0, end))) + " \u2026";
+    fitted.layout = layout_text(fitted.spans, width);
+    if (fitted.layout.size.y <= room.y) return fitted;
+  }
+  fitted.spans.front().text = "\u2026";
+  fitted.layout = layout_text(fitted.spans, width);
+  return fitted;
+}
+
 void item_hover_text(std::string_view text) {
   if (!ImGui::IsItemHovered()) return;
+  // The tooltip's frame: the distance the GUI keeps from the screen's edges, the padding and the
+  // border, on both sides.
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const ImVec2 display = ImGui::GetIO().DisplaySize;
+  const ImVec2 frame(
+      2.0f * (style.DisplaySafeAreaPadding.x + style.WindowPadding.x + style.PopupBorderSize),
+      2.0f * (style.DisplaySafeAreaPadding.y + style.WindowPadding.y + style.PopupBorderSize));
+  const ImVec2 room(std::min(BODY_SIZE * 32.0f, display.x - frame.x), display.y - frame.y);
+  const FittedText fitted = fitted_hover_text(text, room);
   ImGui::BeginTooltip();
-  ImGui::PushTextWrapPos(ImGui::GetFontSize() * 32.0f);
-  ImGui::TextUnformatted(text.data(), text.data() + text.size());
-  ImGui::PopTextWrapPos();
+  text_item(fitted.spans, fitted.layout);
   ImGui::EndTooltip();
 }
 

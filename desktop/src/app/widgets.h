@@ -74,7 +74,17 @@ void label(std::string_view text, ImU32 colour, FontFamily family = FontFamily::
 // its text within the current ID scope.
 bool link(std::string_view text, ImU32 colour, ImU32 hover_colour = 0, float size = BODY_SIZE);
 
-// A hover text for the last item, wrapped so that a long text stays on the screen.
+// A hover text laid out to fit `room`, the inside of its tooltip: wrapped at the room's width,
+// lines breaking after blanks (so between the values of a list), and when taller than the room,
+// ended after the last line that fits, with " …".
+struct FittedText {
+  std::vector<TextSpan> spans;
+  TextLayout layout;
+};
+FittedText fitted_hover_text(std::string_view text, ImVec2 room);
+
+// A hover text for the last item, kept within the window: at most 32 body lines wide, and cut
+// when it would be taller than the window.
 void item_hover_text(std::string_view text);
 
 // A column `width` points wide from the cursor: new lines start at its left edge, widgets that

@@ -9,9 +9,9 @@
 #include "core/model_pack.h"
 #include "data/builtin_models.h"
 #include "data/model_index.h"
-#include "data/search_cache.h"
 #include "json/json.h"
 #include "model.h"
+#include "search/search_cache.h"
 
 namespace tn::desktop {
 

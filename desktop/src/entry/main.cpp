@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/entry.h"
+#include "entry/entry.h"
 
 int main(int argc, char** argv) {
   // A standard stream the program was started without keeps its number, held read-only: a file

@@ -1,4 +1,4 @@
-#include "data/search_cache.h"
+#include "search/search_cache.h"
 
 namespace tn::desktop {
 
