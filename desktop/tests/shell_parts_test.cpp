@@ -38,6 +38,7 @@ std::string describe(const FrameInput& input) {
         case GLFW_KEY_LEFT_CONTROL: out += 'C'; break;
         case GLFW_KEY_LEFT_SHIFT: out += 'S'; break;
         case GLFW_KEY_SPACE: out += '_'; break;
+        case GLFW_KEY_UNKNOWN: out += '?'; break;
         default: out += static_cast<char>(k->key);  // letters, digits and the comma
       }
     } else if (std::holds_alternative<PointerEvent>(event)) {
@@ -100,6 +101,10 @@ TEST(FrameInput, FramesKeepTheOrderOfEvents) {
       {{down_e, down_k, CharEvent{'k'}, up_e, up_k}, {"+E", "+Kk-E-K"}},
       // Typing, even the same key again and again, with Shift for capitals, is one frame.
       {typed("1, 1, 1, Ab"), {"+11-1+,,-,+_ -_+11-1+,,-,+_ -_+11-1+,,-,+_ -_+S+AA-A-S+Bb-B"}},
+      // Text typed on keys without a name of their own (e.g. by a tool sending it) is typing.
+      {{KeyEvent{GLFW_KEY_UNKNOWN, true}, CharEvent{'%'}, KeyEvent{GLFW_KEY_UNKNOWN, false},
+        KeyEvent{GLFW_KEY_UNKNOWN, true}, CharEvent{'&'}, KeyEvent{GLFW_KEY_UNKNOWN, false}},
+       {"+?%-?+?&-?"}},
       // Ctrl after typed characters waits; a shortcut goes with the modifiers before it.
       {{a, down_ctrl, ctrl_a, up_a, up_ctrl, b}, {"a", "+C+A", "-A-Cb"}},
       {{a, down_ctrl, b}, {"a", "+Cb"}},

@@ -44,9 +44,11 @@ bool decides_typing(int key) {
          key == GLFW_KEY_LEFT_ALT || key == GLFW_KEY_RIGHT_ALT;
 }
 
-// The keys that type a character: the printable keys of the main keyboard and the keypad.
+// The keys that type a character: the printable keys of the main keyboard and the keypad, and
+// the keys the window library cannot name (those of other layouts, and the ones a tool sending
+// text borrows).
 bool types_character(int key) {
-  return (key >= GLFW_KEY_SPACE && key <= GLFW_KEY_WORLD_2) ||
+  return key == GLFW_KEY_UNKNOWN || (key >= GLFW_KEY_SPACE && key <= GLFW_KEY_WORLD_2) ||
          (key >= GLFW_KEY_KP_0 && key <= GLFW_KEY_KP_EQUAL && key != GLFW_KEY_KP_ENTER);
 }
 
