@@ -36,9 +36,7 @@ bool is_modifier(int key) {
 }
 
 // Ctrl and Alt decide whether a text field takes the characters typed in a frame: it drops
-// them while Ctrl is held without Alt. (A modifier is read only with the keys that act and the
-// mouse buttons, and with typed characters as here; so, unlike other keys, it may go down and up
-// within one frame as long as none of these is in it.)
+// them while Ctrl is held without Alt.
 bool decides_typing(int key) {
   return key == GLFW_KEY_LEFT_CONTROL || key == GLFW_KEY_RIGHT_CONTROL ||
          key == GLFW_KEY_LEFT_ALT || key == GLFW_KEY_RIGHT_ALT;
@@ -67,6 +65,8 @@ struct FrameSoFar {
   std::set<int> changed;   // keys other than the modifiers that went down or up
 };
 
+// A modifier is read together with the frame's key that acts, its mouse button and (Ctrl and
+// Alt) its typed characters; before all of these it may change freely, even go down and up.
 bool modifier_may_change(int key, const FrameSoFar& frame) {
   return !frame.key_acted && !(frame.typed && decides_typing(key));
 }

@@ -6,15 +6,16 @@
 // the mouse is, how far the wheel turned, and the characters typed. A frame therefore takes as
 // many events as it can while reading them at once gives what applying them one by one would,
 // and leaves the rest, in order, to the next frames:
-//  - a mouse button that goes down or up stands in a frame after everything before it and
-//    before everything after it, so that what was typed before a click lands where the keyboard
-//    focus was, and what is typed after it where the click put it;
+//  - a mouse button that goes down or up ends its frame, and waits for the next one when typed
+//    characters, a key that acts or the wheel came before it in this one: what was typed before
+//    a click lands where the keyboard focus was, and what is typed after it where the click put
+//    it (only the mouse moving and modifiers changing go with a button in its frame);
 //  - a text field acts on one key a frame, and on the frame's typed characters before that key,
 //    so a frame holds at most one key that acts (Enter, Backspace, an arrow, Ctrl+A, ...), and
 //    the characters typed after it wait;
 //  - a key that goes down and up (or up and down) waits for the next frame, as does Ctrl or Alt
-//    after typed characters (characters typed with Ctrl held are not taken) and any modifier
-//    after the key that acts;
+//    after typed characters (characters typed with Ctrl held are not taken) and Shift, Ctrl, Alt
+//    or Super after the key that acts (these modifiers may otherwise go down and up at will);
 //  - the mouse moving after the wheel turned waits, so that the wheel scrolls what was under it.
 // Typed characters, with the plain presses of the keys that typed them, never end a frame:
 // a burst of typing, a paste, a scanner or an input method's text goes into one frame.
