@@ -274,7 +274,9 @@ TEST_F(FrameUpdateTest, TypingBeforeAClickLandsBeforeIt) {
     update(*app, ui, frame_input);
     ++frames;
   }
-  EXPECT_LE(frames, 12);
+  // Ctrl+A; the rest of it and the first list; the button down; up; Ctrl+A; the rest of it, the
+  // second list and Enter; Enter up.
+  EXPECT_EQ(frames, 7);
   EXPECT_EQ(field_value("times"), times);
   EXPECT_EQ(field_value("events"), events);
   ASSERT_EQ(app->job_generation, generation + 1);  // Enter in the field computes
