@@ -1,15 +1,23 @@
 // Frames driven without a window through the application state: job messages and their
-// generations, and the keyboard shortcuts.
+// generations, the keyboard shortcuts, and input taken in the order it happened.
 #include "app/frame_update.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "gui_fixture.h"
+#include "typed_input.h"
 
 namespace tn::desktop {
 namespace {
 
 using testing::GuiTest;
+using testing::typed;
 
 class FrameUpdateTest : public GuiTest {
  protected:
@@ -181,11 +189,12 @@ TEST_F(FrameUpdateTest, AboutWindowClosesThroughItsFlag) {
   const float button = about->CalcFontSize();
   const ImVec2 close(title.Max.x - padding.x - button * 0.5f,
                      title.Min.y + padding.y + button * 0.5f);
-  ImGuiIO& io = ImGui::GetIO();
-  for (const bool down : {false, true, false}) {
-    io.MousePos = close;
-    io.MouseDown[0] = down;
-    FrameInput input;
+  InputQueue queue;
+  queue.push(PointerEvent{close.x, close.y});
+  queue.push(ButtonEvent{0, true});
+  queue.push(ButtonEvent{0, false});
+  while (!queue.empty()) {
+    FrameInput input = queue.take_frame();
     update(*app, ui, input);
   }
   EXPECT_FALSE(app->about_open);
@@ -206,6 +215,75 @@ TEST_F(FrameUpdateTest, PanelsTakeTheirPlaces) {
   EXPECT_FLOAT_EQ(central->Pos.x, side->Size.x);
   EXPECT_FLOAT_EQ(central->Pos.x + central->Size.x, 1320.0f);
   EXPECT_FLOAT_EQ(central->Pos.y + central->Size.y, 860.0f);
+}
+
+// The screen rectangle of the item that holds the keyboard focus.
+ImRect focused_item_rect() {
+  const ImGuiContext& g = *ImGui::GetCurrentContext();
+  if (g.NavWindow == nullptr) return {};
+  ImRect rect = g.NavWindow->NavRectRel[0];
+  rect.Translate(g.NavWindow->Pos);
+  return rect;
+}
+
+// A list typed into the Kaplan-Meier times, a click on the events right after it and another
+// list typed there, then Enter: each list lands whole in its own field, and the compute that
+// Enter starts reads both. The queue hands all of it to the GUI within a few frames.
+TEST_F(FrameUpdateTest, TypingBeforeAClickLandsBeforeIt) {
+  auto app = make_app(LaunchOptions{"statistics/kaplan_meier", {}, {}});
+  threads.run_all();
+  frame(*app);
+  CapabilityPage& page = *app->capability_page();
+  const auto field_value = [&](std::string_view symbol) -> const std::string& {
+    for (const FormField& field : page.form.fields)
+      if (field.symbol == symbol) return field.value;
+    throw std::out_of_range(std::string(symbol));
+  };
+  const auto focus = [&](const char* symbol) {
+    app->focus_input = symbol;
+    frame(*app);
+    frame(*app);
+    EXPECT_TRUE(text_field_active());
+    return focused_item_rect();
+  };
+  const ImVec2 events_box = focus("events").GetCenter();
+  focus("times");
+
+  std::string times;
+  std::string events;
+  for (int i = 1; i <= 200; ++i) {
+    times += (i > 1 ? ", " : "") + std::to_string(i);
+    events += (i > 1 ? ", " : "") + std::to_string(i % 3 == 0 ? 0 : 1);
+  }
+  std::vector<InputEvent> input = testing::with_ctrl(GLFW_KEY_A);  // select all
+  for (const InputEvent& e : typed(times)) input.push_back(e);
+  input.push_back(PointerEvent{events_box.x, events_box.y});
+  input.push_back(ButtonEvent{0, true});
+  input.push_back(ButtonEvent{0, false});
+  for (const InputEvent& e : testing::with_ctrl(GLFW_KEY_A)) input.push_back(e);
+  for (const InputEvent& e : typed(events)) input.push_back(e);
+  input.push_back(press(GLFW_KEY_ENTER));
+  input.push_back(release(GLFW_KEY_ENTER));
+
+  InputQueue queue;
+  for (const InputEvent& e : input) queue.push(e);
+  int frames = 0;
+  const std::uint64_t generation = app->job_generation;
+  while (!queue.empty()) {
+    FrameInput frame_input = queue.take_frame();
+    update(*app, ui, frame_input);
+    ++frames;
+  }
+  // Ctrl+A; the rest of it and the first list; the button down; up; Ctrl+A; the rest of it, the
+  // second list and Enter; Enter up.
+  EXPECT_EQ(frames, 7);
+  EXPECT_EQ(field_value("times"), times);
+  EXPECT_EQ(field_value("events"), events);
+  ASSERT_EQ(app->job_generation, generation + 1);  // Enter in the field computes
+  threads.run(threads.bodies.size() - 1);
+  frame(*app);
+  ASSERT_TRUE(page.result);
+  EXPECT_TRUE(page.result->solved) << page.result->message;
 }
 
 TEST(PageColumn, CentredAndAtMost1180Wide) {

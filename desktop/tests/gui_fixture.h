@@ -104,6 +104,10 @@ class GuiTest : public ::testing::Test {
     io.KeyMap[ImGuiKey_Enter] = GLFW_KEY_ENTER;
     io.KeyMap[ImGuiKey_KeyPadEnter] = GLFW_KEY_KP_ENTER;
     io.KeyMap[ImGuiKey_Escape] = GLFW_KEY_ESCAPE;
+    io.KeyMap[ImGuiKey_A] = GLFW_KEY_A;
+    io.KeyMap[ImGuiKey_C] = GLFW_KEY_C;
+    io.KeyMap[ImGuiKey_V] = GLFW_KEY_V;
+    io.KeyMap[ImGuiKey_X] = GLFW_KEY_X;
   }
   void TearDown() override { ImGui::DestroyContext(context_); }
 
@@ -118,7 +122,7 @@ class GuiTest : public ::testing::Test {
 
   // One frame with the given input events.
   void frame(App& app, std::vector<InputEvent> events = {}) {
-    FrameInput input{std::move(events)};
+    FrameInput input{std::move(events), {}};
     ImGui::GetIO().MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
     update(app, ui, input);
   }

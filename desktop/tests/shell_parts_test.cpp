@@ -2,6 +2,10 @@
 // the About window's texts.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
+#include <vector>
+
 #include "app/about.h"
 #include "app/fonts.h"
 #include "app/frame_input.h"
@@ -10,57 +14,166 @@
 #include "app/window_icon.h"
 #include "gui_fixture.h"
 #include "math/imgui_formula_fonts.h"
+#include "typed_input.h"
 
 namespace tn::desktop {
 namespace {
 
 using testing::GuiTest;
+using testing::typed;
 
-std::string keys(const FrameInput& input) {
+// A frame's events in short: a character as itself; a key as +, - or r (repeat) and its letter;
+// > the mouse moving, v and ^ its button going down and up, ~ the wheel.
+std::string describe(const FrameInput& input) {
   std::string out;
   for (const InputEvent& event : input.events) {
     if (const auto* c = std::get_if<CharEvent>(&event)) {
       out += static_cast<char>(c->code_point);
-      continue;
+    } else if (const auto* k = std::get_if<KeyEvent>(&event)) {
+      out += k->down ? (k->repeat ? "r" : "+") : "-";
+      switch (k->key) {
+        case GLFW_KEY_ENTER: out += 'E'; break;
+        case GLFW_KEY_BACKSPACE: out += 'B'; break;
+        case GLFW_KEY_LEFT: out += 'L'; break;
+        case GLFW_KEY_LEFT_CONTROL: out += 'C'; break;
+        case GLFW_KEY_LEFT_SHIFT: out += 'S'; break;
+        case GLFW_KEY_SPACE: out += '_'; break;
+        case GLFW_KEY_UNKNOWN: out += '?'; break;
+        default: out += static_cast<char>(k->key);  // letters, digits and the comma
+      }
+    } else if (std::holds_alternative<PointerEvent>(event)) {
+      out += '>';
+    } else if (const auto* b = std::get_if<ButtonEvent>(&event)) {
+      out += b->down ? 'v' : '^';
+    } else {
+      out += '~';
     }
-    const KeyEvent& k = std::get<KeyEvent>(event);
-    out += k.down ? (k.repeat ? "r" : "+") : "-";
-    out += k.key == GLFW_KEY_ENTER ? "E" : k.key == GLFW_KEY_K ? "K" : "?";
   }
   return out;
 }
 
-TEST(FrameInput, PressAndReleaseOfAKeyLandInTwoFrames) {
+// The frames a queue holding `events` hands out, until it is empty.
+std::vector<std::string> frames_of(const std::vector<InputEvent>& events) {
+  InputQueue queue;
+  for (const InputEvent& event : events) queue.push(event);
+  std::vector<std::string> frames;
+  do frames.push_back(describe(queue.take_frame()));
+  while (!queue.empty());
+  return frames;
+}
+
+TEST(FrameInput, FramesKeepTheOrderOfEvents) {
   const KeyEvent down_e{GLFW_KEY_ENTER, true};
   const KeyEvent repeat_e{GLFW_KEY_ENTER, true, true};
   const KeyEvent up_e{GLFW_KEY_ENTER, false};
-  const KeyEvent down_k{GLFW_KEY_K, true};
+  const KeyEvent down_b{GLFW_KEY_BACKSPACE, true};
+  const KeyEvent up_b{GLFW_KEY_BACKSPACE, false};
+  const KeyEvent down_k{GLFW_KEY_K, true};  // types a "k"
   const KeyEvent up_k{GLFW_KEY_K, false};
+  const KeyEvent down_ctrl{GLFW_KEY_LEFT_CONTROL, true};
+  const KeyEvent up_ctrl{GLFW_KEY_LEFT_CONTROL, false};
+  const KeyEvent down_shift{GLFW_KEY_LEFT_SHIFT, true};
+  const KeyEvent ctrl_a{GLFW_KEY_A, true, false, true};
+  const KeyEvent up_a{GLFW_KEY_A, false};
+  const KeyEvent left{GLFW_KEY_LEFT, true};
+  const PointerEvent move{10.0f, 20.0f};
+  const ButtonEvent press{0, true};
+  const ButtonEvent release{0, false};
+  const WheelEvent wheel{0.0f, -1.0f};
+  const CharEvent a{'a'};
+  const CharEvent b{'b'};
+  const auto with = [](std::vector<InputEvent> front, const std::vector<InputEvent>& back) {
+    front.insert(front.end(), back.begin(), back.end());
+    return front;
+  };
   const struct {
-    std::vector<InputEvent> pending;
+    std::vector<InputEvent> events;
     std::vector<std::string> frames;
   } cases[] = {
       {{}, {""}},
-      {{down_e, repeat_e, repeat_e}, {"+ErErE"}},
+      // A key that acts: one a frame, and a key goes down and up in two.
+      {{down_e, repeat_e, repeat_e}, {"+E", "rE", "rE"}},
       {{down_e, up_e}, {"+E", "-E"}},
-      {{down_e, down_k, up_e, up_k}, {"+E+K", "-E-K"}},
-      {{up_e, down_e, CharEvent{'a'}, down_e}, {"-E+Ea", "+E"}},
-      {{down_e, up_e, down_e, up_e}, {"+E", "-E+E", "-E"}},
+      {{down_b, up_b, down_b, up_b}, {"+B", "-B", "+B", "-B"}},
+      {{down_e, down_b, up_e, up_b}, {"+E", "+B-E", "-B"}},
+      // Characters before a key that acts go with it, those after it wait.
+      {{a, down_b, b, up_b}, {"a+B", "b-B"}},
+      {{down_e, down_k, CharEvent{'k'}, up_e, up_k}, {"+E", "+Kk-E-K"}},
+      // Typing, even the same key again and again, with Shift for capitals, is one frame.
+      {typed("1, 1, 1, Ab"), {"+11-1+,,-,+_ -_+11-1+,,-,+_ -_+11-1+,,-,+_ -_+S+AA-A-S+Bb-B"}},
+      // Text typed on keys without a name of their own (e.g. by a tool sending it) is typing.
+      {{KeyEvent{GLFW_KEY_UNKNOWN, true}, CharEvent{'%'}, KeyEvent{GLFW_KEY_UNKNOWN, false},
+        KeyEvent{GLFW_KEY_UNKNOWN, true}, CharEvent{'&'}, KeyEvent{GLFW_KEY_UNKNOWN, false}},
+       {"+?%-?+?&-?"}},
+      // Ctrl after typed characters waits; a shortcut goes with the modifiers before it.
+      {{a, down_ctrl, ctrl_a, up_a, up_ctrl, b}, {"a", "+C+A", "-A-Cb"}},
+      {{a, down_ctrl, b}, {"a", "+Cb"}},
+      {{left, down_shift}, {"+L", "+S"}},
+      // A mouse button stands after what came before it and before what comes after it.
+      {{a, b, move, press, release, a}, {"ab>", "v", "^", "a"}},
+      {with(typed("12"), {move, press, down_b}), {"+11-1+22-2>", "v", "+B"}},
+      {{move, press, move, release}, {">v", ">^"}},
+      {{down_ctrl, press, up_ctrl}, {"+Cv", "-C"}},
+      // The wheel scrolls what is under the mouse where it turned.
+      {{wheel, move, wheel}, {"~", ">~"}},
+      {{move, wheel, wheel, a}, {">~~a"}},
+      {{wheel, press}, {"~", "v"}},
   };
-  for (const auto& c : cases) {
-    std::deque<InputEvent> pending(c.pending.begin(), c.pending.end());
-    std::vector<std::string> frames;
-    do frames.push_back(keys(take_frame_input(pending)));
-    while (!pending.empty());
-    EXPECT_EQ(frames, c.frames);
+  for (const auto& c : cases) EXPECT_EQ(frames_of(c.events), c.frames);
+}
+
+TEST(FrameInput, ABurstOfTypingDrainsInAFewFrames) {
+  // 2,000 numbers with capitals among them, then Enter, typed key by key.
+  std::string text;
+  for (int i = 1; i <= 2000; ++i) text += (i % 100 == 0 ? "X" : "") + std::to_string(i) + ", ";
+  std::vector<InputEvent> events = typed(text);
+  events.push_back(KeyEvent{GLFW_KEY_ENTER, true});
+  events.push_back(KeyEvent{GLFW_KEY_ENTER, false});
+
+  InputQueue queue;
+  for (const InputEvent& event : events) queue.push(event);
+  std::string characters;
+  std::size_t taken = 0;
+  int frames = 0;
+  while (!queue.empty()) {
+    const FrameInput input = queue.take_frame();
+    ++frames;
+    taken += input.events.size();
+    for (const InputEvent& event : input.events)
+      if (const auto* c = std::get_if<CharEvent>(&event)) characters += static_cast<char>(c->code_point);
   }
+  EXPECT_LE(frames, 3);
+  EXPECT_EQ(taken, events.size());
+  EXPECT_EQ(characters, text);
+}
+
+TEST(FrameInput, TheMouseAsEachFrameLeavesIt) {
+  InputQueue queue;
+  for (const InputEvent event :
+       {InputEvent{PointerEvent{3.0f, 4.0f}}, InputEvent{ButtonEvent{1, true}},
+        InputEvent{PointerEvent{5.0f, 6.0f}}, InputEvent{ButtonEvent{1, false}},
+        InputEvent{PointerEvent::away()}, InputEvent{ButtonEvent{7, true}}})
+    queue.push(event);
+  const FrameInput first = queue.take_frame();
+  EXPECT_EQ(first.mouse.position.x, 3.0f);
+  EXPECT_EQ(first.mouse.position.y, 4.0f);
+  EXPECT_TRUE(first.mouse.held[1]);
+  const FrameInput second = queue.take_frame();
+  EXPECT_EQ(second.mouse.position.x, 5.0f);
+  EXPECT_FALSE(second.mouse.held[1]);
+  const FrameInput third = queue.take_frame();  // a button the GUI does not read changes nothing
+  EXPECT_TRUE(third.mouse.position.is_away());
+  EXPECT_EQ(third.mouse.held, (std::array<bool, MOUSE_BUTTONS>{}));
+  EXPECT_TRUE(queue.empty());
+  EXPECT_TRUE(queue.take_frame().events.empty());
 }
 
 TEST(FrameInput, CtrlPressesAreTakenOutOthersCounted) {
   FrameInput input{{KeyEvent{GLFW_KEY_K, true, false, true}, KeyEvent{GLFW_KEY_K, true},
                     KeyEvent{GLFW_KEY_ENTER, true, false, true, true, true},
                     KeyEvent{GLFW_KEY_KP_ENTER, true}, KeyEvent{GLFW_KEY_ENTER, false, false, true},
-                    KeyEvent{GLFW_KEY_ENTER, true, true}}};
+                    KeyEvent{GLFW_KEY_ENTER, true, true}},
+                   {}};
   EXPECT_EQ(input.count_enter_presses(), 3u);
   EXPECT_EQ(input.take_ctrl_presses(GLFW_KEY_K), 1u);
   EXPECT_EQ(input.take_ctrl_enter_presses(), 1u);  // Shift and Alt held as well still match

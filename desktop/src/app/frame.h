@@ -9,7 +9,7 @@ namespace tn::desktop {
 
 struct Frame {
   const Palette& palette;    // the theme's colours, chosen at the start of the frame
-  const FrameInput& input;   // the frame's keys, without the shortcuts the update took out
+  const FrameInput& input;   // the frame's input, without the shortcuts the update took out
   const UiContextHandle& context;
 };
 

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -74,7 +73,7 @@ struct WindowShell::State {
   float scale = 1.0f;  // pixels per point
   std::shared_ptr<WindowWaker> waker = std::make_shared<WindowWaker>();
   std::unique_ptr<App> app;
-  std::deque<InputEvent> pending;
+  InputQueue input;  // the window's input, handed to the GUI a frame at a time
   bool activity = false;
   int settle = 0;
 
@@ -85,26 +84,42 @@ struct WindowShell::State {
 
 namespace {
 
-void on_key(GLFWwindow* window, int key, int, int action, int mods) {
+void queue(GLFWwindow* window, InputEvent event) {
   WindowShell::State& state = WindowShell::State::of(window);
-  state.pending.push_back(KeyEvent{key, action != GLFW_RELEASE, action == GLFW_REPEAT,
-                                   (mods & GLFW_MOD_CONTROL) != 0, (mods & GLFW_MOD_SHIFT) != 0,
-                                   (mods & GLFW_MOD_ALT) != 0});
+  state.input.push(std::move(event));
   state.activity = true;
 }
 
-void on_char(GLFWwindow* window, unsigned int code_point) {
-  WindowShell::State& state = WindowShell::State::of(window);
-  state.pending.push_back(CharEvent{code_point});
-  state.activity = true;
+// The mouse at (x, y) in the window's pixels, in the GUI's points.
+PointerEvent pointer_at(GLFWwindow* window, double x, double y) {
+  const float scale = WindowShell::State::of(window).scale;
+  return PointerEvent{static_cast<float>(x) / scale, static_cast<float>(y) / scale};
+}
+
+// Keys, characters, the mouse and the wheel go into the input queue in the order they happened;
+// the frames hand them to the GUI from there.
+void on_key(GLFWwindow* window, int key, int, int action, int mods) {
+  queue(window, KeyEvent{key, action != GLFW_RELEASE, action == GLFW_REPEAT,
+                         (mods & GLFW_MOD_CONTROL) != 0, (mods & GLFW_MOD_SHIFT) != 0,
+                         (mods & GLFW_MOD_ALT) != 0});
+}
+void on_char(GLFWwindow* window, unsigned int code_point) { queue(window, CharEvent{code_point}); }
+void on_mouse_button(GLFWwindow* window, int button, int action, int) {
+  queue(window, ButtonEvent{button, action == GLFW_PRESS});
+}
+void on_scroll(GLFWwindow* window, double x, double y) {
+  queue(window, WheelEvent{static_cast<float>(x), static_cast<float>(y)});
+}
+void on_cursor_pos(GLFWwindow* window, double x, double y) { queue(window, pointer_at(window, x, y)); }
+void on_cursor_enter(GLFWwindow* window, int entered) {
+  if (entered == 0)
+    queue(window, PointerEvent::away());
+  else
+    WindowShell::State::of(window).activity = true;
 }
 
 // The GUI's own callbacks call these after theirs, so that every event counts as activity.
-void on_mouse_button(GLFWwindow* window, int, int, int) { WindowShell::State::of(window).activity = true; }
-void on_scroll(GLFWwindow* window, double, double) { WindowShell::State::of(window).activity = true; }
-void on_cursor_enter(GLFWwindow* window, int) { WindowShell::State::of(window).activity = true; }
 void on_focus(GLFWwindow* window, int) { WindowShell::State::of(window).activity = true; }
-void on_cursor_pos(GLFWwindow* window, double, double) { WindowShell::State::of(window).activity = true; }
 void on_size(GLFWwindow* window, int, int) { WindowShell::State::of(window).activity = true; }
 
 }  // namespace
@@ -169,9 +184,8 @@ std::expected<std::unique_ptr<WindowShell>, std::string> WindowShell::open(Launc
   glfwMakeContextCurrent(s.window);
   glfwSwapInterval(1);
 
-  // Callbacks the GUI's own ones chain to; keys and characters come to the frame loop first.
-  glfwSetMouseButtonCallback(s.window, on_mouse_button);
-  glfwSetScrollCallback(s.window, on_scroll);
+  // Callbacks the GUI's own ones chain to; the input events come to the frame loop's queue
+  // alone (set after the GUI's below).
   glfwSetCursorEnterCallback(s.window, on_cursor_enter);
   glfwSetWindowFocusCallback(s.window, on_focus);
   glfwSetCursorPosCallback(s.window, on_cursor_pos);
@@ -187,6 +201,14 @@ std::expected<std::unique_ptr<WindowShell>, std::string> WindowShell::open(Launc
   s.gui_glfw = ImGui_ImplGlfw_InitForOpenGL(s.window, true);
   glfwSetKeyCallback(s.window, on_key);
   glfwSetCharCallback(s.window, on_char);
+  glfwSetMouseButtonCallback(s.window, on_mouse_button);
+  glfwSetScrollCallback(s.window, on_scroll);
+  if (glfwGetWindowAttrib(s.window, GLFW_HOVERED) != 0) {
+    double x = 0.0;
+    double y = 0.0;
+    glfwGetCursorPos(s.window, &x, &y);
+    s.input.push(pointer_at(s.window, x, y));
+  }
   s.gui_opengl = ImGui_ImplOpenGL3_Init("#version 330 core");
   if (!s.gui_glfw || !s.gui_opengl)
     return std::unexpected(take_error("the drawing context cannot be used"));
@@ -198,17 +220,16 @@ std::expected<std::unique_ptr<WindowShell>, std::string> WindowShell::open(Launc
 
 void WindowShell::draw_frame() {
   State& s = *state_;
-  FrameInput input = take_frame_input(s.pending);
+  FrameInput input = s.input.take_frame();
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplGlfw_NewFrame();
   if (s.scale != 1.0f) {
-    // The GUI lays out in points; the framebuffer has `scale` pixels per point.
+    // The GUI lays out in points; the framebuffer has `scale` pixels per point. (The mouse comes
+    // in points from the input queue.)
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(io.DisplaySize.x / s.scale, io.DisplaySize.y / s.scale);
     io.DisplayFramebufferScale =
         ImVec2(io.DisplayFramebufferScale.x * s.scale, io.DisplayFramebufferScale.y * s.scale);
-    if (ImGui::IsMousePosValid(&io.MousePos))
-      io.MousePos = ImVec2(io.MousePos.x / s.scale, io.MousePos.y / s.scale);
   }
   update(*s.app, s.waker, input);
 
@@ -226,7 +247,7 @@ void WindowShell::draw_frame() {
 void WindowShell::run() {
   State& s = *state_;
   while (!glfwWindowShouldClose(s.window)) {
-    if (s.pending.empty() && s.settle == 0) {
+    if (s.input.empty() && s.settle == 0) {
       // Input, or a worker's repaint request; while a computation runs, also the next turn of
       // its spinner.
       if (wants_animation(*s.app))

@@ -25,7 +25,7 @@ class WindowShell {
   WindowShell(const WindowShell&) = delete;
   WindowShell& operator=(const WindowShell&) = delete;
 
-  // Draws one frame with the input that has arrived.
+  // Draws one frame with the next share of the input that has arrived (see InputQueue).
   void draw_frame();
 
   // Runs frames until the window is closed: a frame after every event and after every repaint
