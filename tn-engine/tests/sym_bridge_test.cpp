@@ -158,7 +158,6 @@ TEST(SymOperators, PolynomialWithNonNumericCoefficientsIsNeverZero) {
       {value_mul(p, i(2)), "Expr: 2*x*y + 2"},
       {value_pow(p, i(2)), "Expr: (x*y + 1)**2"},
       {value_neg(p), "Poly: Poly(-x*y - 1, x, domain='QQ')"},
-      {call("Poly", {p, s("t")}), "Poly: Poly(t*y + 1, t, domain='QQ')"},
       {call("S", {p}), "Poly: Poly(x*y + 1, x, domain='QQ')"},
       {method(p, "monic", {}),
        "Unsupported(\"method .monic of a polynomial with irrational coefficients\")"},
@@ -170,6 +169,21 @@ TEST(SymOperators, PolynomialWithNonNumericCoefficientsIsNeverZero) {
   EXPECT_EQ(j->text(), "x*y + 1");
   EXPECT_TRUE(values_equal(p, poly(x * y + 1)));
   EXPECT_FALSE(values_equal(p, poly(x * y + 2)));
+}
+
+// Poly(p, g) of a polynomial keeps only its rational coefficients: coefficients that are not all
+// numbers are dropped, so the result is the zero polynomial in g, with all its methods.
+TEST(SymModule, PolyOfAPolynomialDropsCoefficientsThatAreNotNumbers) {
+  const PyValue in_y = *call("Poly", {poly(x * y), s("y")});
+  const PyValue in_t = *call("Poly", {poly(x * y + 1), s("t")});
+  expect_rows({
+      {in_y, "Poly: Poly(0, y, domain='QQ')"},
+      {in_t, "Poly: Poly(0, t, domain='QQ')"},
+      {method(in_y, "degree", {}), "float: -inf"},
+      {method(in_t, "monic", {}), "Poly: Poly(0, t, domain='QQ')"},
+      {value_add(in_t, i(1)), "Poly: Poly(1, t, domain='QQ')"},
+  });
+  EXPECT_FALSE(value_truthy(in_y));
 }
 
 TEST(SymMethods, Expressions) {

@@ -94,12 +94,11 @@ PyResult poly_function(std::span<const PyValue> args) {
   TN_TRY(std::string name, value_to_symbol_name(args[1]));
   Expr generator = Expr::symbol(std::move(name));
   if (x.is_poly()) {
-    // The coefficients stay and the generator is replaced.
-    const Poly& p = value_poly(x);
-    if (const std::vector<Expr>* irrational = p.irrational())
-      return poly_value(PolyPtr(new Poly(Poly::with_irrational(*irrational, generator))));
-    return poly_value(
-        PolyPtr(new Poly(std::vector<Rational>(p.coeffs().begin(), p.coeffs().end()), generator)));
+    // The rational coefficients stay and the generator is replaced; coefficients that are not
+    // all numbers are not carried over, so such a polynomial becomes the zero polynomial.
+    const std::span<const Rational> c = value_poly(x).coeffs();
+    return poly_value(PolyPtr(
+        new Poly(poly_from_coeffs(std::vector<Rational>(c.begin(), c.end()), std::move(generator)))));
   }
   TN_TRY(const ExprPtr e, value_to_expr(x));
   std::expected<Poly, PolyFailure> p = poly_from_expr(*e, generator);

@@ -39,12 +39,15 @@ std::vector<Expr> irrational_terms(const std::vector<Expr>& coeffs, const Expr& 
 }  // namespace
 
 Poly::Poly(std::vector<Rational> coeffs, Expr generator)
-    : coeffs_(std::move(coeffs)), generator_(std::move(generator)) {
-  trim_zeros(coeffs_);
+    : coeffs_(std::move(coeffs)), generator_(std::move(generator)) {}
+
+Poly poly_from_coeffs(std::vector<Rational> coeffs, Expr generator) {
+  trim_zeros(coeffs);
+  return Poly(std::move(coeffs), std::move(generator));
 }
 
 Poly Poly::with_irrational(std::vector<Expr> coeffs, Expr generator) {
-  Poly p({}, std::move(generator));
+  Poly p = poly_from_coeffs({}, std::move(generator));
   trim_zeros(coeffs);
   p.irrational_ = std::move(coeffs);
   return p;
@@ -108,7 +111,7 @@ std::expected<Poly, PolyFailure> poly_from_expr(const Expr& e, const Expr& gener
     if (!x.is_num()) return std::unexpected(PolyFailure::NotRational);
     coeffs.push_back(x.num());
   }
-  return Poly(std::move(coeffs), generator);
+  return poly_from_coeffs(std::move(coeffs), generator);
 }
 
 std::optional<Poly> value_to_poly(const Expr& generator, const PyValue& v) {
@@ -124,22 +127,22 @@ Poly poly_add(const Poly& a, std::span<const Rational> b) {
   std::vector<Rational> sum(a.coeffs().begin(), a.coeffs().end());
   if (b.size() > sum.size()) sum.resize(b.size());
   for (std::size_t k = 0; k < b.size(); ++k) sum[k] += b[k];
-  return Poly(std::move(sum), a.generator_symbol());
+  return poly_from_coeffs(std::move(sum), a.generator_symbol());
 }
 
 Poly poly_mul(const Poly& a, std::span<const Rational> b) {
   const std::span<const Rational> x = a.coeffs();
-  if (x.empty() || b.empty()) return Poly({}, a.generator_symbol());
+  if (x.empty() || b.empty()) return poly_from_coeffs({}, a.generator_symbol());
   std::vector<Rational> product(x.size() + b.size() - 1);
   for (std::size_t i = 0; i < x.size(); ++i) {
     if (sgn(x[i]) == 0) continue;
     for (std::size_t j = 0; j < b.size(); ++j) product[i + j] += x[i] * b[j];
   }
-  return Poly(std::move(product), a.generator_symbol());
+  return poly_from_coeffs(std::move(product), a.generator_symbol());
 }
 
 Poly poly_pow(const Poly& p, std::uint32_t n) {
-  Poly acc({Rational(1)}, p.generator_symbol());
+  Poly acc = poly_from_coeffs({Rational(1)}, p.generator_symbol());
   for (std::uint32_t i = 0; i < n; ++i) acc = poly_mul(acc, p.coeffs());
   return acc;
 }
@@ -166,7 +169,7 @@ PolyPtr poly_neg(const Poly& p) {
   std::vector<Rational> negated;
   negated.reserve(p.coeffs().size());
   for (const Rational& c : p.coeffs()) negated.push_back(-c);
-  return PolyPtr(new Poly(std::move(negated), p.generator_symbol()));
+  return PolyPtr(new Poly(poly_from_coeffs(std::move(negated), p.generator_symbol())));
 }
 
 PolyPtr poly_monic(const Poly& p) {
@@ -175,14 +178,14 @@ PolyPtr poly_monic(const Poly& p) {
   std::vector<Rational> scaled;
   scaled.reserve(p.coeffs().size());
   for (const Rational& c : p.coeffs()) scaled.push_back(c * inverse);
-  return PolyPtr(new Poly(std::move(scaled), p.generator_symbol()));
+  return PolyPtr(new Poly(poly_from_coeffs(std::move(scaled), p.generator_symbol())));
 }
 
 PolyPtr poly_diff(const Poly& p) {
   const std::span<const Rational> c = p.coeffs();
   std::vector<Rational> derivative;
   for (std::size_t i = 1; i < c.size(); ++i) derivative.push_back(c[i] * static_cast<long>(i));
-  return PolyPtr(new Poly(std::move(derivative), p.generator_symbol()));
+  return PolyPtr(new Poly(poly_from_coeffs(std::move(derivative), p.generator_symbol())));
 }
 
 Rational poly_eval_rational(std::span<const Rational> coeffs, const Rational& x) {
