@@ -298,9 +298,6 @@ TEST(SymModule, Derivatives) {
       {call("diff", {cube, v(x), float_value(2.9)}), "Expr: 6*x"},
       {call("diff", {cube, v(x), i(-1)}), "Expr: x**3"},
       {call("diff", {cube, v(x), float_value(std::nan(""))}), "Expr: x**3"},
-      {call("diff", {cube, v(x), float_value(inf)}), "Expr: 0"},
-      {call("diff", {cube, v(x), int_result(mpz_class(1) << 80)}), "Expr: 0"},
-      {call("diff", {v(sin(x)), v(x), float_value(inf)}), "Expr: -cos(x)"},
       {call("diff", {v(x * y), v(x), v(y)}), "Expr: 1"},
       {call("diff", {v(x * pow(y, 2)), v(y), i(2), v(x)}), "Expr: 2"},
       {call("diff", {cube}), "Type(\"diff() needs a variable\")"},
@@ -308,8 +305,15 @@ TEST(SymModule, Derivatives) {
       {call("diff", {cube, v(x), bool_value(true)}), "Type(\"a variable is expected\")"},
       {call("diff", {s("x"), v(x)}), "Type(\"cannot use str as an expression\")"},
       {call("diff", {poly(pow(x, 2)), v(x)}), "Expr: 2*x"},
-      // A derivative that neither vanishes nor repeats cannot be taken a huge number of times.
+      {call("diff", {cube, v(x), i(10'000)}), "Expr: 0"},
+      // An order beyond 10000 is refused, whatever the expression.
       {call("diff", {v(exp(2 * x)), v(x), float_value(1e6)}),
+       "Unsupported(\"diff() order too large\")"},
+      {call("diff", {cube, v(x), i(10'001)}), "Unsupported(\"diff() order too large\")"},
+      {call("diff", {cube, v(x), float_value(inf)}), "Unsupported(\"diff() order too large\")"},
+      {call("diff", {cube, v(x), int_result(mpz_class(1) << 80)}),
+       "Unsupported(\"diff() order too large\")"},
+      {call("diff", {v(sin(x)), v(x), float_value(inf)}),
        "Unsupported(\"diff() order too large\")"},
   });
 }

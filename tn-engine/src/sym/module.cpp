@@ -11,6 +11,7 @@
 #include "sym/evaluate.h"
 #include "sym/poly.h"
 #include "sym/sympify.h"
+#include "sym/work.h"
 
 namespace tn {
 
@@ -119,9 +120,7 @@ PyResult product_value(std::span<const PyValue> args) {
   return acc;
 }
 
-}  // namespace
-
-PyResult sym_module_call(std::string_view name, std::span<const PyValue> args) {
+PyResult module_function(std::string_view name, std::span<const PyValue> args) {
   if (name == "diff") return diff_value(args);
   if (name == "Poly") return poly_function(args);
   if (name == "prod") return product_value(args);
@@ -135,6 +134,13 @@ PyResult sym_module_call(std::string_view name, std::span<const PyValue> args) {
   TN_TRY(ExprPtr e, value_to_expr(x));
   if (name == "sqrt") return make_expr_value(sym_sqrt(std::move(*e)));
   return make_expr_value(sym_apply_func(*kind, std::move(*e)));
+}
+
+}  // namespace
+
+PyResult sym_module_call(std::string_view name, std::span<const PyValue> args) {
+  const WorkWatch watch;
+  return within_budget(watch, module_function(name, args));
 }
 
 }  // namespace tn
