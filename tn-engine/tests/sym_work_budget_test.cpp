@@ -117,7 +117,8 @@ TEST(SymWorkBudget, PolynomialCoefficientsStayMultipliedOut) {
   EXPECT_TRUE(text.starts_with("Poly(x**22 + y**22 - 22*y**21 + (-22*y + 22)*x**21 + 231*y**20 + "
                                "(231*y**2 - 462*y + 231)*x**20 - 1540*y**19 + "))
       << text.substr(0, 200);
-  EXPECT_TRUE(text.ends_with(" - 462*y + 22) + 1, x, domain='QQ')")) << text.substr(text.size() - 200);
+  EXPECT_TRUE(text.ends_with(" - 462*y + 22) + 1, x, domain='QQ')"))
+      << text.substr(text.size() - 200);
   EXPECT_EQ(text.size(), 4202u);
   const PyResult p22 = call("Poly", {v(pow(x - y + 1, 22)), s("x")});
   EXPECT_EQ(shown(method(*p22, "degree", {})), "int: 22");

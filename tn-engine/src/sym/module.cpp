@@ -98,8 +98,8 @@ PyResult poly_function(std::span<const PyValue> args) {
     // The rational coefficients stay and the generator is replaced; coefficients that are not
     // all numbers are not carried over, so such a polynomial becomes the zero polynomial.
     const std::span<const Rational> c = value_poly(x).coeffs();
-    return poly_value(PolyPtr(
-        new Poly(poly_from_coeffs(std::vector<Rational>(c.begin(), c.end()), std::move(generator)))));
+    std::vector<Rational> kept(c.begin(), c.end());
+    return poly_value(PolyPtr(new Poly(poly_from_coeffs(std::move(kept), std::move(generator)))));
   }
   TN_TRY(const ExprPtr e, value_to_expr(x));
   std::expected<Poly, PolyFailure> p = poly_from_expr(*e, generator);
