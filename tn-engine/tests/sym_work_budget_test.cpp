@@ -88,9 +88,9 @@ TEST(SymWorkBudget, FuzzedTextsStopAtASmallBudget) {
     ASSERT_FALSE(run.result.has_value()) << shown(run.result);
     EXPECT_EQ(run.result.error(), kWorkLimit);
     EXPECT_TRUE(run.exhausted);
-    // The run ends soon after its budget: what it does past the limit is a small fraction of it.
+    // The run ends within a few steps of its budget.
     EXPECT_GT(run.charged, kBudget);
-    EXPECT_LT(run.charged, kBudget + kBudget / 10) << run.charged;
+    EXPECT_LT(run.charged, kBudget + 100) << run.charged;
   }
 }
 

@@ -77,6 +77,7 @@ std::span<const Expr> terms_of(const Expr& e) {
 }
 
 Expr expand(const Expr& e) {
+  if (work_spent()) return Expr::nan();
   switch (e.kind()) {
     case ExprKind::Add: {
       std::vector<Expr> terms;
@@ -112,6 +113,7 @@ Expr expand(const Expr& e) {
 }  // namespace
 
 Expr sym_diff(const Expr& e, std::string_view x) {
+  if (work_spent()) return Expr::nan();  // the walk ends once the budget is spent
   switch (e.kind()) {
     case ExprKind::Symbol: return Expr::integer(e.name() == x ? 1 : 0);
     case ExprKind::Num:
