@@ -32,17 +32,6 @@ std::string shown(const PyResult& r) {
   return std::string(value_type_name(*r)) + ": " + value_repr(*r);
 }
 
-PyResult call(std::string_view name, std::initializer_list<PyValue> args) {
-  const std::vector<PyValue> a(args);
-  return sym_module_call(name, a);
-}
-
-PyResult method(const PyValue& receiver, std::string_view name,
-                std::initializer_list<PyValue> args) {
-  const std::vector<PyValue> a(args);
-  return call_method(receiver, name, a);
-}
-
 PyValue poly(const Expr& e, const char* generator = "x") {
   const PyResult p = call("Poly", {v(e), s(generator)});
   EXPECT_TRUE(p.has_value()) << shown(p);

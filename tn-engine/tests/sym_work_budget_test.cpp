@@ -25,17 +25,6 @@ using namespace tn::symtest;
 PyValue v(Expr e) { return make_expr_value(std::move(e)); }
 PyValue s(const char* text) { return str_value(text); }
 
-PyResult call(std::string_view name, std::initializer_list<PyValue> args) {
-  const std::vector<PyValue> a(args);
-  return sym_module_call(name, a);
-}
-
-PyResult method(const PyValue& receiver, std::string_view name,
-                std::initializer_list<PyValue> args) {
-  const std::vector<PyValue> a(args);
-  return call_method(receiver, name, a);
-}
-
 // format(e, "") as a result: the text, or the error.
 PyResult formatted(const PyValue& e) {
   const Result<std::string> text = format_value(e);
