@@ -5,13 +5,11 @@
 
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "runtime/arithmetic.h"
 #include "runtime/conversions.h"
-#include "runtime/methods.h"
 #include "runtime/text_forms.h"
 #include "runtime/work_budget.h"
 #include "sym/bridge.h"
@@ -59,7 +57,8 @@ const Expr y = sym("y");
 const Expr z = sym("z");
 const Expr t = sym("t");
 
-// The four texts found by fuzzing, as the runtime runs them.
+// Three of the four texts found by fuzzing, as the runtime runs them (the fourth,
+// diff(tan(t), t, 1e30), is refused before any work and has a test of its own).
 PyResult poly_of_power_repr() {  // repr(Poly((x-y+1)**22, x))
   const PyResult p = call("Poly", {v(pow(x - y + 1, 22)), s("x")});
   if (!p) return p;
