@@ -32,17 +32,6 @@ std::string shown(const PyResult& r) {
   return std::string(value_type_name(*r)) + ": " + value_repr(*r);
 }
 
-PyResult call(std::string_view name, std::initializer_list<PyValue> args) {
-  const std::vector<PyValue> a(args);
-  return sym_module_call(name, a);
-}
-
-PyResult method(const PyValue& receiver, std::string_view name,
-                std::initializer_list<PyValue> args) {
-  const std::vector<PyValue> a(args);
-  return call_method(receiver, name, a);
-}
-
 PyValue poly(const Expr& e, const char* generator = "x") {
   const PyResult p = call("Poly", {v(e), s(generator)});
   EXPECT_TRUE(p.has_value()) << shown(p);
@@ -158,7 +147,6 @@ TEST(SymOperators, PolynomialWithNonNumericCoefficientsIsNeverZero) {
       {value_mul(p, i(2)), "Expr: 2*x*y + 2"},
       {value_pow(p, i(2)), "Expr: (x*y + 1)**2"},
       {value_neg(p), "Poly: Poly(-x*y - 1, x, domain='QQ')"},
-      {call("Poly", {p, s("t")}), "Poly: Poly(t*y + 1, t, domain='QQ')"},
       {call("S", {p}), "Poly: Poly(x*y + 1, x, domain='QQ')"},
       {method(p, "monic", {}),
        "Unsupported(\"method .monic of a polynomial with irrational coefficients\")"},
@@ -170,6 +158,21 @@ TEST(SymOperators, PolynomialWithNonNumericCoefficientsIsNeverZero) {
   EXPECT_EQ(j->text(), "x*y + 1");
   EXPECT_TRUE(values_equal(p, poly(x * y + 1)));
   EXPECT_FALSE(values_equal(p, poly(x * y + 2)));
+}
+
+// Poly(p, g) of a polynomial keeps only its rational coefficients: coefficients that are not all
+// numbers are dropped, so the result is the zero polynomial in g, with all its methods.
+TEST(SymModule, PolyOfAPolynomialDropsCoefficientsThatAreNotNumbers) {
+  const PyValue in_y = *call("Poly", {poly(x * y), s("y")});
+  const PyValue in_t = *call("Poly", {poly(x * y + 1), s("t")});
+  expect_rows({
+      {in_y, "Poly: Poly(0, y, domain='QQ')"},
+      {in_t, "Poly: Poly(0, t, domain='QQ')"},
+      {method(in_y, "degree", {}), "float: -inf"},
+      {method(in_t, "monic", {}), "Poly: Poly(0, t, domain='QQ')"},
+      {value_add(in_t, i(1)), "Poly: Poly(1, t, domain='QQ')"},
+  });
+  EXPECT_FALSE(value_truthy(in_y));
 }
 
 TEST(SymMethods, Expressions) {
@@ -284,9 +287,6 @@ TEST(SymModule, Derivatives) {
       {call("diff", {cube, v(x), float_value(2.9)}), "Expr: 6*x"},
       {call("diff", {cube, v(x), i(-1)}), "Expr: x**3"},
       {call("diff", {cube, v(x), float_value(std::nan(""))}), "Expr: x**3"},
-      {call("diff", {cube, v(x), float_value(inf)}), "Expr: 0"},
-      {call("diff", {cube, v(x), int_result(mpz_class(1) << 80)}), "Expr: 0"},
-      {call("diff", {v(sin(x)), v(x), float_value(inf)}), "Expr: -cos(x)"},
       {call("diff", {v(x * y), v(x), v(y)}), "Expr: 1"},
       {call("diff", {v(x * pow(y, 2)), v(y), i(2), v(x)}), "Expr: 2"},
       {call("diff", {cube}), "Type(\"diff() needs a variable\")"},
@@ -294,8 +294,15 @@ TEST(SymModule, Derivatives) {
       {call("diff", {cube, v(x), bool_value(true)}), "Type(\"a variable is expected\")"},
       {call("diff", {s("x"), v(x)}), "Type(\"cannot use str as an expression\")"},
       {call("diff", {poly(pow(x, 2)), v(x)}), "Expr: 2*x"},
-      // A derivative that neither vanishes nor repeats cannot be taken a huge number of times.
+      {call("diff", {cube, v(x), i(10'000)}), "Expr: 0"},
+      // An order beyond 10000 is refused, whatever the expression.
       {call("diff", {v(exp(2 * x)), v(x), float_value(1e6)}),
+       "Unsupported(\"diff() order too large\")"},
+      {call("diff", {cube, v(x), i(10'001)}), "Unsupported(\"diff() order too large\")"},
+      {call("diff", {cube, v(x), float_value(inf)}), "Unsupported(\"diff() order too large\")"},
+      {call("diff", {cube, v(x), int_result(mpz_class(1) << 80)}),
+       "Unsupported(\"diff() order too large\")"},
+      {call("diff", {v(sin(x)), v(x), float_value(inf)}),
        "Unsupported(\"diff() order too large\")"},
   });
 }

@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "runtime/work_budget.h"
 #include "sym/calculus.h"
 #include "sym/evaluate.h"
 #include "sym_test_util.h"
@@ -68,7 +69,7 @@ TEST(SymDiff, EveryFunctionsRule) {
   });
 }
 
-TEST(SymDiff, RepeatedDerivativesStopEarlyAndAreBounded) {
+TEST(SymDiff, RepeatedDerivativesStopEarlyAndOrdersAreBounded) {
   const Expr x = sym("x");
   auto nth = [](const Expr& e, std::uint64_t count) {
     const std::optional<Expr> r = sym_diff_repeated(e, "x", count);
@@ -80,20 +81,25 @@ TEST(SymDiff, RepeatedDerivativesStopEarlyAndAreBounded) {
   EXPECT_EQ(nth(pow(x, 3), 4), "0");
   EXPECT_EQ(nth(sin(x), 4), "sin(x)");
   EXPECT_EQ(nth(sin(x), 7), "-cos(x)");
-  // Counts far beyond what could be carried out one step at a time.
-  EXPECT_EQ(nth(pow(x, 3), UINT64_MAX), "0");
-  EXPECT_EQ(nth(exp(x), UINT64_MAX), "exp(x)");
-  EXPECT_EQ(nth(exp(sym("y")), UINT64_MAX), "0");
-  EXPECT_EQ(nth(zoo(), UINT64_MAX), "nan");
-  // Derivatives that come round again: sin has period 4, cosh period 2.
-  EXPECT_EQ(nth(sin(x), UINT64_MAX), "-cos(x)");  // 2**64 - 1 is 3 modulo 4
-  EXPECT_EQ(nth(sin(x), 1'000'000'000'002), "-sin(x)");
-  EXPECT_EQ(nth(f(FuncKind::Cosh, x), 10'001), "sinh(x)");
-  // A derivative that keeps changing is refused beyond the bound, and allowed up to it.
+  // Up to the bound, derivatives that vanish or come round again end the repetition early:
+  // sin has period 4, cosh period 2.
+  EXPECT_EQ(nth(pow(x, 3), kMaxDerivativeOrder), "0");
+  EXPECT_EQ(nth(exp(x), kMaxDerivativeOrder), "exp(x)");
+  EXPECT_EQ(nth(zoo(), kMaxDerivativeOrder), "nan");
+  EXPECT_EQ(nth(sin(x), 9'999), "-cos(x)");  // 9999 is 3 modulo 4
+  EXPECT_EQ(nth(f(FuncKind::Cosh, x), 9'999), "sinh(x)");
   const Expr grows = sin(2 * x);
-  EXPECT_EQ(nth(grows, UINT64_MAX), "none");
-  EXPECT_EQ(nth(grows, kMaxDerivativeOrder + 1), "none");
   EXPECT_EQ(nth(grows, kMaxDerivativeOrder), text(pow(2, n(10'000)) * grows));
+  // Beyond the bound the order is refused before any derivative is taken, whatever the
+  // expression: nothing is charged.
+  for (const Expr& e : {pow(x, 3), sin(x), grows, tan(x)}) {
+    for (const std::uint64_t count : {kMaxDerivativeOrder + 1, std::uint64_t{1'000'000'000'002},
+                                      std::uint64_t{UINT64_MAX}}) {
+      const std::uint64_t before = work_steps();
+      EXPECT_EQ(nth(e, count), "none") << text(e) << " " << count;
+      EXPECT_EQ(work_steps(), before);
+    }
+  }
 }
 
 TEST(SymExpand, WorkedExpansions) {

@@ -33,7 +33,7 @@ std::string read_in_x(const Expr& e) {
 Poly px(std::vector<long> c) {
   std::vector<Rational> q;
   for (long v : c) q.emplace_back(v);
-  return Poly(std::move(q), sym("x"));
+  return poly_from_coeffs(std::move(q), sym("x"));
 }
 
 TEST(Poly, ExpressionsReadAsCoefficients) {
@@ -89,7 +89,7 @@ TEST(Poly, Arithmetic) {
   EXPECT_EQ(poly_eval_rational(px({1, 2, 1}).coeffs(), Rational(1, 2)), Rational(9, 4));
   EXPECT_EQ(poly_eval_rational({}, Rational(7)), 0);
   // Results keep the generator of the left operand.
-  const Poly in_t(std::vector<Rational>{1, 1}, sym("t"));
+  const Poly in_t = poly_from_coeffs({1, 1}, sym("t"));
   EXPECT_EQ(poly_mul(in_t, px({0, 1}).coeffs()).generator(), "t");
   EXPECT_EQ(poly_diff(in_t)->generator(), "t");
 }
@@ -114,7 +114,7 @@ TEST(Poly, RuntimeValuesReadAsPolynomials) {
   EXPECT_FALSE(value_to_poly(x, str_value("x")).has_value());
   EXPECT_FALSE(value_to_poly(x, float_value(std::numeric_limits<double>::infinity())));
   EXPECT_FALSE(value_to_poly(x, expr_value(make_expr_ptr(sin(x)))).has_value());
-  const Poly in_y(std::vector<Rational>{0, 1}, sym("y"));
+  const Poly in_y = poly_from_coeffs({0, 1}, sym("y"));
   const std::optional<Poly> kept = value_to_poly(x, poly_value(PolyPtr(new Poly(in_y))));
   ASSERT_TRUE(kept.has_value());
   EXPECT_EQ(kept->generator(), "y");

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "runtime/methods.h"
+#include "runtime/symbolic.h"
 #include "sym/construct.h"
 
 namespace tn::symtest {
@@ -46,6 +50,17 @@ inline Expr Abs(Expr a) { return f(FuncKind::Abs, std::move(a)); }
 inline Expr sqrt(Expr a) { return sym_pow(std::move(a), q(1, 2)); }
 
 inline std::string text(const Expr& e) { return sym_to_text(e); }
+
+// A module function by name, and a method of a runtime value, on the given arguments.
+inline PyResult call(std::string_view name, std::initializer_list<PyValue> args) {
+  const std::vector<PyValue> a(args);
+  return sym_module_call(name, a);
+}
+inline PyResult method(const PyValue& receiver, std::string_view name,
+                       std::initializer_list<PyValue> args) {
+  const std::vector<PyValue> a(args);
+  return call_method(receiver, name, a);
+}
 
 // The node structure: Add(...), Mul(...), Pow(b, e), sin(a), numbers and names as printed.
 inline std::string shape(const Expr& e) {

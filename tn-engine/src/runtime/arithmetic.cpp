@@ -286,8 +286,15 @@ PyResult value_neg(const PyValue& a) {
     case ValueKind::Float: return float_value(-a.as_float());
     case ValueKind::Complex: return complex_value(-a.as_complex().re, -a.as_complex().im);
     case ValueKind::Fraction: return fraction_value(-a.as_fraction());
-    case ValueKind::Expr: return expr_value(sym_neg(expr_clone(value_expr(a))));
-    case ValueKind::Poly: return poly_value(poly_neg(value_poly(a)));
+    case ValueKind::Expr:
+    case ValueKind::Poly: {
+      // The symbolic work charges the budget; past it the negation is "work limit".
+      const WorkWatch watch;
+      PyValue negated = a.is_expr() ? expr_value(sym_neg(expr_clone(value_expr(a))))
+                                    : poly_value(poly_neg(value_poly(a)));
+      if (watch.failed()) return work_limit_reached();
+      return negated;
+    }
     case ValueKind::Mpf: return mpf_neg(value_mpf(a));
     default: return unsupported_operand("unary -");
   }

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "runtime/mpf.h"
+#include "runtime/work_budget.h"
 
 namespace tn {
 
@@ -104,7 +105,10 @@ Result<double> value_to_float(const PyValue& v) {
     case ValueKind::Float: return v.as_float();
     case ValueKind::Fraction: return rational_to_double(v.as_fraction());
     case ValueKind::Expr: {
-      if (const std::optional<double> x = sym_eval_f64(value_expr(v), no_symbol_value)) return *x;
+      const WorkWatch watch;  // evaluation charges the budget by the nodes it visits
+      const std::optional<double> x = sym_eval_f64(value_expr(v), no_symbol_value);
+      if (watch.failed()) return work_limit_reached();
+      if (x) return *x;
       return type_error("Cannot convert expression to float");
     }
     case ValueKind::Mpf: return mpf_to_float(value_mpf(v));

@@ -8,6 +8,7 @@
 #include "runtime/nesting.h"
 #include "runtime/symbolic.h"
 #include "runtime/text_forms.h"
+#include "runtime/work_budget.h"
 
 namespace tn {
 
@@ -147,8 +148,11 @@ class JsonWriter {
 }  // namespace
 
 Result<json::Value> value_to_json(const PyValue& v) {
+  const WorkWatch watch;  // symbolic values charge the budget by the nodes printed
   JsonWriter writer;
-  return writer.convert(v);
+  Result<json::Value> j = writer.convert(v);
+  if (watch.failed()) return work_limit_reached();
+  return j;
 }
 
 }  // namespace tn

@@ -6,6 +6,7 @@
 #include "runtime/conversions.h"
 #include "runtime/method_args.h"
 #include "runtime/symbolic.h"
+#include "runtime/work_budget.h"
 
 namespace tn {
 
@@ -54,10 +55,8 @@ PyResult poly_eval(const Poly& p, std::span<const PyValue> args) {
   return float_value(acc);
 }
 
-}  // namespace
-
-MethodResult call_expr_method(const PyValue& receiver, std::string_view name,
-                              std::span<const PyValue> args) {
+MethodResult expr_method(const PyValue& receiver, std::string_view name,
+                         std::span<const PyValue> args) {
   const Expr& e = value_expr(receiver);
   if (name == "has") {
     for (const PyValue& a : args)
@@ -71,8 +70,8 @@ MethodResult call_expr_method(const PyValue& receiver, std::string_view name,
   return std::nullopt;
 }
 
-MethodResult call_poly_method(const PyValue& receiver, std::string_view name,
-                              std::span<const PyValue> args) {
+MethodResult poly_method(const PyValue& receiver, std::string_view name,
+                         std::span<const PyValue> args) {
   const Poly& p = value_poly(receiver);
   if (const std::optional<std::size_t> irrational = poly_irrational_count(p)) {
     if (name == "degree") return int_value(static_cast<std::int64_t>(*irrational) - 1);
@@ -88,6 +87,26 @@ MethodResult call_poly_method(const PyValue& receiver, std::string_view name,
   if (name == "monic") return poly_value(poly_monic(p));
   if (name == "eval") return poly_eval(p, args);
   return std::nullopt;
+}
+
+// The method's result, or "work limit" when the symbolic work it did went past the budget.
+MethodResult within_budget(const WorkWatch& watch, MethodResult r) {
+  if (r && watch.failed()) return Fail(work_limit_reached());
+  return r;
+}
+
+}  // namespace
+
+MethodResult call_expr_method(const PyValue& receiver, std::string_view name,
+                              std::span<const PyValue> args) {
+  const WorkWatch watch;
+  return within_budget(watch, expr_method(receiver, name, args));
+}
+
+MethodResult call_poly_method(const PyValue& receiver, std::string_view name,
+                              std::span<const PyValue> args) {
+  const WorkWatch watch;
+  return within_budget(watch, poly_method(receiver, name, args));
 }
 
 }  // namespace tn

@@ -6,6 +6,7 @@
 #include "runtime/nesting.h"
 #include "runtime/regex_objects.h"
 #include "runtime/symbolic.h"
+#include "runtime/work_budget.h"
 
 namespace tn {
 
@@ -211,7 +212,10 @@ std::string value_str(const PyValue& v) {
 
 Result<std::string> format_value(const PyValue& v) {
   if (v.is_big_int()) return bigint_to_text(v.as_big_int());
-  return value_str(v);
+  const WorkWatch watch;  // printing a symbolic value charges the budget by its nodes
+  std::string text = value_str(v);
+  if (watch.failed()) return work_limit_reached();
+  return text;
 }
 
 }  // namespace tn

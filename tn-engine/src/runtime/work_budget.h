@@ -47,6 +47,21 @@ inline Result<void> work_ticks(std::uint64_t n) {
   return work_limit_reached();
 }
 
+// Whether the budget is spent: a charge has gone past the limit, so every further charge fails
+// until the limit is raised.
+inline bool work_spent() { return tls_work_budget.steps > tls_work_budget.limit; }
+
+// Watches an operation that charges as it goes but cannot stop at its first failed charge (the
+// symbolic algebra, whose constructors never fail: once the budget is spent they finish at
+// once). failed() tells whether a charge made since the watch began went past the limit.
+class WorkWatch {
+ public:
+  bool failed() const { return work_steps() != start_ && work_spent(); }
+
+ private:
+  std::uint64_t start_ = work_steps();
+};
+
 // Bounds the coming run to n more steps: the limit becomes steps + n (the largest value when
 // that overflows) and the flag is cleared.
 void work_bound(std::uint64_t n);

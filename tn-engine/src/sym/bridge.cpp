@@ -6,6 +6,7 @@
 #include "runtime/conversions.h"
 #include "sym/construct.h"
 #include "sym/poly.h"
+#include "sym/work.h"
 
 namespace tn {
 
@@ -75,8 +76,9 @@ PyResult first_module_arg(std::span<const PyValue> args, std::string_view name) 
   return args.front();
 }
 
-std::optional<PyResult> sym_binary_op(const PyValue& a, const PyValue& b, std::string_view op) {
-  if (!a.is_expr() && !a.is_poly() && !b.is_expr() && !b.is_poly()) return std::nullopt;
+namespace {
+
+PyResult symbolic_binary_op(const PyValue& a, const PyValue& b, std::string_view op) {
   if (a.is_poly() || b.is_poly()) {
     if (std::optional<PyValue> p = poly_rules(a, b, op)) return std::move(*p);
     TN_TRY(ExprPtr ea, value_to_expr(a));
@@ -87,6 +89,14 @@ std::optional<PyResult> sym_binary_op(const PyValue& a, const PyValue& b, std::s
   const ExprPtr eb = value_to_rational(b);
   if (!ea || !eb) return unsupported_operand(op);
   return make_expr_value(apply_op(std::move(*ea), std::move(*eb), op));
+}
+
+}  // namespace
+
+std::optional<PyResult> sym_binary_op(const PyValue& a, const PyValue& b, std::string_view op) {
+  if (!a.is_expr() && !a.is_poly() && !b.is_expr() && !b.is_poly()) return std::nullopt;
+  const WorkWatch watch;
+  return within_budget(watch, symbolic_binary_op(a, b, op));
 }
 
 Result<ExprPtr> value_to_expr(const PyValue& v) {

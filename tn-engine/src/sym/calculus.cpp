@@ -4,6 +4,7 @@
 #include <deque>
 
 #include "sym/construct.h"
+#include "sym/work.h"
 
 namespace tn {
 
@@ -76,6 +77,7 @@ std::span<const Expr> terms_of(const Expr& e) {
 }
 
 Expr expand(const Expr& e) {
+  if (work_spent()) return Expr::nan();
   switch (e.kind()) {
     case ExprKind::Add: {
       std::vector<Expr> terms;
@@ -85,7 +87,10 @@ Expr expand(const Expr& e) {
     }
     case ExprKind::Mul: {
       Expr acc = one();
-      for (const Expr& f : e.args()) acc = sym_expand_product(acc, expand(f));
+      for (const Expr& f : e.args()) {
+        if (work_spent()) return Expr::nan();
+        acc = sym_expand_product(acc, expand(f));
+      }
       return acc;
     }
     case ExprKind::Pow: {
@@ -94,7 +99,8 @@ Expr expand(const Expr& e) {
       if (b.is(ExprKind::Add) && n.is_num() && n.num().get_den() == 1 && sgn(n.num()) > 0 &&
           n.num() <= kMaxExpandedPower) {
         Expr acc = one();
-        for (long i = n.num().get_num().get_si(); i > 0; --i) acc = sym_expand_product(acc, b);
+        for (long i = n.num().get_num().get_si(); i > 0 && !work_spent(); --i)
+          acc = sym_expand_product(acc, b);
         return acc;
       }
       return sym_pow(std::move(b), n);
@@ -107,6 +113,7 @@ Expr expand(const Expr& e) {
 }  // namespace
 
 Expr sym_diff(const Expr& e, std::string_view x) {
+  if (work_spent()) return Expr::nan();  // the walk ends once the budget is spent
   switch (e.kind()) {
     case ExprKind::Symbol: return Expr::integer(e.name() == x ? 1 : 0);
     case ExprKind::Num:
@@ -132,11 +139,12 @@ Expr sym_diff(const Expr& e, std::string_view x) {
 }
 
 std::optional<Expr> sym_diff_repeated(Expr e, std::string_view x, std::uint64_t count) {
+  if (count > kMaxDerivativeOrder) return std::nullopt;
   // The latest derivatives, the last one of order i; once a derivative equals one of these the
   // sequence repeats with that period, and the count-th is one of them.
   std::deque<Expr> recent{std::move(e)};
   for (std::uint64_t i = 0; i < count; ++i) {
-    if (i == kMaxDerivativeOrder) return std::nullopt;
+    if (work_spent()) return Expr::nan();
     Expr d = sym_diff(recent.back(), x);
     if (d.is_zero()) return d;
     for (std::size_t period = 1; period <= recent.size(); ++period) {
@@ -155,8 +163,10 @@ Expr sym_expand_product(const Expr& a, const Expr& b) {
   const std::span<const Expr> right = terms_of(b);
   std::vector<Expr> products;
   products.reserve(left.size() * right.size());
-  for (const Expr& t : left)
+  for (const Expr& t : left) {
+    if (work_spent()) return Expr::nan();
     for (const Expr& s : right) products.push_back(sym_mul_pair(t, s));
+  }
   return sym_add(std::move(products));
 }
 

@@ -20,9 +20,9 @@ inline constexpr std::uint64_t kMaxDerivativeOrder = 10'000;
 // The longest period of derivatives that repeat (sin has 4) that a repeated differentiation finds.
 inline constexpr std::size_t kMaxDerivativePeriod = 8;
 
-// The count-th derivative. It stops early, with the same result, once a derivative is 0 or
-// repeats one of the kMaxDerivativePeriod before it; nothing when neither happens within
-// kMaxDerivativeOrder derivatives.
+// The count-th derivative, or nothing, before any derivative is taken, when count is beyond
+// kMaxDerivativeOrder. It stops early, with the same result, once a derivative is 0 or repeats
+// one of the kMaxDerivativePeriod before it.
 std::optional<Expr> sym_diff_repeated(Expr e, std::string_view variable, std::uint64_t count);
 
 // The canonical sum of every product of a term of a with a term of b.

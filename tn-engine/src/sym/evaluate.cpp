@@ -7,6 +7,7 @@
 
 #include "runtime/conversions.h"
 #include "sym/construct.h"
+#include "sym/work.h"
 
 namespace tn {
 
@@ -70,7 +71,10 @@ Finite finite(double x) {
 }
 
 // Every node's value must be finite, powers included, so no caller ever sees an infinity.
+// Evaluation, substitution and search charge one step per node they visit; a spent budget ends
+// them (an evaluation then fails, a search finds nothing).
 Finite eval_f64(const Expr& e, const SymbolValues& values) {
+  if (!sym_charge(1)) return std::nullopt;
   switch (e.kind()) {
     case ExprKind::Num: return number_value(e.num());
     case ExprKind::Pi: return kPi;
@@ -188,6 +192,7 @@ Evalf eval_func(FuncKind kind, double t) {
 }
 
 Evalf eval_any(const Expr& e, const SymbolValues& values) {
+  if (!sym_charge(1)) return undefined();
   switch (e.kind()) {
     case ExprKind::Num: return number_value(e.num()).value_or(kNaN);
     case ExprKind::Pi: return kPi;
@@ -216,6 +221,7 @@ const Expr* binding_for(const std::string& name, std::span<const SubsBinding> bi
 }
 
 Expr substitute(const Expr& e, std::span<const SubsBinding> bindings) {
+  if (!sym_charge(1)) return Expr::nan();
   switch (e.kind()) {
     case ExprKind::Symbol:
       if (const Expr* replacement = binding_for(e.name(), bindings)) return *replacement;
@@ -249,6 +255,7 @@ ExprPtr sym_subs(const Expr& e, std::span<const SubsBinding> bindings) {
 }
 
 bool sym_has(const Expr& e, const Expr& target) {
+  if (!sym_charge(1)) return false;
   if (expr_equal(e, target)) return true;
   switch (e.kind()) {
     case ExprKind::Pow: return sym_has(e.base(), target) || sym_has(e.exponent(), target);

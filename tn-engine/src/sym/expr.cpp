@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "sym/work.h"
+
 namespace tn {
 
 using namespace sym_detail;
@@ -14,7 +16,9 @@ constexpr std::string_view kFuncNames[kFuncKindCount] = {
     "atan", "sinh", "cosh", "tanh", "exp", "log", "Abs",
 };
 
+// The walks charge one step per node they visit and stop when the budget is spent.
 void add_free_symbols(const Expr& e, std::vector<std::string>& names) {
+  if (!sym_charge(1)) return;
   switch (e.kind()) {
     case ExprKind::Symbol:
       if (std::find(names.begin(), names.end(), e.name()) == names.end()) names.push_back(e.name());
@@ -33,6 +37,7 @@ void add_free_symbols(const Expr& e, std::vector<std::string>& names) {
 }
 
 bool has_symbol(const Expr& e) {
+  if (!sym_charge(1)) return false;
   switch (e.kind()) {
     case ExprKind::Symbol: return true;
     case ExprKind::Add:

@@ -69,6 +69,10 @@ bool is_exponent(std::string_view s) {
 
 }  // namespace
 
+std::optional<std::string> strip_digit_underscores(std::string_view text) {
+  return without_digit_separators(text, is_hex_digit);
+}
+
 ParseNodePtr opaque_node(std::uint64_t size) { return make_node(ParseKind::Opaque, size); }
 
 ParseNodePtr read_number_literal(std::string_view literal) {
@@ -80,7 +84,7 @@ ParseNodePtr read_number_literal(std::string_view literal) {
     const int radix = text[1] == 'x' ? 16 : text[1] == 'o' ? 8 : 2;
     std::string_view digits = std::string_view(text).substr(2);
     if (digits.starts_with('_')) digits.remove_prefix(1);
-    const std::optional<std::string> plain = without_digit_separators(digits, is_hex_digit);
+    const std::optional<std::string> plain = strip_digit_underscores(digits);
     if (!plain || !all_digits(*plain, radix)) return nullptr;
     ParseNodePtr node = make_node(ParseKind::Int, 1);
     node->integer.set_str(*plain, radix);
@@ -90,7 +94,7 @@ ParseNodePtr read_number_literal(std::string_view literal) {
     if (!read_number_literal(std::string_view(text).substr(0, text.size() - 1))) return nullptr;
     return make_node(ParseKind::Const, 1);
   }
-  const std::optional<std::string> plain = without_digit_separators(text, is_hex_digit);
+  const std::optional<std::string> plain = strip_digit_underscores(text);
   if (!plain) return nullptr;
   if (all_digits(*plain, 10)) {
     if (plain->size() >= 2 && plain->front() == '0' &&
@@ -139,10 +143,10 @@ ParseNodePtr ExprParser::parse_named_expr() {
 
 ParseNodePtr ExprParser::parse_conditional() {
   if (at_keyword("lambda")) return parse_lambda();
-  ParseNodePtr then = parse_or();
+  ParseNodePtr then = parse_keyword_chain("or", &ExprParser::parse_and_level);
   if (!then || !at_keyword("if")) return then;
   advance();
-  ParseNodePtr condition = parse_or();
+  ParseNodePtr condition = parse_keyword_chain("or", &ExprParser::parse_and_level);
   if (!condition || !at_keyword("else")) return nullptr;
   advance();
   ParseNodePtr otherwise = parse_conditional();
@@ -169,9 +173,7 @@ ParseNodePtr ExprParser::parse_lambda() {
   return opaque_node(body->size + 2 * names + 2);
 }
 
-ParseNodePtr ExprParser::parse_or() { return parse_keyword_chain("or", &ExprParser::parse_and); }
-
-ParseNodePtr ExprParser::parse_and() {
+ParseNodePtr ExprParser::parse_and_level() {
   return parse_keyword_chain("and", &ExprParser::parse_not_comparison);
 }
 
@@ -501,12 +503,12 @@ ParseNodePtr ExprParser::parse_comprehension(ParseNodePtr element) {
     ParseNodePtr target = parse_bitor_level();
     if (!target || !at_keyword("in")) return nullptr;
     advance();
-    ParseNodePtr iterable = parse_or();
+    ParseNodePtr iterable = parse_keyword_chain("or", &ExprParser::parse_and_level);
     if (!iterable) return nullptr;
     size += target->size + iterable->size + 1;
     while (at_keyword("if")) {
       advance();
-      ParseNodePtr condition = parse_or();
+      ParseNodePtr condition = parse_keyword_chain("or", &ExprParser::parse_and_level);
       if (!condition) return nullptr;
       size += condition->size;
     }

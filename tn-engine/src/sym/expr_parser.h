@@ -55,8 +55,8 @@ class ExprParser {
 
   ParseNodePtr parse_conditional();
   ParseNodePtr parse_lambda();
-  ParseNodePtr parse_or();
-  ParseNodePtr parse_and();
+  // The "and" chain; the "or" chain is parse_keyword_chain("or", &parse_and_level).
+  ParseNodePtr parse_and_level();
   ParseNodePtr parse_keyword_chain(std::string_view keyword, ParseNodePtr (ExprParser::*next)());
   ParseNodePtr parse_not_comparison();
   ParseNodePtr parse_binary_level(std::span<const std::string_view> ops,
@@ -84,6 +84,10 @@ class ExprParser {
 // A number token's value: an Int, a Float, or a Const for an imaginary literal; nothing for a bad
 // literal.
 ParseNodePtr read_number_literal(std::string_view text);
+
+// The literal without its digit separators, or nothing when an underscore is first, last or not
+// between two hexadecimal digits ("1__0", "1_", "1._5").
+std::optional<std::string> strip_digit_underscores(std::string_view text);
 
 // An Opaque node of the given size.
 ParseNodePtr opaque_node(std::uint64_t size);

@@ -19,14 +19,14 @@ constexpr int kMaxFunctionPowerRewrites = 4;
 
 
 bool is_function_name(std::string_view run) {
-  for (const ExpressionFunction& f : kExpressionFunctions)
+  for (const ExpressionFunction& f : sympify_functions)
     if (run == f.name) return true;
   return false;
 }
 
 bool is_reader_name(std::string_view run) {
   if (run == "e" || run == "pi") return true;
-  for (std::string_view s : kAllowedSymbols)
+  for (std::string_view s : allowed_symbols)
     if (run == s) return true;
   return false;
 }
@@ -39,7 +39,7 @@ bool is_name_letters(std::string_view run) {
 // sin**2(x) becomes (sin(x))**2, at most four times; an unmatched parenthesis stops the rewriting.
 std::string rewrite_function_powers(std::string text) {
   std::string pattern = "\\b(";
-  for (const ExpressionFunction& f : kExpressionFunctions) {
+  for (const ExpressionFunction& f : sympify_functions) {
     if (pattern.size() > 3) pattern += '|';
     pattern += f.name;
   }

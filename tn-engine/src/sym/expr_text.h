@@ -19,7 +19,7 @@ struct ExpressionFunction {
   std::string_view name;
   std::optional<FuncKind> kind;
 };
-inline constexpr ExpressionFunction kExpressionFunctions[] = {
+inline constexpr ExpressionFunction sympify_functions[] = {
     {"arcsin", FuncKind::Asin}, {"arccos", FuncKind::Acos}, {"arctan", FuncKind::Atan},
     {"sinh", FuncKind::Sinh},   {"cosh", FuncKind::Cosh},   {"tanh", FuncKind::Tanh},
     {"asin", FuncKind::Asin},   {"acos", FuncKind::Acos},   {"atan", FuncKind::Atan},
@@ -30,7 +30,7 @@ inline constexpr ExpressionFunction kExpressionFunctions[] = {
 };
 
 // The symbols the reader accepts.
-inline constexpr std::string_view kAllowedSymbols[] = {"x", "y", "z", "t"};
+inline constexpr std::string_view allowed_symbols[] = {"x", "y", "z", "t"};
 
 // The longest expression text the reader takes, in characters.
 inline constexpr std::size_t kMaxExpressionChars = 300;

@@ -1,5 +1,6 @@
 // Elementary functions applied to expressions, with their fixed set of simplifications.
 #include "sym/construct.h"
+#include "sym/work.h"
 
 namespace tn {
 
@@ -115,6 +116,7 @@ std::optional<Expr> extract_minus(const Expr& x) {
 }
 
 Expr sym_apply_func(FuncKind kind, Expr a) {
+  if (!sym_charge(1)) return Expr::nan();
   if (a.is(ExprKind::ComplexInfinity)) {
     return kind == FuncKind::Log || kind == FuncKind::Abs ? Expr::complex_infinity() : Expr::nan();
   }

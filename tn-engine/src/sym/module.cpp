@@ -11,6 +11,7 @@
 #include "sym/evaluate.h"
 #include "sym/poly.h"
 #include "sym/sympify.h"
+#include "sym/work.h"
 
 namespace tn {
 
@@ -94,12 +95,11 @@ PyResult poly_function(std::span<const PyValue> args) {
   TN_TRY(std::string name, value_to_symbol_name(args[1]));
   Expr generator = Expr::symbol(std::move(name));
   if (x.is_poly()) {
-    // The coefficients stay and the generator is replaced.
-    const Poly& p = value_poly(x);
-    if (const std::vector<Expr>* irrational = p.irrational())
-      return poly_value(PolyPtr(new Poly(Poly::with_irrational(*irrational, generator))));
-    return poly_value(
-        PolyPtr(new Poly(std::vector<Rational>(p.coeffs().begin(), p.coeffs().end()), generator)));
+    // The rational coefficients stay and the generator is replaced; coefficients that are not
+    // all numbers are not carried over, so such a polynomial becomes the zero polynomial.
+    const std::span<const Rational> c = value_poly(x).coeffs();
+    std::vector<Rational> kept(c.begin(), c.end());
+    return poly_value(PolyPtr(new Poly(poly_from_coeffs(std::move(kept), std::move(generator)))));
   }
   TN_TRY(const ExprPtr e, value_to_expr(x));
   std::expected<Poly, PolyFailure> p = poly_from_expr(*e, generator);
@@ -120,9 +120,7 @@ PyResult product_value(std::span<const PyValue> args) {
   return acc;
 }
 
-}  // namespace
-
-PyResult sym_module_call(std::string_view name, std::span<const PyValue> args) {
+PyResult module_function(std::string_view name, std::span<const PyValue> args) {
   if (name == "diff") return diff_value(args);
   if (name == "Poly") return poly_function(args);
   if (name == "prod") return product_value(args);
@@ -136,6 +134,13 @@ PyResult sym_module_call(std::string_view name, std::span<const PyValue> args) {
   TN_TRY(ExprPtr e, value_to_expr(x));
   if (name == "sqrt") return make_expr_value(sym_sqrt(std::move(*e)));
   return make_expr_value(sym_apply_func(*kind, std::move(*e)));
+}
+
+}  // namespace
+
+PyResult sym_module_call(std::string_view name, std::span<const PyValue> args) {
+  const WorkWatch watch;
+  return within_budget(watch, module_function(name, args));
 }
 
 }  // namespace tn

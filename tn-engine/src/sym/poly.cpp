@@ -2,8 +2,12 @@
 // coefficients, and the runtime services of the Poly kind.
 #include "sym/poly.h"
 
+#include <algorithm>
+
 #include "runtime/conversions.h"
+#include "sym/calculus.h"
 #include "sym/construct.h"
+#include "sym/work.h"
 
 namespace tn {
 
@@ -39,12 +43,15 @@ std::vector<Expr> irrational_terms(const std::vector<Expr>& coeffs, const Expr& 
 }  // namespace
 
 Poly::Poly(std::vector<Rational> coeffs, Expr generator)
-    : coeffs_(std::move(coeffs)), generator_(std::move(generator)) {
-  trim_zeros(coeffs_);
+    : coeffs_(std::move(coeffs)), generator_(std::move(generator)) {}
+
+Poly poly_from_coeffs(std::vector<Rational> coeffs, Expr generator) {
+  trim_zeros(coeffs);
+  return Poly(std::move(coeffs), std::move(generator));
 }
 
 Poly Poly::with_irrational(std::vector<Expr> coeffs, Expr generator) {
-  Poly p({}, std::move(generator));
+  Poly p = poly_from_coeffs({}, std::move(generator));
   trim_zeros(coeffs);
   p.irrational_ = std::move(coeffs);
   return p;
@@ -66,6 +73,7 @@ std::optional<CoeffList> expr_coeffs_in(const Expr& e, std::string_view name) {
         if (c->size() > acc.size()) acc.resize(c->size());
         for (std::size_t k = 0; k < c->size(); ++k)
           acc[k] = sym_add_pair(std::move(acc[k]), std::move((*c)[k]));
+        if (work_spent()) break;
       }
       return acc;
     }
@@ -75,6 +83,7 @@ std::optional<CoeffList> expr_coeffs_in(const Expr& e, std::string_view name) {
         std::optional<CoeffList> c = expr_coeffs_in(f, name);
         if (!c) return std::nullopt;
         acc = expr_coeffs_mul(acc, *c);
+        if (work_spent()) break;
       }
       return acc;
     }
@@ -84,18 +93,20 @@ std::optional<CoeffList> expr_coeffs_in(const Expr& e, std::string_view name) {
       std::optional<CoeffList> c = expr_coeffs_in(e.base(), name);
       if (!c) return std::nullopt;
       CoeffList acc{Expr::integer(1)};
-      for (long i = 0; i < *k; ++i) acc = expr_coeffs_mul(acc, *c);
+      for (long i = 0; i < *k && !work_spent(); ++i) acc = expr_coeffs_mul(acc, *c);
       return acc;
     }
     default: return std::nullopt;
   }
 }
 
+// The products of coefficients are multiplied out term by term, so the coefficients of a power
+// stay sums of products rather than products of sums nested once per factor.
 CoeffList expr_coeffs_mul(const CoeffList& a, const CoeffList& b) {
   CoeffList out(a.size() + b.size() - 1);
-  for (std::size_t i = 0; i < a.size(); ++i)
+  for (std::size_t i = 0; i < a.size() && !work_spent(); ++i)
     for (std::size_t j = 0; j < b.size(); ++j)
-      out[i + j] = sym_add_pair(std::move(out[i + j]), sym_mul_pair(a[i], b[j]));
+      out[i + j] = sym_add_pair(std::move(out[i + j]), sym_expand_product(a[i], b[j]));
   return out;
 }
 
@@ -108,7 +119,7 @@ std::expected<Poly, PolyFailure> poly_from_expr(const Expr& e, const Expr& gener
     if (!x.is_num()) return std::unexpected(PolyFailure::NotRational);
     coeffs.push_back(x.num());
   }
-  return Poly(std::move(coeffs), generator);
+  return poly_from_coeffs(std::move(coeffs), generator);
 }
 
 std::optional<Poly> value_to_poly(const Expr& generator, const PyValue& v) {
@@ -121,26 +132,28 @@ std::optional<Poly> value_to_poly(const Expr& generator, const PyValue& v) {
 }
 
 Poly poly_add(const Poly& a, std::span<const Rational> b) {
+  sym_charge(std::max(a.coeffs().size(), b.size()));
   std::vector<Rational> sum(a.coeffs().begin(), a.coeffs().end());
   if (b.size() > sum.size()) sum.resize(b.size());
   for (std::size_t k = 0; k < b.size(); ++k) sum[k] += b[k];
-  return Poly(std::move(sum), a.generator_symbol());
+  return poly_from_coeffs(std::move(sum), a.generator_symbol());
 }
 
 Poly poly_mul(const Poly& a, std::span<const Rational> b) {
   const std::span<const Rational> x = a.coeffs();
-  if (x.empty() || b.empty()) return Poly({}, a.generator_symbol());
+  if (x.empty() || b.empty() || !sym_charge(x.size() * b.size()))
+    return poly_from_coeffs({}, a.generator_symbol());
   std::vector<Rational> product(x.size() + b.size() - 1);
   for (std::size_t i = 0; i < x.size(); ++i) {
     if (sgn(x[i]) == 0) continue;
     for (std::size_t j = 0; j < b.size(); ++j) product[i + j] += x[i] * b[j];
   }
-  return Poly(std::move(product), a.generator_symbol());
+  return poly_from_coeffs(std::move(product), a.generator_symbol());
 }
 
 Poly poly_pow(const Poly& p, std::uint32_t n) {
-  Poly acc({Rational(1)}, p.generator_symbol());
-  for (std::uint32_t i = 0; i < n; ++i) acc = poly_mul(acc, p.coeffs());
+  Poly acc = poly_from_coeffs({Rational(1)}, p.generator_symbol());
+  for (std::uint32_t i = 0; i < n && !work_spent(); ++i) acc = poly_mul(acc, p.coeffs());
   return acc;
 }
 
@@ -157,6 +170,7 @@ void PolyDelete::operator()(Poly* p) const { delete p; }
 ExprPtr poly_to_expr(const Poly& p) { return make_expr_ptr(poly_expr(p)); }
 
 PolyPtr poly_neg(const Poly& p) {
+  sym_charge(p.coeffs().size());
   if (const std::vector<Expr>* irrational = p.irrational()) {
     std::vector<Expr> negated;
     negated.reserve(irrational->size());
@@ -166,26 +180,29 @@ PolyPtr poly_neg(const Poly& p) {
   std::vector<Rational> negated;
   negated.reserve(p.coeffs().size());
   for (const Rational& c : p.coeffs()) negated.push_back(-c);
-  return PolyPtr(new Poly(std::move(negated), p.generator_symbol()));
+  return PolyPtr(new Poly(poly_from_coeffs(std::move(negated), p.generator_symbol())));
 }
 
 PolyPtr poly_monic(const Poly& p) {
   if (p.coeffs().empty()) return PolyPtr(new Poly(p));
+  sym_charge(p.coeffs().size());
   const Rational inverse = 1 / p.coeffs().back();
   std::vector<Rational> scaled;
   scaled.reserve(p.coeffs().size());
   for (const Rational& c : p.coeffs()) scaled.push_back(c * inverse);
-  return PolyPtr(new Poly(std::move(scaled), p.generator_symbol()));
+  return PolyPtr(new Poly(poly_from_coeffs(std::move(scaled), p.generator_symbol())));
 }
 
 PolyPtr poly_diff(const Poly& p) {
   const std::span<const Rational> c = p.coeffs();
+  sym_charge(c.size());
   std::vector<Rational> derivative;
   for (std::size_t i = 1; i < c.size(); ++i) derivative.push_back(c[i] * static_cast<long>(i));
-  return PolyPtr(new Poly(std::move(derivative), p.generator_symbol()));
+  return PolyPtr(new Poly(poly_from_coeffs(std::move(derivative), p.generator_symbol())));
 }
 
 Rational poly_eval_rational(std::span<const Rational> coeffs, const Rational& x) {
+  sym_charge(coeffs.size());
   Rational acc(0);
   for (auto c = coeffs.rbegin(); c != coeffs.rend(); ++c) acc = acc * x + *c;
   return acc;

@@ -14,10 +14,13 @@
 
 namespace tn {
 
+class Poly;
+// The polynomial with these coefficients, lowest degree first, trailing zeros trimmed, in the
+// generator (a Symbol).
+Poly poly_from_coeffs(std::vector<Rational> coeffs, Expr generator);
+
 class Poly {
  public:
-  // Coefficients lowest degree first; trailing zeros are trimmed. The generator is a Symbol.
-  Poly(std::vector<Rational> coeffs, Expr generator);
   // A polynomial whose coefficients are not all numbers (lowest degree first, trailing zeros
   // trimmed); its rational coefficient list is empty.
   static Poly with_irrational(std::vector<Expr> coeffs, Expr generator);
@@ -29,6 +32,9 @@ class Poly {
   const std::vector<Expr>* irrational() const { return irrational_ ? &*irrational_ : nullptr; }
 
  private:
+  friend Poly poly_from_coeffs(std::vector<Rational> coeffs, Expr generator);
+  Poly(std::vector<Rational> coeffs, Expr generator);
+
   std::vector<Rational> coeffs_;
   Expr generator_;
   std::optional<std::vector<Expr>> irrational_;

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "sym/construct.h"
+#include "sym/work.h"
 
 namespace tn {
 
@@ -122,7 +123,7 @@ std::vector<Expr> pow_each_factor(std::span<const Expr> factors, const Expr& n) 
 }
 
 Expr sym_pow(Expr b, Expr e) {
-  if (b.is(ExprKind::NaN) || e.is(ExprKind::NaN)) return Expr::nan();
+  if (!sym_charge(1) || b.is(ExprKind::NaN) || e.is(ExprKind::NaN)) return Expr::nan();
   if (e.is_zero()) return Expr::integer(1);
   if (e.is_one()) return b;
   if (b.is_one()) return b;

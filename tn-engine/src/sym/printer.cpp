@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "sym/construct.h"
+#include "sym/work.h"
 
 namespace tn {
 
@@ -126,7 +127,9 @@ void factor_texts(std::span<const Expr> factors, std::vector<std::string>& out) 
     out.push_back(f.is(ExprKind::Add) ? "(" + sym_to_text(f) + ")" : sym_to_text(f));
 }
 
+// One step per node printed; once the budget is spent the rest of the text is cut to "...".
 std::string sym_to_text(const Expr& e) {
+  if (!sym_charge(1)) return "...";
   switch (e.kind()) {
     case ExprKind::Num: return number_text(e.num());
     case ExprKind::Pi: return "pi";

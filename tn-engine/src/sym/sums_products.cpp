@@ -3,6 +3,7 @@
 #include <map>
 
 #include "sym/construct.h"
+#include "sym/work.h"
 
 namespace tn {
 
@@ -36,7 +37,7 @@ Expr sym_add(std::vector<Expr> terms) {
   std::vector<Expr> flat;
   flat.reserve(terms.size());
   for (Expr& t : terms) flatten_into(flat, std::move(t), ExprKind::Add);
-  if (any_of_kind(flat, ExprKind::NaN)) return Expr::nan();
+  if (!sym_charge(flat.size()) || any_of_kind(flat, ExprKind::NaN)) return Expr::nan();
   const auto infinities = std::count_if(
       flat.begin(), flat.end(), [](const Expr& t) { return t.is(ExprKind::ComplexInfinity); });
   if (infinities >= 2) return Expr::nan();
@@ -67,7 +68,7 @@ Expr sym_mul(std::vector<Expr> factors) {
   std::vector<Expr> flat;
   flat.reserve(factors.size());
   for (Expr& f : factors) flatten_into(flat, std::move(f), ExprKind::Mul);
-  if (any_of_kind(flat, ExprKind::NaN)) return Expr::nan();
+  if (!sym_charge(flat.size()) || any_of_kind(flat, ExprKind::NaN)) return Expr::nan();
   const bool has_zero =
       std::any_of(flat.begin(), flat.end(), [](const Expr& f) { return f.is_zero(); });
   if (any_of_kind(flat, ExprKind::ComplexInfinity))

@@ -28,7 +28,7 @@ std::unexpected<std::string> unsupported(std::string_view text) {
 
 std::unexpected<std::string> unknown_name(std::string_view name) {
   std::string symbols;
-  for (std::string_view s : kAllowedSymbols) {
+  for (std::string_view s : allowed_symbols) {
     if (!symbols.empty()) symbols += ", ";
     symbols += s;
   }
@@ -36,13 +36,13 @@ std::unexpected<std::string> unknown_name(std::string_view name) {
 }
 
 const ExpressionFunction* function_row(std::string_view name) {
-  for (const ExpressionFunction& row : kExpressionFunctions)
+  for (const ExpressionFunction& row : sympify_functions)
     if (row.name == name) return &row;
   return nullptr;
 }
 
 Converted convert_name(const std::string& name) {
-  for (std::string_view s : kAllowedSymbols)
+  for (std::string_view s : allowed_symbols)
     if (name == s) return Expr::symbol(name);
   if (name == "e") return Expr::e();
   if (name == "pi") return Expr::pi();
