@@ -96,8 +96,10 @@ TEST(PlotFrameTest, DrawAxesWritesGridLabelsFrameAndTitles) {
   out.clear();
   const std::string long_title(70, 'x');
   draw_axes(out, std::nullopt, std::nullopt, long_title, std::string(40, 'y'), "");
-  EXPECT_NE(out.find(">" + std::string(59, 'x') + "...</text>"), std::string::npos);
-  EXPECT_NE(out.find(">" + std::string(31, 'y') + "...</text>"), std::string::npos);
+  // Cut to what fits between the plot's centre and the figure's edge: 436 units across for the
+  // x title (43 bold x and "..."), 318 for the y title (30 bold y and "...").
+  EXPECT_NE(out.find(">" + std::string(43, 'x') + "...</text>"), std::string::npos);
+  EXPECT_NE(out.find(">" + std::string(30, 'y') + "...</text>"), std::string::npos);
 }
 
 TEST(PlotFrameTest, PolylinePathBreaksAtGapsAndSteepSignChanges) {
@@ -129,10 +131,10 @@ TEST(PlotFrameTest, LegendIsRightAlignedAndKeepsTheLastFour) {
   std::string out;
   draw_legend(out, {{"a", "tnp-b"}, {"bb", "tnp-b2"}});
   EXPECT_EQ(out,
-            R"(<rect class="tnp-b2" x="468.0" y="28" width="12" height="10"/>)"
-            R"(<text class="tnp-lt" x="484.0" y="37">bb</text>)"
-            R"(<rect class="tnp-b" x="439.0" y="28" width="12" height="10"/>)"
-            R"(<text class="tnp-lt" x="455.0" y="37">a</text>)");
+            R"(<rect class="tnp-b2" x="465.5" y="28" width="12" height="10"/>)"
+            R"(<text class="tnp-lt" x="481.5" y="37">bb</text>)"
+            R"(<rect class="tnp-b" x="435.5" y="28" width="12" height="10"/>)"
+            R"(<text class="tnp-lt" x="451.5" y="37">a</text>)");
   out.clear();
   draw_legend(out, {{"1", "c"}, {"2", "c"}, {"", "c"}, {"3", "c"}, {"4", "c"}, {"5", "c"}, {"6", "c"}});
   EXPECT_EQ(count_of(out, "<rect"), 4u);

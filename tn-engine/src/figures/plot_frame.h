@@ -20,6 +20,25 @@ inline constexpr double kPlotRight = 504.0;
 inline constexpr double kPlotTop = 44.0;
 inline constexpr double kPlotBottom = 278.0;
 
+// The figure (its view box) and the least space kept between a text and its edge.
+inline constexpr double kFigureWidth = 520.0;
+inline constexpr double kFigureHeight = 340.0;
+inline constexpr double kTextMargin = 2.0;
+
+// Font sizes of the style sheet's text classes.
+inline constexpr double kTickFontSize = 14.0;    // "tnp-t", monospace
+inline constexpr double kTitleFontSize = 15.0;   // "tnp-l", bold
+inline constexpr double kMarkFontSize = 15.0;    // "tnp-mt", monospace: readout and marker label
+inline constexpr double kLegendFontSize = 13.0;  // "tnp-lt"
+
+// The characters of the readout line that fit between the plot's left edge and the figure's
+// right edge (monospace, 0.602 em at 15 units each).
+inline constexpr std::size_t kReadoutChars = 46;
+
+// The x of a text centred at x, moved the least so that a text of that width stays inside the
+// figure.
+double centred_text_x(double x, double width);
+
 // A numeric axis: `min` maps onto pixel `px_from`, `max` onto `px_to`.
 struct Axis {
   double min = 0.0;
@@ -46,6 +65,7 @@ std::vector<double> axis_ticks(const Axis& axis);
 void draw_axes(std::string& out, const std::optional<Axis>& x, const std::optional<Axis>& y,
                std::string_view x_title, std::string_view y_title, std::string_view readout);
 
+// The answer line at the top left, cut with "..." where it would run past the figure's edge.
 void draw_readout(std::string& out, std::string_view text);
 
 // Opens a group clipped to the plot area (the clip takes the figure's clip id); the caller

@@ -263,6 +263,7 @@ std::optional<FigureDraft> Sweep::run(std::uint64_t count) {
     caption += " " + std::to_string(slow) + " value" + (slow != 1 ? "s" : "") +
                " that would take too long to compute here " + (slow == 1 ? "is" : "are") +
                " left out.";
+  caption += cut_off_note(chart);
   if (marked)
     caption += " Marked: your " + r + " = " + number_text(v) + u + " gives " + key0 + " = " +
                number_text(y0) + ".";

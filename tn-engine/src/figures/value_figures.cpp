@@ -155,6 +155,7 @@ std::optional<FigureDraft> entries_figure(const FigureContext& context,
       : shows_unit(unit) ? "Value (" + unit + ")"
                          : "Value";
   std::string body;
+  std::string cut_note;
   if (n <= 40) {
     std::vector<Series> series;
     for (const ListRow* list : shown)
@@ -175,6 +176,7 @@ std::optional<FigureDraft> entries_figure(const FigureContext& context,
     chart.readout = context.readout;
     chart.discrete = true;
     body = draw_lines(chart);
+    cut_note = cut_off_note(chart);
   }
 
   const std::vector<std::string> names = row_names(shown);
@@ -187,7 +189,7 @@ std::optional<FigureDraft> entries_figure(const FigureContext& context,
   draft.caption = "Every entry of " + join(names, ", ") + " as computed for your inputs (" +
                   std::to_string(n) + " entries" +
                   (shown.size() >= 2 ? ", " + names.front() + " first" : std::string()) + ": " +
-                  join(first_values, ", ") + (n >= 9 ? ", ..." : "") + ").";
+                  join(first_values, ", ") + (n >= 9 ? ", ..." : "") + ")." + cut_note;
   return draft;
 }
 
