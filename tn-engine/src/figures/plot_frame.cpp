@@ -105,9 +105,9 @@ void draw_axes(std::string& out, const std::optional<Axis>& x, const std::option
   }
   out += R"(<rect class="tnp-f" x="96" y="44" width="408" height="234"/>)";
   // Titles are centred on the plot and cut to what fits between its centre and the nearer edge
-  // of the figure: the x title at x 300, the y title (read upwards) at y 161.
-  constexpr double x_title_room = 2.0 * (kFigureWidth - kTextMargin - 300.0);
-  constexpr double y_title_room = 2.0 * (161.0 - kTextMargin);
+  // of the figure.
+  constexpr double x_title_room = kXTitleRoom;
+  constexpr double y_title_room = kYTitleRoom;
   if (!x_title.empty())
     out += R"(<text class="tnp-l" x="300.0" y="326" text-anchor="middle">)" +
            xml_escape(fit_text(truncate_chars(x_title, 62), FigureFont::Bold, kTitleFontSize,
@@ -213,6 +213,23 @@ std::string swept_input_title(const SweepInput& input) {
   std::string title = truncate_chars(capitalize_first(input.label), 52);
   if (shows_unit(input.axis_unit)) title += " (" + input.axis_unit + ")";
   return title;
+}
+
+std::string swept_input_axis_title(const SweepInput& input) {
+  std::string title = swept_input_title(input);
+  if (!input.entry) return title;
+  const std::string label = capitalize_first(input.label);
+  const std::string unit = shows_unit(input.axis_unit) ? " (" + input.axis_unit + ")" : "";
+  if (text_width(label + unit, FigureFont::Bold, kTitleFontSize) <= kXTitleRoom) return label + unit;
+  // The place was appended to the input's words last: a matrix cell's by row and column, a
+  // vector entry's by its index.
+  const std::size_t at = label.rfind(input.columns ? ", row " : ", entry ");
+  if (at == std::string::npos || at == 0) return title;
+  const std::string place = label.substr(at) + unit;
+  const double room = kXTitleRoom - text_width(place, FigureFont::Bold, kTitleFontSize);
+  const std::string head = fit_text(label.substr(0, at), FigureFont::Bold, kTitleFontSize, room);
+  if (text_width(head, FigureFont::Bold, kTitleFontSize) > room) return title;
+  return head + place;
 }
 
 std::string entry_reference_text(const SweepInput& input) {

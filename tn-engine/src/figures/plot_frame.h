@@ -31,6 +31,10 @@ inline constexpr double kTitleFontSize = 15.0;   // "tnp-l", bold
 inline constexpr double kMarkFontSize = 15.0;    // "tnp-mt", monospace: readout and marker label
 inline constexpr double kLegendFontSize = 13.0;  // "tnp-lt"
 
+// The widest axis title: the x title is centred at 300 and the y title, read upwards, at 161.
+inline constexpr double kXTitleRoom = 2.0 * (kFigureWidth - kTextMargin - 300.0);
+inline constexpr double kYTitleRoom = 2.0 * (161.0 - kTextMargin);
+
 // The characters of the readout line that fit between the plot's left edge and the figure's
 // right edge (monospace, 0.602 em at 15 units each).
 inline constexpr std::size_t kReadoutChars = 46;
@@ -87,6 +91,11 @@ std::vector<double> spread_values(const std::vector<double>& values, std::size_t
 
 // "Mass (kg)": the x-axis title of a sweep.
 std::string swept_input_title(const SweepInput& input);
+
+// The x-axis title of a sweep as it fits under the plot: swept_input_title, or, when that is too
+// wide for a vector entry or matrix cell, the input's words cut so that the entry's place
+// (", entry 3", ", row 1 column 2") and the unit stay whole.
+std::string swept_input_axis_title(const SweepInput& input);
 
 // "n", "scores[3]", "table[2,1]" or "the number in label": the swept number in words.
 std::string entry_reference_text(const SweepInput& input);
