@@ -269,6 +269,8 @@ std::vector<Figure> make_figures(const ModelPack& model, std::string_view key,
   return run_builders(figure_budget, context, key);
 }
 
+void drop_figures(std::vector<Figure> figures) { figures.clear(); }
+
 std::vector<Figure> make_request_figures(const ModelPack& model, const json::Value& request) {
   FigureRequest read = read_figure_request(request);
   return make_figures(model, read.key, read.inputs, std::move(read.target), read.budget, read.ms,
