@@ -166,15 +166,21 @@ TEST(PlotFrameTest, TextsAreMeasuredByTheirFacesAndKeptInsideTheFigure) {
   // A tick label at the plot's right edge moves in until it ends 2 units inside the figure; one
   // that fits stays centred on its tick.
   out.clear();
-  draw_axes(out, Axis{5e-05, 0.00035, 96, 504, false}, std::nullopt, "", "", "");
+  draw_axes(out, Axis{0.0001, 0.00035, 96, 504, false}, std::nullopt, "", "", "");
   const double half = text_width("0.00035", FigureFont::Mono, 14.0) / 2.0;
   EXPECT_NE(out.find(R"(<text class="tnp-t" x=")" + svg_number(518.0 - half) +
                      R"(" y="298" text-anchor="middle">0.00035</text>)"),
             std::string::npos)
       << out;
-  EXPECT_NE(out.find(R"(<text class="tnp-t" x="96.0" y="298" text-anchor="middle">5e-05</text>)"),
+  EXPECT_NE(out.find(R"(<text class="tnp-t" x="96.0" y="298" text-anchor="middle">0.0001</text>)"),
             std::string::npos)
       << out;
+  // Moved in, it would run into the label before it: it is left out, its grid line stays.
+  out.clear();
+  draw_axes(out, Axis{5e-05, 0.00035, 96, 504, false}, std::nullopt, "", "", "");
+  EXPECT_EQ(out.find(">0.00035<"), std::string::npos) << out;
+  EXPECT_NE(out.find(">0.0003<"), std::string::npos) << out;
+  EXPECT_NE(out.find(R"(<line class="tnp-g" x1="504.0")"), std::string::npos) << out;
 
   // Four long legend labels are cut shorter until the legend fits above the plot.
   out.clear();

@@ -81,17 +81,21 @@ void begin_plot_clip(std::string& out) {
 void draw_axes(std::string& out, const std::optional<Axis>& x, const std::optional<Axis>& y,
                std::string_view x_title, std::string_view y_title, std::string_view readout) {
   if (x) {
+    double written_to = -kFigureWidth;  // the right end of the last tick label written
     for (double v : axis_ticks(*x)) {
       const double px = x->pixel(v);
       if (!all_finite({px})) continue;
       const std::string p = svg_number(px);
-      // A label at the plot's edge may not reach past the figure's: it moves inwards.
+      out += R"(<line class="tnp-g" x1=")" + p + R"(" y1="44" x2=")" + p + R"(" y2="278"/>)";
+      // A label at the plot's edge may not reach past the figure's: it moves inwards. A label
+      // that would then run into the one before it is left out; its grid line stays.
       const std::string label = number_text(v);
-      const double lx =
-          centred_text_x(px, text_width(label, FigureFont::Mono, kTickFontSize));
-      out += R"(<line class="tnp-g" x1=")" + p + R"(" y1="44" x2=")" + p +
-             R"(" y2="278"/><text class="tnp-t" x=")" + svg_number(lx) +
-             R"(" y="298" text-anchor="middle">)" + xml_escape(label) + "</text>";
+      const double w = text_width(label, FigureFont::Mono, kTickFontSize);
+      const double lx = centred_text_x(px, w);
+      if (lx - w / 2.0 < written_to + 6.0) continue;
+      written_to = lx + w / 2.0;
+      out += R"(<text class="tnp-t" x=")" + svg_number(lx) + R"(" y="298" text-anchor="middle">)" +
+             xml_escape(label) + "</text>";
     }
   }
   if (y) {
