@@ -20,6 +20,7 @@
 #include "compute/compute_request.h"
 #include "compute/figure_drawing.h"
 #include "data/figure_fonts.h"
+#include "figure_test_util.h"
 #include "model.h"
 
 namespace tn::desktop {
@@ -198,12 +199,6 @@ bool has_plot_frame(xmlNode* root) {
   return frame;
 }
 
-std::vector<std::string> capability_keys() {
-  std::vector<std::string> keys;
-  for (const Procedure& p : stats::statistics_model().procedures) keys.push_back(p.key);
-  return keys;
-}
-
 class WorkedExampleFigures : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(WorkedExampleFigures, TextsFitAndCurvesStayInTheirPlotUnlessTheCaptionSaysSo) {
@@ -256,7 +251,7 @@ TEST_P(WorkedExampleFigures, TextsFitAndCurvesStayInTheirPlotUnlessTheCaptionSay
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCapability, WorkedExampleFigures,
-                         ::testing::ValuesIn(capability_keys()),
+                         ::testing::ValuesIn(testing::capability_keys()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace
