@@ -72,7 +72,8 @@ std::string draw_bars(const std::vector<std::string>& categories, const std::vec
         double ty = v >= 0.0 || axis.log ? y - 4.0 : py + 13.0;
         ty = std::max(ty, 55.0);
         const std::string label = number_text(v);
-        const double lx = centred_text_x(x + w / 2.0, text_width(label, FigureFont::Bold, 13.0));
+        const double lx = centred_text_x(
+            x + w / 2.0, text_width(label, FigureFont::Bold, kBarLabelFontSize));
         out += R"(<text class="tnp-bt" x=")" + svg_number(lx) + R"(" y=")" + svg_number(ty) +
                R"(" text-anchor="middle">)" + xml_escape(label) + "</text>";
       }

@@ -110,17 +110,15 @@ void draw_axes(std::string& out, const std::optional<Axis>& x, const std::option
   out += R"(<rect class="tnp-f" x="96" y="44" width="408" height="234"/>)";
   // Titles are centred on the plot and cut to what fits between its centre and the nearer edge
   // of the figure.
-  constexpr double x_title_room = kXTitleRoom;
-  constexpr double y_title_room = kYTitleRoom;
   if (!x_title.empty())
     out += R"(<text class="tnp-l" x="300.0" y="326" text-anchor="middle">)" +
            xml_escape(fit_text(truncate_chars(x_title, 62), FigureFont::Bold, kTitleFontSize,
-                               x_title_room)) +
+                               kXTitleRoom)) +
            "</text>";
   if (!y_title.empty())
     out += R"~(<text class="tnp-l" transform="translate(16,161.0) rotate(-90)" text-anchor="middle">)~" +
            xml_escape(fit_text(truncate_chars(y_title, 34), FigureFont::Bold, kTitleFontSize,
-                               y_title_room)) +
+                               kYTitleRoom)) +
            "</text>";
   draw_readout(out, readout);
 }
@@ -220,11 +218,12 @@ std::string swept_input_title(const SweepInput& input) {
 }
 
 std::string swept_input_axis_title(const SweepInput& input) {
-  std::string title = swept_input_title(input);
+  const std::string title = swept_input_title(input);
   if (!input.entry) return title;
   const std::string label = capitalize_first(input.label);
   const std::string unit = shows_unit(input.axis_unit) ? " (" + input.axis_unit + ")" : "";
-  if (text_width(label + unit, FigureFont::Bold, kTitleFontSize) <= kXTitleRoom) return label + unit;
+  if (text_width(label + unit, FigureFont::Bold, kTitleFontSize) <= kXTitleRoom)
+    return label + unit;
   // The place was appended to the input's words last: a matrix cell's by row and column, a
   // vector entry's by its index.
   const std::size_t at = label.rfind(input.columns ? ", row " : ", entry ");

@@ -30,6 +30,7 @@ inline constexpr double kTickFontSize = 14.0;    // "tnp-t", monospace
 inline constexpr double kTitleFontSize = 15.0;   // "tnp-l", bold
 inline constexpr double kMarkFontSize = 15.0;    // "tnp-mt", monospace: readout and marker label
 inline constexpr double kLegendFontSize = 13.0;  // "tnp-lt"
+inline constexpr double kBarLabelFontSize = 13.0;  // "tnp-bt", bold
 
 // The widest axis title: the x title is centred at 300 and the y title, read upwards, at 161.
 inline constexpr double kXTitleRoom = 2.0 * (kFigureWidth - kTextMargin - 300.0);
