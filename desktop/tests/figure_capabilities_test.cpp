@@ -24,12 +24,6 @@ namespace {
 // The instants of the manual clock the figure maker is given below.
 using Instant = figures::FigureInstant;
 
-std::vector<std::string> capability_keys() {
-  std::vector<std::string> keys;
-  for (const Procedure& p : stats::statistics_model().procedures) keys.push_back(p.key);
-  return keys;
-}
-
 // These three are also written as PNG files for a person to look at.
 bool saved_as_png(const std::string& key) {
   return key == "one_way_anova" || key == "simple_linear_regression" || key == "t_test_one_sample";
@@ -98,7 +92,8 @@ TEST_P(CapabilityFigures, WorkedExampleFiguresRenderInBothThemes) {
   if (saved_as_png(key)) std::cout << "figures of " << key << " written to " << folder << "\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryCapability, CapabilityFigures, ::testing::ValuesIn(capability_keys()),
+INSTANTIATE_TEST_SUITE_P(EveryCapability, CapabilityFigures,
+                         ::testing::ValuesIn(testing::capability_keys()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace

@@ -11,10 +11,19 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "compute/figure_render.h"
+#include "model.h"
 
 namespace tn::desktop::testing {
+
+// The key of every capability of the statistics model, in catalogue order.
+inline std::vector<std::string> capability_keys() {
+  std::vector<std::string> keys;
+  for (const Procedure& p : stats::statistics_model().procedures) keys.push_back(p.key);
+  return keys;
+}
 
 inline ::testing::AssertionResult parses_as_xml(const std::string& text) {
   xmlDocPtr doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), "figure.svg", nullptr,

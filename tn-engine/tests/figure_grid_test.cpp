@@ -80,10 +80,10 @@ TEST_F(NumberGridTest, MapsTheLabelOverTwoInputs) {
   EXPECT_EQ(count_of(draft->body, "<rect class=\"tnp-b"), 20u + 2u);  // cells and swatches
   // Colours in order of first appearance: no (x 2, n 1) before yes; the legend reads left to
   // right in that order.
-  EXPECT_NE(draft->body.find(R"(<rect class="tnp-b2" x="461.0" y="28" width="12" height="10"/>)"
-                             R"(<text class="tnp-lt" x="477.0" y="37">yes</text>)"
-                             R"(<rect class="tnp-b" x="425.0" y="28" width="12" height="10"/>)"
-                             R"(<text class="tnp-lt" x="441.0" y="37">no</text>)"),
+  EXPECT_NE(draft->body.find(R"(<rect class="tnp-b2" x="459.5" y="28" width="12" height="10"/>)"
+                             R"(<text class="tnp-lt" x="475.5" y="37">yes</text>)"
+                             R"(<rect class="tnp-b" x="421.3" y="28" width="12" height="10"/>)"
+                             R"(<text class="tnp-lt" x="437.3" y="37">no</text>)"),
             std::string::npos);
   // The first cell (x 2, n 1) spans from x 0 to 4 and n -0.5 to 2.5 on axes -0.72..14.72 and
   // 0.64..7.36; it is clamped to the plot area.

@@ -84,15 +84,60 @@ TEST(LineChartTest, AFewExtremeValuesDoNotSquashTheRest) {
   EXPECT_GT(bulk.min, -10.0);
   const std::string out = draw_lines(chart);
   EXPECT_NE(out.find("<g clip-path"), std::string::npos);  // the outlier is clipped, not plotted away
-  chart.marker = std::pair{3.0, 50.0};
+  // ... and the figure says so: a triangle at the top edge above it, a sentence for the caption.
+  EXPECT_NE(out.find(R"(<path class="tnp-d" d="M504.0,44.0 L499.0,52.0 L509.0,52.0 Z"/>)"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(cut_off_note(chart),
+            " 1 value lies above the plot (up to 1000) and is marked at its top edge.");
+  chart.marker = std::pair{3.0, 5.0};
   const Axis with_marker = *line_chart_axes(chart).y;
-  EXPECT_GT(with_marker.max, 50.0);
-  EXPECT_LT(with_marker.max, 60.0);
+  EXPECT_GT(with_marker.max, 5.0);
+  EXPECT_LT(with_marker.max, 6.0);
+  // A user's point so far out that the bulk would lie flat all the same: nothing is cut.
+  chart.marker = std::pair{3.0, 50.0};
+  EXPECT_GT(line_chart_axes(chart).y->max, 1000.0);
+  EXPECT_EQ(cut_off_note(chart), "");
+  EXPECT_EQ(count_of(draw_lines(chart), R"( Z"/>)"), 0u);
+  chart.series = {series_of("y", {-3, 0.5, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 9, 0.4})};
+  chart.marker.reset();
+  EXPECT_EQ(cut_off_note(chart),
+            " 1 value lies above the plot (up to 9) and is marked at its top edge. 1 value lies "
+            "below the plot (down to -3) and is marked at its bottom edge.");
 
   std::vector<double> positive;
   for (int i = 0; i < 20; ++i) positive.push_back(0.01 + 0.05 * i);
   positive.push_back(1000.0);
   EXPECT_TRUE(line_chart_axes(chart_of({series_of("y", positive)}, 0, 20)).y->log);
+}
+
+// A z test's p-value as the sample mean runs over a wide range (mean 50, standard error 5/6):
+// one sample lands on the peak near 1, the tails are 0, and the user's point sits on the flank.
+// The peak is part of the curve: the axis reaches it and no value is cut off.
+TEST(LineChartTest, APeakFarAboveFlatTailsIsDrawnWhole) {
+  LineSeries p{"p_value", {}};
+  for (int i = 0; i <= 40; ++i) {
+    const double x = 13.0 + 1.95 * i;
+    p.points.emplace_back(std::pair{x, std::erfc(std::fabs(1.2 * (x - 50.0)) / std::sqrt(2.0))});
+  }
+  LineChart chart = chart_of({p}, 13, 91);
+  chart.marker = std::pair{52.0, 0.01640};
+  const Axis y = *line_chart_axes(chart).y;
+  EXPECT_GT(y.max, 0.96);
+  EXPECT_LE(y.min, 0.0);
+  EXPECT_EQ(cut_off_note(chart), "");
+  const std::string out = draw_lines(chart);
+  const std::size_t d = out.find(R"(<path class="tnp-c" d=")");
+  ASSERT_NE(d, std::string::npos);
+  const std::string path = out.substr(d + 23, out.find('"', d + 23) - d - 23);
+  std::size_t vertices = 0;
+  for (std::size_t at = path.find(','); at != std::string::npos; at = path.find(',', at + 1)) {
+    const double py = std::stod(path.substr(at + 1));
+    EXPECT_GE(py, 44.0) << path;
+    EXPECT_LE(py, 278.0) << path;
+    ++vertices;
+  }
+  EXPECT_EQ(vertices, 41u);
 }
 
 TEST(LineChartTest, XAxisMarginsAndLogarithmicScale) {
@@ -159,7 +204,7 @@ TEST(LineChartTest, LegendNamesOnlyNamedSeries) {
   const std::string out =
       draw_lines(chart_of({series_of("", {1, 2}), series_of("b", {2, 3})}, 0, 1));
   EXPECT_EQ(count_of(out, "tnp-lt"), 1u);
-  EXPECT_NE(out.find(R"(<rect class="tnp-b2" x="475.0" y="28" width="12" height="10"/>)"),
+  EXPECT_NE(out.find(R"(<rect class="tnp-b2" x="473.7" y="28" width="12" height="10"/>)"),
             std::string::npos);
   EXPECT_NE(out.find(R"(<path class="tnp-c2")"), std::string::npos);
   EXPECT_NE(out.find(R"(<circle class="tnp-d2")"), std::string::npos);

@@ -163,20 +163,27 @@ TEST(FigureContextTest, LabelRowAndReadout) {
 
   // A short number reading takes the next row that can be written, when both fit.
   EXPECT_EQ(context_of({row("y", num(2.5), "kg"), row("n", num(10))}).readout, "y = 2.5 kg;  n = 10");
+  // Joined, the readout line holds at most 46 characters: as many as fit beside the plot.
+  EXPECT_EQ(context_of({row("y", num(2.5)), row("list", parse_json("[]")),
+                        row("a_long_name_for_a_value", num(123456789))})
+                .readout,
+            "y = 2.5;  a_long_name_for_a_value = 1.235e+08");
   EXPECT_EQ(context_of({row("y", num(2.5)), row("list", parse_json("[]")),
                         row("a_rather_long_name_for_a_value", num(123456789))})
                 .readout,
-            "y = 2.5;  a_rather_long_name_for_a_value = 1.235e+08");
+            "y = 2.5");
   EXPECT_EQ(context_of({row("y", num(2.5)), row("a_very_very_long_name_of_an_output_value_here", num(1))})
                 .readout,
             "y = 2.5");
   // A long label reading goes after the number.
   const std::string long_label(50, 'w');
+  EXPECT_EQ(context_of({row("y", json::Value(std::string(30, 'v'))), row("p", num(1))}).readout,
+            "y = " + std::string(30, 'v') + ";  p = 1");
   EXPECT_EQ(context_of({row("y", json::Value(std::string(40, 'v'))), row("p", num(1))}).readout,
-            "y = " + std::string(40, 'v') + ";  p = 1");
+            "p = 1;  y = " + std::string(31, 'v') + "...");
   EXPECT_EQ(context_of({row("y", json::Value(std::string(48, 'v'))), row("p_value", num(0.012))})
                 .readout,
-            truncate_chars("p_value = 0.012;  y = " + std::string(48, 'v'), 64));
+            "p_value = 0.012;  y = " + std::string(21, 'v') + "...");
   EXPECT_EQ(context_of({row("y", json::Value(long_label)), row("p", num(1))}).readout,
             "p = 1");
   EXPECT_FALSE(context_of({row("y", json::Value(long_label))}).label_row);

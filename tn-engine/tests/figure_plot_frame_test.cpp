@@ -9,6 +9,7 @@
 
 #include "base/number_text.h"
 #include "figure_test_model.h"
+#include "figures/svg_document.h"
 
 namespace tn::figures {
 namespace {
@@ -96,8 +97,10 @@ TEST(PlotFrameTest, DrawAxesWritesGridLabelsFrameAndTitles) {
   out.clear();
   const std::string long_title(70, 'x');
   draw_axes(out, std::nullopt, std::nullopt, long_title, std::string(40, 'y'), "");
-  EXPECT_NE(out.find(">" + std::string(59, 'x') + "...</text>"), std::string::npos);
-  EXPECT_NE(out.find(">" + std::string(31, 'y') + "...</text>"), std::string::npos);
+  // Cut to what fits between the plot's centre and the figure's edge: 436 units across for the
+  // x title (43 bold x and "..."), 318 for the y title (30 bold y and "...").
+  EXPECT_NE(out.find(">" + std::string(43, 'x') + "...</text>"), std::string::npos);
+  EXPECT_NE(out.find(">" + std::string(30, 'y') + "...</text>"), std::string::npos);
 }
 
 TEST(PlotFrameTest, PolylinePathBreaksAtGapsAndSteepSignChanges) {
@@ -129,16 +132,82 @@ TEST(PlotFrameTest, LegendIsRightAlignedAndKeepsTheLastFour) {
   std::string out;
   draw_legend(out, {{"a", "tnp-b"}, {"bb", "tnp-b2"}});
   EXPECT_EQ(out,
-            R"(<rect class="tnp-b2" x="468.0" y="28" width="12" height="10"/>)"
-            R"(<text class="tnp-lt" x="484.0" y="37">bb</text>)"
-            R"(<rect class="tnp-b" x="439.0" y="28" width="12" height="10"/>)"
-            R"(<text class="tnp-lt" x="455.0" y="37">a</text>)");
+            R"(<rect class="tnp-b2" x="465.5" y="28" width="12" height="10"/>)"
+            R"(<text class="tnp-lt" x="481.5" y="37">bb</text>)"
+            R"(<rect class="tnp-b" x="435.5" y="28" width="12" height="10"/>)"
+            R"(<text class="tnp-lt" x="451.5" y="37">a</text>)");
   out.clear();
   draw_legend(out, {{"1", "c"}, {"2", "c"}, {"", "c"}, {"3", "c"}, {"4", "c"}, {"5", "c"}, {"6", "c"}});
   EXPECT_EQ(count_of(out, "<rect"), 4u);
   EXPECT_EQ(out.find(">1<"), std::string::npos);
   EXPECT_EQ(out.find(">2<"), std::string::npos);
   EXPECT_NE(out.find(">3<"), std::string::npos);
+}
+
+// Texts are measured by the advance widths of the faces that draw them (DejaVu Sans, its bold,
+// DejaVu Sans Mono) and every text is kept inside the 520 x 340 figure.
+TEST(PlotFrameTest, TextsAreMeasuredByTheirFacesAndKeptInsideTheFigure) {
+  EXPECT_DOUBLE_EQ(text_width("0123456789", FigureFont::Mono, 15.0), 10 * 1233 * 15.0 / 2048);
+  EXPECT_DOUBLE_EQ(text_width("Wil", FigureFont::Sans, 2048.0), 2025 + 569 + 569);
+  EXPECT_DOUBLE_EQ(text_width("Wil", FigureFont::Bold, 2048.0), 2259 + 702 + 702);
+  EXPECT_DOUBLE_EQ(text_width("\u00e9", FigureFont::Sans, 2048.0), 2048);  // no table: an em
+  EXPECT_EQ(fit_text("abc", FigureFont::Mono, 15.0, 100.0), "abc");
+  EXPECT_EQ(fit_text(std::string(20, 'a'), FigureFont::Mono, 10.0, 60.0), "aaaaaa...");
+
+  // The readout: 46 monospace characters fit between the plot's left edge and the figure's.
+  std::string out;
+  draw_readout(out, std::string(46, 'r'));
+  EXPECT_EQ(out, R"(<text class="tnp-mt" x="96" y="20">)" + std::string(46, 'r') + "</text>");
+  out.clear();
+  draw_readout(out, std::string(47, 'r'));
+  EXPECT_EQ(out, R"(<text class="tnp-mt" x="96" y="20">)" + std::string(43, 'r') + "...</text>");
+  EXPECT_LE(96.0 + text_width(std::string(kReadoutChars, 'r'), FigureFont::Mono, 15.0), 518.0);
+
+  // A tick label at the plot's right edge moves in until it ends 2 units inside the figure; one
+  // that fits stays centred on its tick.
+  out.clear();
+  draw_axes(out, Axis{0.0001, 0.00035, 96, 504, false}, std::nullopt, "", "", "");
+  const double half = text_width("0.00035", FigureFont::Mono, 14.0) / 2.0;
+  EXPECT_NE(out.find(R"(<text class="tnp-t" x=")" + svg_number(518.0 - half) +
+                     R"(" y="298" text-anchor="middle">0.00035</text>)"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find(R"(<text class="tnp-t" x="96.0" y="298" text-anchor="middle">0.0001</text>)"),
+            std::string::npos)
+      << out;
+  // Moved in, it would run into the label before it: it is left out, its grid line stays.
+  out.clear();
+  draw_axes(out, Axis{5e-05, 0.00035, 96, 504, false}, std::nullopt, "", "", "");
+  EXPECT_EQ(out.find(">0.00035<"), std::string::npos) << out;
+  EXPECT_NE(out.find(">0.0003<"), std::string::npos) << out;
+  EXPECT_NE(out.find(R"(<line class="tnp-g" x1="504.0")"), std::string::npos) << out;
+
+  // Four long legend labels are cut shorter until the legend fits above the plot.
+  out.clear();
+  const std::string name(30, 'n');
+  draw_legend(out, {{name, "tnp-b"}, {name, "tnp-b2"}, {name, "tnp-b3"}, {name, "tnp-b4"}});
+  const std::size_t first = out.find("x=\"");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_EQ(count_of(out, ">" + std::string(22, 'n')), 0u);
+  double leftmost = 504.0;
+  for (std::size_t at = out.find(R"(<rect class="tnp-b)"); at != std::string::npos;
+       at = out.find(R"(<rect class="tnp-b)", at + 1))
+    leftmost = std::min(leftmost, std::stod(out.substr(out.find("x=\"", at) + 3)));
+  EXPECT_GE(leftmost, 96.0) << out;
+
+  // A swept vector entry or matrix cell keeps its place in the axis title when its words are cut.
+  SweepInput cell;
+  cell.name = "table";
+  cell.entry = 3;
+  cell.columns = 2;
+  cell.label = "contingency table of observed counts (rows by columns), row 2 column 2";
+  EXPECT_EQ(swept_input_axis_title(cell), "Contingency table of observed c..., row 2 column 2");
+  cell.label = "group 2, entry 2";
+  cell.columns.reset();
+  cell.axis_unit = "kg";
+  EXPECT_EQ(swept_input_axis_title(cell), "Group 2, entry 2 (kg)");
+  cell.label = "differences, or the first measurement of each pair, entry 6";
+  EXPECT_EQ(swept_input_axis_title(cell), "Differences, or the first measureme..., entry 6 (kg)");
 }
 
 TEST(PlotFrameTest, SmallTextAndListHelpers) {

@@ -52,6 +52,70 @@ TEST(ValuesFigureTest, ARisingListWithAPartnerIsDrawnAgainstIt) {
   EXPECT_TRUE(fragment_parses_as_xml(draft->body));
 }
 
+// The corners of a path "M96.0,200.5 L100.0,150.0 ..." as pixel pairs.
+std::vector<std::pair<double, double>> path_corners(const std::string& body) {
+  const std::size_t at = body.find(R"(<path class="tnp-c" d=")");
+  if (at == std::string::npos) return {};
+  const std::size_t from = at + 23;
+  const std::string d = body.substr(from, body.find('"', from) - from);
+  std::vector<std::pair<double, double>> corners;
+  const std::regex corner(R"([ML](-?[0-9.]+),(-?[0-9.]+))");
+  for (auto it = std::sregex_iterator(d.begin(), d.end(), corner); it != std::sregex_iterator(); ++it)
+    corners.emplace_back(std::stod((*it)[1]), std::stod((*it)[2]));
+  return corners;
+}
+
+// A Kaplan-Meier estimate: the survival just after each event time holds until the next one.
+// It is drawn as steps from 1 at time 0: level, then straight down at each event time.
+TEST(ValuesFigureTest, ASurvivalEstimateIsDrawnAsSteps) {
+  const auto draft = values_figure(context_of(
+      {row("survival", "0.5333", "", "S(t)"),
+       row("event_times", "[6, 10, 13, 16, 22, 23]", "", "distinct event times"),
+       row("survival_curve", "[0.6667, 0.5333, 0.4, 0.2667, 0.1333, 0]", "",
+           "S just after each event time")}));
+  ASSERT_TRUE(draft);
+  EXPECT_EQ(draft->caption,
+            "The computed survival_curve plotted against event_times (6 points, from your inputs). "
+            "Drawn as steps: each value holds from its event_times value until the next, and the "
+            "curve starts at 1.");
+  // Axes: time 0 to 23 and survival 0 to 1, each with a 6% margin.
+  const auto px = [](double t) { return 96.0 + 408.0 * (t + 1.38) / 25.76; };
+  const auto py = [](double s) { return 278.0 - 234.0 * (s + 0.06) / 1.12; };
+  const std::vector<double> times{6, 10, 13, 16, 22, 23};
+  const std::vector<double> survival{1, 0.6667, 0.5333, 0.4, 0.2667, 0.1333, 0};
+  std::vector<std::pair<double, double>> expected{{px(0), py(1)}};
+  for (std::size_t i = 0; i < times.size(); ++i) {
+    expected.emplace_back(px(times[i]), py(survival[i]));
+    expected.emplace_back(px(times[i]), py(survival[i + 1]));
+  }
+  const auto corners = path_corners(draft->body);
+  ASSERT_EQ(corners.size(), expected.size()) << draft->body;
+  for (std::size_t i = 0; i < corners.size(); ++i) {
+    EXPECT_NEAR(corners[i].first, expected[i].first, 0.051) << i;
+    EXPECT_NEAR(corners[i].second, expected[i].second, 0.051) << i;
+    // Every piece is level or upright: a step, never a slope.
+    if (i > 0)
+      EXPECT_TRUE(corners[i].first == corners[i - 1].first ||
+                  corners[i].second == corners[i - 1].second)
+          << i;
+  }
+  EXPECT_EQ(count_of(draft->body, R"(<circle class="tnp-d" )"), 6u);
+  const std::regex drop_line(R"re(<line class="tnp-g" x1="([0-9.]+)" y1="265\.5" x2="\1")re");
+  EXPECT_FALSE(std::regex_search(draft->body, drop_line)) << "no drop lines from zero under steps";
+  EXPECT_TRUE(fragment_parses_as_xml(draft->body));
+
+  // Steps that rise or leave 0..1 are no survival estimate: they start at their first point.
+  const auto rising = values_figure(context_of(
+      {row("t", "[1, 2, 3, 4]"), row("level", "[0.5, 2.5, 1.5, 3]", "", "level just after each t")}));
+  ASSERT_TRUE(rising);
+  const auto steps = path_corners(rising->body);
+  ASSERT_EQ(steps.size(), 7u);
+  EXPECT_NEAR(steps.front().second, 278.0 - 234.0 * (0.5 + 0.18) / 3.36, 0.051);
+  EXPECT_EQ(rising->caption,
+            "The computed level plotted against t (4 points, from your inputs). Drawn as steps: "
+            "each value holds from its t value until the next.");
+}
+
 TEST(ValuesFigureTest, WithoutAPartnerTheEntriesAreDrawn) {
   const auto draft =
       values_figure(context_of({row("time", "[0, 1, 2]"), row("voltage", "[0.5, 1.5, 1]")}));

@@ -42,7 +42,9 @@ std::vector<RenderedFigure> draw_figures(stats::ModelAccessor model, std::string
   const ModelPack& pack = model();
   const json::ReadResult read = json::read(request);
   if (!read) return {};
-  const std::string list = write_figure_list(figures::make_request_figures(pack, *read.value));
+  std::vector<figures::Figure> made = figures::make_request_figures(pack, *read.value);
+  const std::string list = write_figure_list(made);
+  figures::drop_figures(std::move(made));
   return render_figure_list(list, dark, scale);
 }
 

@@ -71,15 +71,19 @@ std::string draw_bars(const std::vector<std::string>& categories, const std::vec
       if (value_labels) {
         double ty = v >= 0.0 || axis.log ? y - 4.0 : py + 13.0;
         ty = std::max(ty, 55.0);
-        out += R"(<text class="tnp-bt" x=")" + svg_number(x + w / 2.0) + R"(" y=")" +
-               svg_number(ty) + R"(" text-anchor="middle">)" + xml_escape(number_text(v)) +
-               "</text>";
+        const std::string label = number_text(v);
+        const double lx = centred_text_x(
+            x + w / 2.0, text_width(label, FigureFont::Bold, kBarLabelFontSize));
+        out += R"(<text class="tnp-bt" x=")" + svg_number(lx) + R"(" y=")" + svg_number(ty) +
+               R"(" text-anchor="middle">)" + xml_escape(label) + "</text>";
       }
     }
-    if (c % label_step == 0)
-      out += R"(<text class="tnp-t" x=")" + svg_number(centre) +
-             R"(" y="298" text-anchor="middle">)" +
-             xml_escape(truncate_chars(categories[c], label_chars)) + "</text>";
+    if (c % label_step == 0) {
+      const std::string label = truncate_chars(categories[c], label_chars);
+      const double lx = centred_text_x(centre, text_width(label, FigureFont::Mono, kTickFontSize));
+      out += R"(<text class="tnp-t" x=")" + svg_number(lx) + R"(" y="298" text-anchor="middle">)" +
+             xml_escape(label) + "</text>";
+    }
   }
   if (series.size() >= 2) {
     std::vector<LegendEntry> legend;

@@ -12,6 +12,7 @@
 #include "figures/network_figure.h"
 #include "figures/number_grid.h"
 #include "figures/plane_figure.h"
+#include "figures/plot_frame.h"
 #include "figures/roots_figure.h"
 #include "figures/sweep_candidates.h"
 #include "figures/sweep_figure.h"
@@ -82,6 +83,11 @@ std::optional<std::string> label_row_of(const std::vector<ValueRow>& rows) {
   return std::nullopt;
 }
 
+// Whether two readings joined by the separator fit the readout line.
+bool fit_together(const std::string& first, const std::string& second) {
+  return count_chars(first) + 3 + count_chars(second) <= kReadoutChars;
+}
+
 std::string joined_readout(const std::string& first, const std::string& second) {
   if (first.empty()) return second;
   return first + ";  " + second;
@@ -105,8 +111,8 @@ std::string readout_of(const std::vector<ValueRow>& rows, const std::string& pri
     for (const ValueRow& row : rows) {
       if (row.name == reading->name || !is_number_row(row)) continue;
       if (const std::optional<std::string> other = input_assignment_text(row))
-        text = count_chars(text) + count_chars(*other) <= 60 ? joined_readout(text, *other)
-                                                             : joined_readout(*other, text);
+        text = fit_together(text, *other) ? joined_readout(text, *other)
+                                          : joined_readout(*other, text);
       break;
     }
   } else if (count_chars(text) <= 34) {
@@ -114,11 +120,11 @@ std::string readout_of(const std::vector<ValueRow>& rows, const std::string& pri
       if (row.name == reading->name) continue;
       const std::optional<std::string> other = input_assignment_text(row);
       if (!other) continue;
-      if (count_chars(text) + count_chars(*other) <= 55) text = joined_readout(text, *other);
+      if (fit_together(text, *other)) text = joined_readout(text, *other);
       break;
     }
   }
-  return truncate_chars(text, 64);
+  return truncate_chars(text, kReadoutChars);
 }
 
 // The point counts of the sweeps for a affordable evaluations.
@@ -262,6 +268,8 @@ std::vector<Figure> make_figures(const ModelPack& model, std::string_view key,
   const FigureContext context = make_figure_context(model, key, answer->target, std::move(rows), inputs);
   return run_builders(figure_budget, context, key);
 }
+
+void drop_figures(std::vector<Figure> figures) { figures.clear(); }
 
 std::vector<Figure> make_request_figures(const ModelPack& model, const json::Value& request) {
   FigureRequest read = read_figure_request(request);

@@ -29,6 +29,10 @@ std::vector<Figure> make_figures(const ModelPack& model, std::string_view key,
                                  std::optional<std::uint64_t> budget, std::optional<double> ms,
                                  std::optional<MemoAnswer> memo, FigureClock clock = {});
 
+// Releases a list of figures once the caller has copied the texts of every figure out; the list
+// is taken over and freed here.
+void drop_figures(std::vector<Figure> figures);
+
 // The figures of a parsed figure request, with this thread's memo answer when it answered
 // exactly this request.
 std::vector<Figure> make_request_figures(const ModelPack& model, const json::Value& request);

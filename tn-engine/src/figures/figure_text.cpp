@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "base/number_text.h"
 #include "base/text_edit.h"
@@ -22,6 +23,54 @@ std::string ascii_lower_text(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = ascii_lower(c);
   return out;
+}
+
+namespace {
+
+// Advance widths of the printable ASCII characters (space to tilde) in units of 1/2048 em.
+constexpr std::uint16_t kSansAdvances[95] = {
+    651,  821,  942,  1716, 1303, 1946, 1597, 563,  799,  799,  1024, 1716, 651,  739,  651,  690,
+    1303, 1303, 1303, 1303, 1303, 1303, 1303, 1303, 1303, 1303, 690,  690,  1716, 1716, 1716, 1087,
+    2048, 1401, 1405, 1430, 1577, 1294, 1178, 1587, 1540, 604,  604,  1343, 1141, 1767, 1532, 1612,
+    1235, 1612, 1423, 1300, 1251, 1499, 1401, 2025, 1403, 1251, 1403, 799,  690,  799,  1716, 1024,
+    1024, 1255, 1300, 1126, 1300, 1260, 721,  1300, 1298, 569,  569,  1186, 569,  1995, 1298, 1253,
+    1300, 1300, 842,  1067, 803,  1298, 1212, 1675, 1212, 1212, 1075, 1303, 690,  1303, 1716};
+constexpr std::uint16_t kBoldAdvances[95] = {
+    713,  934,  1067, 1716, 1425, 2052, 1786, 627,  936,  936,  1071, 1716, 778,  850,  778,  748,
+    1425, 1425, 1425, 1425, 1425, 1425, 1425, 1425, 1425, 1425, 819,  819,  1716, 1716, 1716, 1188,
+    2048, 1585, 1561, 1503, 1700, 1399, 1399, 1681, 1714, 762,  762,  1587, 1305, 2038, 1714, 1741,
+    1501, 1741, 1577, 1475, 1397, 1663, 1585, 2259, 1579, 1483, 1485, 936,  748,  936,  1716, 1024,
+    1024, 1382, 1466, 1214, 1466, 1389, 891,  1466, 1458, 702,  702,  1362, 702,  2134, 1458, 1407,
+    1466, 1466, 1010, 1219, 979,  1458, 1335, 1892, 1321, 1335, 1192, 1458, 748,  1458, 1716};
+constexpr std::uint16_t kMonoAdvance = 1233;
+constexpr double kUnitsPerEm = 2048.0;
+
+std::uint32_t advance_units(char32_t c, FigureFont font) {
+  if (font == FigureFont::Mono) return kMonoAdvance;
+  const bool ascii = c >= 0x20 && c <= 0x7E;
+  if (font == FigureFont::Sans) return ascii ? kSansAdvances[c - 0x20] : 2048;
+  return ascii ? kBoldAdvances[c - 0x20] : 2259;
+}
+
+}  // namespace
+
+double text_width(std::string_view text, FigureFont font, double size) {
+  std::uint64_t units = 0;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const Utf8Char c = decode_utf8(text, pos);
+    units += advance_units(c.code_point, font);
+    pos += c.size;
+  }
+  return static_cast<double>(units) * size / kUnitsPerEm;
+}
+
+std::string fit_text(std::string_view text, FigureFont font, double size, double room) {
+  if (text_width(text, font, size) <= room) return std::string(text);
+  for (std::size_t n = count_chars(text); n > 3; --n) {
+    std::string cut = truncate_chars(text, n - 1);
+    if (text_width(cut, font, size) <= room) return cut;
+  }
+  return truncate_chars(text, 3);
 }
 
 std::string number_text(double x) { return format_significant(x, 4); }

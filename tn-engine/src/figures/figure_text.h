@@ -20,6 +20,19 @@ namespace tn::figures {
 std::string ascii_upper_text(std::string_view text);
 std::string ascii_lower_text(std::string_view text);
 
+// The faces figure texts are set in: DejaVu Sans, DejaVu Sans Bold (the weight of titles and
+// bar labels) and DejaVu Sans Mono (tick labels, readouts, marker and value labels).
+enum class FigureFont { Sans, Bold, Mono };
+
+// The width in figure units of a one-line text at a font size: the sum of the faces' advance
+// widths, exact for printable ASCII (kerning, which only narrows these faces' pairs, left out)
+// and the widest advance of the face for any other character.
+double text_width(std::string_view text, FigureFont font, double size);
+
+// The text cut as truncate_chars cuts it, to the most characters whose width fits the room; a
+// text that fits is unchanged.
+std::string fit_text(std::string_view text, FigureFont font, double size, double room);
+
 // At most n characters: a longer text keeps its first n - 3 characters, trailing white space
 // removed, and "..." (cut to n characters when n is below 3).
 std::string truncate_chars(std::string_view text, std::size_t n);

@@ -47,20 +47,32 @@ std::optional<Axis> y_axis_of(const LineChart& chart, const std::vector<double>&
   double lo = *std::min_element(ys.begin(), ys.end());
   double hi = *std::max_element(ys.begin(), ys.end());
   if (lo > 0.0 && hi / lo > 1000.0) return Axis{lo / 1.3, hi * 1.3, kPlotBottom, kPlotTop, true};
-  if (ys.size() >= 10) {
+  // The bulk is that of the series' values: the marker is the user's own point, drawn on the
+  // curve already, and counted again it would pass for part of the bulk.
+  const bool marked = chart.marker && !std::isnan(chart.marker->second);
+  const std::size_t series_values = ys.size() - (marked ? 1 : 0);
+  if (series_values >= 10) {
     // A few extreme values must not squash the bulk of the data into a line.
-    std::vector<double> sorted = ys;
+    std::vector<double> sorted(ys.begin(), ys.begin() + static_cast<std::ptrdiff_t>(series_values));
     std::sort(sorted.begin(), sorted.end());
     const std::size_t n = sorted.size();
     const double q10 = sorted[n / 10];
     const double q90 = sorted[9 * n / 10];
     if (q10 < q90 && hi - lo > 8.0 * (q90 - q10)) {
       const double d = q90 - q10;
-      lo = std::max(lo, q10 - d);
-      hi = std::min(hi, q90 + d);
-      if (chart.marker && !std::isnan(chart.marker->second)) {
-        lo = std::min(lo, chart.marker->second);
-        hi = std::max(hi, chart.marker->second);
+      double bulk_lo = std::max(lo, q10 - d);
+      double bulk_hi = std::min(hi, q90 + d);
+      if (marked) {
+        bulk_lo = std::min(bulk_lo, chart.marker->second);
+        bulk_hi = std::max(bulk_hi, chart.marker->second);
+      }
+      // The extremes are cut off only when that gives the bulk room. When the user's own point
+      // stretches the range so far that the bulk would lie flat all the same (a p-value's peak
+      // far above its tails, the user's point on the flank), cutting would hide the peak and
+      // show nothing better: the whole range is drawn.
+      if (bulk_hi - bulk_lo <= 8.0 * d) {
+        lo = bulk_lo;
+        hi = bulk_hi;
       }
     }
   }
@@ -98,6 +110,51 @@ void draw_bands(std::string& out, const std::vector<ShadePoint>& bands, const Ax
   }
 }
 
+// The values of the series that lie beyond the y axis: how many lie above and below it, and the
+// farthest of each.
+struct CutValues {
+  std::size_t above = 0;
+  std::size_t below = 0;
+  double highest = 0.0;
+  double lowest = 0.0;
+};
+
+CutValues cut_values(const LineChart& chart, const Axis& y) {
+  CutValues cut;
+  if (y.log) return cut;  // a logarithmic axis spans every positive value
+  for (const LineSeries& s : chart.series)
+    for (const PathPoint& p : s.points) {
+      if (!p || std::isnan(p->second)) continue;
+      const double v = p->second;
+      if (v > y.max) {
+        cut.highest = cut.above++ == 0 ? v : std::max(cut.highest, v);
+      } else if (v < y.min) {
+        cut.lowest = cut.below++ == 0 ? v : std::min(cut.lowest, v);
+      }
+    }
+  return cut;
+}
+
+// A small triangle at the plot's top or bottom edge above or below each value cut off there,
+// pointing the way the value lies.
+void draw_cut_marks(std::string& out, const LineChart& chart, const Axis& x, const Axis& y) {
+  if (y.log) return;
+  for (std::size_t i = 0; i < chart.series.size(); ++i) {
+    const std::string dot_class = series_class("tnp-d", i);
+    for (const PathPoint& p : chart.series[i].points) {
+      if (!p || std::isnan(p->second) || (p->second <= y.max && p->second >= y.min)) continue;
+      const double px = x.pixel(p->first);
+      if (!all_finite({px})) continue;
+      const bool above = p->second > y.max;
+      const double edge = above ? kPlotTop : kPlotBottom;
+      const double base = above ? edge + 8.0 : edge - 8.0;
+      out += R"(<path class=")" + dot_class + R"(" d="M)" + svg_number(px) + "," +
+             svg_number(edge) + " L" + svg_number(px - 5.0) + "," + svg_number(base) + " L" +
+             svg_number(px + 5.0) + "," + svg_number(base) + R"( Z"/>)";
+    }
+  }
+}
+
 void draw_marker(std::string& out, const LineChart& chart, const Axis& x, const Axis& y) {
   const auto [vx, vy] = *chart.marker;
   if (y.log && !(vy > 0.0)) return;
@@ -105,7 +162,7 @@ void draw_marker(std::string& out, const LineChart& chart, const Axis& x, const 
   const double my = y.pixel(vy);
   if (!all_finite({mx, my})) return;
   const std::string label = truncate_chars(chart.marker_label, 40);
-  const double w = 9.0 * static_cast<double>(count_chars(label));
+  const double w = text_width(label, FigureFont::Mono, kMarkFontSize);
   double lx = 300.0;
   std::string_view anchor = "middle";
   if (mx + 10.0 + w <= kPlotRight) {
@@ -122,6 +179,22 @@ void draw_marker(std::string& out, const LineChart& chart, const Axis& x, const 
 }
 
 }  // namespace
+
+std::string cut_off_note(const LineChart& chart) {
+  const auto [x, y] = line_chart_axes(chart);
+  if (!y) return {};
+  const CutValues cut = cut_values(chart, *y);
+  std::string note;
+  const auto sentence = [](std::size_t n, std::string_view side, std::string_view bound,
+                           double farthest, std::string_view edge) {
+    return " " + std::to_string(n) + (n == 1 ? " value lies " : " values lie ") +
+           std::string(side) + " the plot (" + std::string(bound) + " " + number_text(farthest) +
+           ") and " + (n == 1 ? "is" : "are") + " marked at its " + std::string(edge) + " edge.";
+  };
+  if (cut.above > 0) note += sentence(cut.above, "above", "up to", cut.highest, "top");
+  if (cut.below > 0) note += sentence(cut.below, "below", "down to", cut.lowest, "bottom");
+  return note;
+}
 
 LineChartAxes line_chart_axes(const LineChart& chart) {
   return LineChartAxes{x_axis_of(chart), y_axis_of(chart, y_values_of(chart))};
@@ -155,6 +228,7 @@ std::string draw_lines(const LineChart& chart) {
              svg_number(py) + R"(" r="3"/>)";
     }
   }
+  draw_cut_marks(out, chart, x, *y);
   out += "</g>";
   if (chart.series.size() > 1) {
     std::vector<LegendEntry> legend;

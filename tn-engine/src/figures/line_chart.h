@@ -40,6 +40,11 @@ struct LineChart {
 // The body fragment of the chart (only the frame and titles when there is nothing to plot).
 std::string draw_lines(const LineChart& chart);
 
+// The sentence a caption adds when values of the series lie beyond the y axis (the range keeps
+// the bulk of the values in view when a few are extreme): how many lie above and below the plot
+// and how far; empty when every value is in view. The chart marks them at the plot's edge.
+std::string cut_off_note(const LineChart& chart);
+
 // The axes the chart is drawn on: x from the data range (logarithmic when asked and possible),
 // y from the values (logarithmic over more than three decades, guarded against a few extreme
 // values); no y axis without y values.

@@ -59,10 +59,17 @@ std::vector<double> axis_ticks(const Axis& axis) {
   return ticks;
 }
 
+double centred_text_x(double x, double width) {
+  const double half = width / 2.0;
+  return std::clamp(x, std::min(kTextMargin + half, kFigureWidth / 2.0),
+                    std::max(kFigureWidth - kTextMargin - half, kFigureWidth / 2.0));
+}
+
 void draw_readout(std::string& out, std::string_view text) {
   if (text.empty()) return;
   out += R"(<text class="tnp-mt" x="96" y="20">)";
-  out += xml_escape(text);
+  out += xml_escape(fit_text(text, FigureFont::Mono, kMarkFontSize,
+                             kFigureWidth - kTextMargin - kPlotLeft));
   out += "</text>";
 }
 
@@ -74,13 +81,21 @@ void begin_plot_clip(std::string& out) {
 void draw_axes(std::string& out, const std::optional<Axis>& x, const std::optional<Axis>& y,
                std::string_view x_title, std::string_view y_title, std::string_view readout) {
   if (x) {
+    double written_to = -kFigureWidth;  // the right end of the last tick label written
     for (double v : axis_ticks(*x)) {
       const double px = x->pixel(v);
       if (!all_finite({px})) continue;
       const std::string p = svg_number(px);
-      out += R"(<line class="tnp-g" x1=")" + p + R"(" y1="44" x2=")" + p +
-             R"(" y2="278"/><text class="tnp-t" x=")" + p +
-             R"(" y="298" text-anchor="middle">)" + xml_escape(number_text(v)) + "</text>";
+      out += R"(<line class="tnp-g" x1=")" + p + R"(" y1="44" x2=")" + p + R"(" y2="278"/>)";
+      // A label at the plot's edge may not reach past the figure's: it moves inwards. A label
+      // that would then run into the one before it is left out; its grid line stays.
+      const std::string label = number_text(v);
+      const double w = text_width(label, FigureFont::Mono, kTickFontSize);
+      const double lx = centred_text_x(px, w);
+      if (lx - w / 2.0 < written_to + 6.0) continue;
+      written_to = lx + w / 2.0;
+      out += R"(<text class="tnp-t" x=")" + svg_number(lx) + R"(" y="298" text-anchor="middle">)" +
+             xml_escape(label) + "</text>";
     }
   }
   if (y) {
@@ -93,12 +108,18 @@ void draw_axes(std::string& out, const std::optional<Axis>& x, const std::option
     }
   }
   out += R"(<rect class="tnp-f" x="96" y="44" width="408" height="234"/>)";
+  // Titles are centred on the plot and cut to what fits between its centre and the nearer edge
+  // of the figure.
   if (!x_title.empty())
     out += R"(<text class="tnp-l" x="300.0" y="326" text-anchor="middle">)" +
-           xml_escape(truncate_chars(x_title, 62)) + "</text>";
+           xml_escape(fit_text(truncate_chars(x_title, 62), FigureFont::Bold, kTitleFontSize,
+                               kXTitleRoom)) +
+           "</text>";
   if (!y_title.empty())
     out += R"~(<text class="tnp-l" transform="translate(16,161.0) rotate(-90)" text-anchor="middle">)~" +
-           xml_escape(truncate_chars(y_title, 34)) + "</text>";
+           xml_escape(fit_text(truncate_chars(y_title, 34), FigureFont::Bold, kTitleFontSize,
+                               kYTitleRoom)) +
+           "</text>";
   draw_readout(out, readout);
 }
 
@@ -144,16 +165,31 @@ std::string polyline_path(const std::vector<PathPoint>& points, const Axis& x, c
 }
 
 void draw_legend(std::string& out, const std::vector<LegendEntry>& entries) {
+  std::vector<const LegendEntry*> shown;  // from the last entry back
+  for (auto it = entries.rbegin(); it != entries.rend() && shown.size() < 4; ++it)
+    if (!it->label.empty()) shown.push_back(&*it);
+  // Each entry takes its swatch (12), a gap (4), its label and a gap (6); labels are cut to 22
+  // characters, and shorter while the entries together would reach left of the plot.
+  const auto labels_cut_to = [&](std::size_t n) {
+    std::vector<std::string> labels;
+    for (const LegendEntry* entry : shown) labels.push_back(truncate_chars(entry->label, n));
+    return labels;
+  };
+  const auto span_of = [](const std::vector<std::string>& labels) {
+    double span = 0.0;
+    for (const std::string& label : labels)
+      span += text_width(label, FigureFont::Sans, kLegendFontSize) + 22.0;
+    return span;
+  };
+  std::vector<std::string> labels = labels_cut_to(22);
+  for (std::size_t n = 21; n >= 4 && span_of(labels) > kPlotRight - kPlotLeft; --n)
+    labels = labels_cut_to(n);
   double x = kPlotRight;
-  int handled = 0;
-  for (auto it = entries.rbegin(); it != entries.rend() && handled < 4; ++it) {
-    if (it->label.empty()) continue;
-    ++handled;
-    const std::string label = truncate_chars(it->label, 22);
-    x -= 7.0 * static_cast<double>(count_chars(label)) + 22.0;
-    out += R"(<rect class=")" + it->css_class + R"(" x=")" + svg_number(x) +
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    x -= text_width(labels[i], FigureFont::Sans, kLegendFontSize) + 22.0;
+    out += R"(<rect class=")" + shown[i]->css_class + R"(" x=")" + svg_number(x) +
            R"(" y="28" width="12" height="10"/><text class="tnp-lt" x=")" +
-           svg_number(x + 16.0) + R"(" y="37">)" + xml_escape(label) + "</text>";
+           svg_number(x + 16.0) + R"(" y="37">)" + xml_escape(labels[i]) + "</text>";
   }
 }
 
@@ -179,6 +215,24 @@ std::string swept_input_title(const SweepInput& input) {
   std::string title = truncate_chars(capitalize_first(input.label), 52);
   if (shows_unit(input.axis_unit)) title += " (" + input.axis_unit + ")";
   return title;
+}
+
+std::string swept_input_axis_title(const SweepInput& input) {
+  const std::string title = swept_input_title(input);
+  if (!input.entry) return title;
+  const std::string label = capitalize_first(input.label);
+  const std::string unit = shows_unit(input.axis_unit) ? " (" + input.axis_unit + ")" : "";
+  if (text_width(label + unit, FigureFont::Bold, kTitleFontSize) <= kXTitleRoom)
+    return label + unit;
+  // The place was appended to the input's words last: a matrix cell's by row and column, a
+  // vector entry's by its index.
+  const std::size_t at = label.rfind(input.columns ? ", row " : ", entry ");
+  if (at == std::string::npos || at == 0) return title;
+  const std::string place = label.substr(at) + unit;
+  const double room = kXTitleRoom - text_width(place, FigureFont::Bold, kTitleFontSize);
+  const std::string head = fit_text(label.substr(0, at), FigureFont::Bold, kTitleFontSize, room);
+  if (text_width(head, FigureFont::Bold, kTitleFontSize) > room) return title;
+  return head + place;
 }
 
 std::string entry_reference_text(const SweepInput& input) {

@@ -20,6 +20,30 @@ inline constexpr double kPlotRight = 504.0;
 inline constexpr double kPlotTop = 44.0;
 inline constexpr double kPlotBottom = 278.0;
 
+// The figure (its view box) and the least space kept between a text and its edge.
+inline constexpr double kFigureWidth = 520.0;
+inline constexpr double kFigureHeight = 340.0;
+inline constexpr double kTextMargin = 2.0;
+
+// Font sizes of the style sheet's text classes.
+inline constexpr double kTickFontSize = 14.0;    // "tnp-t", monospace
+inline constexpr double kTitleFontSize = 15.0;   // "tnp-l", bold
+inline constexpr double kMarkFontSize = 15.0;    // "tnp-mt", monospace: readout and marker label
+inline constexpr double kLegendFontSize = 13.0;  // "tnp-lt"
+inline constexpr double kBarLabelFontSize = 13.0;  // "tnp-bt", bold
+
+// The widest axis title: the x title is centred at 300 and the y title, read upwards, at 161.
+inline constexpr double kXTitleRoom = 2.0 * (kFigureWidth - kTextMargin - 300.0);
+inline constexpr double kYTitleRoom = 2.0 * (161.0 - kTextMargin);
+
+// The characters of the readout line that fit between the plot's left edge and the figure's
+// right edge (monospace, 0.602 em at 15 units each).
+inline constexpr std::size_t kReadoutChars = 46;
+
+// The x of a text centred at x, moved the least so that a text of that width stays inside the
+// figure.
+double centred_text_x(double x, double width);
+
 // A numeric axis: `min` maps onto pixel `px_from`, `max` onto `px_to`.
 struct Axis {
   double min = 0.0;
@@ -46,6 +70,7 @@ std::vector<double> axis_ticks(const Axis& axis);
 void draw_axes(std::string& out, const std::optional<Axis>& x, const std::optional<Axis>& y,
                std::string_view x_title, std::string_view y_title, std::string_view readout);
 
+// The answer line at the top left, cut with "..." where it would run past the figure's edge.
 void draw_readout(std::string& out, std::string_view text);
 
 // Opens a group clipped to the plot area (the clip takes the figure's clip id); the caller
@@ -67,6 +92,11 @@ std::vector<double> spread_values(const std::vector<double>& values, std::size_t
 
 // "Mass (kg)": the x-axis title of a sweep.
 std::string swept_input_title(const SweepInput& input);
+
+// The x-axis title of a sweep as it fits under the plot: swept_input_title, or, when that is too
+// wide for a vector entry or matrix cell, the input's words cut so that the entry's place
+// (", entry 3", ", row 1 column 2") and the unit stay whole.
+std::string swept_input_axis_title(const SweepInput& input);
 
 // "n", "scores[3]", "table[2,1]" or "the number in label": the swept number in words.
 std::string entry_reference_text(const SweepInput& input);

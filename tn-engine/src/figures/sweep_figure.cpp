@@ -233,7 +233,7 @@ std::optional<FigureDraft> Sweep::run(std::uint64_t count) {
   if (marked) chart.marker = std::pair{v, y0};
   chart.x_min = low;
   chart.x_max = high;
-  chart.x_title = swept_input_title(input_);
+  chart.x_title = swept_input_axis_title(input_);
   chart.readout = context_.readout;
   chart.discrete = discrete;
   chart.log_x = input_.positive_scale;
@@ -263,6 +263,7 @@ std::optional<FigureDraft> Sweep::run(std::uint64_t count) {
     caption += " " + std::to_string(slow) + " value" + (slow != 1 ? "s" : "") +
                " that would take too long to compute here " + (slow == 1 ? "is" : "are") +
                " left out.";
+  caption += cut_off_note(chart);
   if (marked)
     caption += " Marked: your " + r + " = " + number_text(v) + u + " gives " + key0 + " = " +
                number_text(y0) + ".";

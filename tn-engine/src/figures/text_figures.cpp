@@ -120,7 +120,7 @@ std::optional<FigureDraft> prefix_line(const FigureContext& context, FigureBudge
   draft.title = truncate_chars(plain, 50) + " for growing prefixes of " + input.name;
   draft.caption = capitalize_first(plain) + " for the first 1, 2, ... letters of " + input.name +
                   "; the last point is your full input (" + series_key_text(key) + " = " +
-                  format_significant(*v, 4) + ").";
+                  format_significant(*v, 4) + ")." + cut_off_note(chart);
   return draft;
 }
 

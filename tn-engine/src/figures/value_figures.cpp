@@ -70,12 +70,58 @@ std::vector<std::string> row_names(const std::vector<const ListRow*>& lists) {
   return names;
 }
 
+// A list whose values are given "just after each" of its x values (a survival estimate just after
+// each event time) is a step function: each value holds from its x until the next x.
+bool holds_until_next(const ValueRow& row) {
+  return lower_case(row.meaning).find("just after each") != std::string::npos;
+}
+
+// A step function of probabilities that never rises (a survival estimate) starts from 1: its
+// first step comes down from certainty.
+bool falls_from_certainty(const std::vector<double>& values) {
+  for (std::size_t i = 0; i < values.size(); ++i)
+    if (!(values[i] >= 0.0 && values[i] <= 1.0) || (i > 0 && values[i] > values[i - 1]))
+      return false;
+  return true;
+}
+
+// Where a step function from 1 starts: at 0 when its x values are all positive (times), else at
+// its first x.
+double certainty_start(const std::vector<double>& x) { return x.front() > 0.0 ? 0.0 : x.front(); }
+
+// The corners of the steps through (x[i], y[i]): level from each x to the next, then straight up
+// or down; led in at 1 from `start` when the steps fall from certainty.
+std::vector<PathPoint> step_points(const std::vector<double>& x, const std::vector<double>& y,
+                                   std::optional<double> start) {
+  std::vector<PathPoint> points;
+  if (start) {
+    points.emplace_back(std::pair{*start, 1.0});
+    points.emplace_back(std::pair{x.front(), 1.0});
+  }
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    if (i > 0) points.emplace_back(std::pair{x[i], y[i - 1]});
+    points.emplace_back(std::pair{x[i], y[i]});
+  }
+  return points;
+}
+
 std::optional<FigureDraft> against_figure(const FigureContext& context, const ListRow& x,
                                           const std::vector<const ListRow*>& ys) {
-  const auto [x_lo, x_hi] = std::minmax_element(x.values.begin(), x.values.end());
-  const Axis x_axis = padded_axis(*x_lo, *x_hi, kPlotLeft, kPlotRight, Tenth::Divided);
+  // Which series are steps, and which of those start from 1.
+  std::vector<bool> steps;
+  std::vector<bool> from_certainty;
+  for (const ListRow* y : ys) {
+    steps.push_back(holds_until_next(*y->row));
+    from_certainty.push_back(steps.back() && falls_from_certainty(y->values));
+  }
+  const bool any_from_certainty =
+      std::find(from_certainty.begin(), from_certainty.end(), true) != from_certainty.end();
+
+  auto [x_lo, x_hi] = std::minmax_element(x.values.begin(), x.values.end());
+  const double x_min = any_from_certainty ? std::min(*x_lo, certainty_start(x.values)) : *x_lo;
+  const Axis x_axis = padded_axis(x_min, *x_hi, kPlotLeft, kPlotRight, Tenth::Divided);
   double y_lo = 0.0;
-  double y_hi = 0.0;
+  double y_hi = any_from_certainty ? 1.0 : 0.0;
   for (const ListRow* y : ys)
     for (double v : y->values) {
       y_lo = std::min(y_lo, v);
@@ -89,12 +135,17 @@ std::optional<FigureDraft> against_figure(const FigureContext& context, const Li
   const std::string x_title = series_label(context.rows, SeriesKey::whole(x.row->name));
   std::string body;
   draw_axes(body, x_axis, y_axis, x_title, y_title, context.readout);
-  const bool drop_lines = x.values.size() <= 40;
   for (std::size_t k = 0; k < ys.size(); ++k) {
+    // The steps show each value's reach themselves: they get no drop lines.
+    const bool drop_lines = x.values.size() <= 40 && !steps[k];
     std::vector<PathPoint> points;
     for (std::size_t i = 0; i < x.values.size(); ++i)
       points.emplace_back(std::pair{x.values[i], ys[k]->values[i]});
-    const std::string d = polyline_path(points, x_axis, y_axis);
+    const std::optional<double> start =
+        from_certainty[k] ? std::optional<double>(certainty_start(x.values)) : std::nullopt;
+    const std::string d =
+        polyline_path(steps[k] ? step_points(x.values, ys[k]->values, start) : points, x_axis,
+                      y_axis);
     if (!d.empty()) body += R"(<path class=")" + series_class("tnp-c", k) + R"(" d=")" + d + R"("/>)";
     const std::string dot = series_class("tnp-d", k);
     for (std::size_t i = 0; i < points.size() && i < 200; ++i) {
@@ -121,6 +172,10 @@ std::optional<FigureDraft> against_figure(const FigureContext& context, const Li
   draft.caption = "The computed " + join(row_names(ys), " and ") + " plotted against " +
                   x.row->name + " (" + std::to_string(x.values.size()) +
                   " points, from your inputs).";
+  if (std::find(steps.begin(), steps.end(), true) != steps.end())
+    draft.caption += std::string(" Drawn as steps: each value holds from its ") + x.row->name +
+                     " value until the next" +
+                     (any_from_certainty ? ", and the curve starts at 1." : ".");
   return draft;
 }
 
@@ -155,6 +210,7 @@ std::optional<FigureDraft> entries_figure(const FigureContext& context,
       : shows_unit(unit) ? "Value (" + unit + ")"
                          : "Value";
   std::string body;
+  std::string cut_note;
   if (n <= 40) {
     std::vector<Series> series;
     for (const ListRow* list : shown)
@@ -175,6 +231,7 @@ std::optional<FigureDraft> entries_figure(const FigureContext& context,
     chart.readout = context.readout;
     chart.discrete = true;
     body = draw_lines(chart);
+    cut_note = cut_off_note(chart);
   }
 
   const std::vector<std::string> names = row_names(shown);
@@ -187,7 +244,7 @@ std::optional<FigureDraft> entries_figure(const FigureContext& context,
   draft.caption = "Every entry of " + join(names, ", ") + " as computed for your inputs (" +
                   std::to_string(n) + " entries" +
                   (shown.size() >= 2 ? ", " + names.front() + " first" : std::string()) + ": " +
-                  join(first_values, ", ") + (n >= 9 ? ", ..." : "") + ").";
+                  join(first_values, ", ") + (n >= 9 ? ", ..." : "") + ")." + cut_note;
   return draft;
 }
 
