@@ -447,6 +447,29 @@ TEST(BindReading, CapabilitiesWithTheSameInputs) {
             "");
 }
 
+TEST(BindReading, HyphenatedNameWordsTellNoCapabilityApart) {
+  // A hyphenated word of a name stays whole and is left out of the words that tell capabilities
+  // apart, its pieces with it: "chi-square" tells nothing, "exact" does.
+  const ModelPack model = testing::load_test_pack(R"({
+    "kinds": {"number": {"dim": [], "unit": "1"}}, "relations": [],
+    "procedures": [
+      {"key": "chi", "name": "Chi-square test of homogeneity", "primary": "s",
+       "inputs": [{"symbol": "x", "kind": "number", "type": "vector", "meaning": "first"},
+                  {"symbol": "y", "kind": "number", "type": "vector", "meaning": "second"}],
+       "outputs": [{"symbol": "s", "meaning": "statistic"}]},
+      {"key": "exact", "name": "Exact test of homogeneity", "primary": "s",
+       "inputs": [{"symbol": "x", "kind": "number", "type": "vector", "meaning": "first"},
+                  {"symbol": "y", "kind": "number", "type": "vector", "meaning": "second"}],
+       "outputs": [{"symbol": "s", "meaning": "statistic"}]}]})");
+  const QuestionIndex index = build_question_index(model);
+  const std::vector<QuestionToken> question =
+      tokenize_question("What is the statistic of [1, 2] and [3, 4]?");
+  EXPECT_EQ(doubts_of(bind_reading(index, model, model.procedures[0], question)), "");
+  EXPECT_EQ(doubts_of(bind_reading(index, model, model.procedures[1], question)),
+            "the question does not say 'exact', which tells this capability from Chi-square test "
+            "of homogeneity");
+}
+
 TEST(BindReading, SameInputsBesideAFormulaOfTheSameKey) {
   // The formula keyed t_test is not the procedure t_test: the procedure's name tells them apart.
   const ModelPack model = testing::load_test_pack(R"({

@@ -52,19 +52,6 @@ std::size_t entry_of(const QuestionIndex& index, std::string_view key) {
   return static_cast<std::size_t>(found - index.entries.begin());
 }
 
-// The words of a procedure's name (text_keywords), sorted and distinct: those the index read
-// once, or, for a procedure that the index does not list, those read here into `spare`.
-const std::vector<std::string>& name_words(const QuestionIndex& index, const Procedure& procedure,
-                                           std::vector<std::string>& spare) {
-  for (std::size_t e = 0; e < index.entries.size(); ++e) {
-    const SearchEntry& entry = index.entries[e];
-    if (entry.key == procedure.key && entry.kind == "procedure" && entry.name == procedure.name)
-      return index.name_words[e].words;
-  }
-  spare = name_index_words(procedure.name);
-  return spare;
-}
-
 // The first word of the question that speaks against the capability at `entry`.
 std::optional<std::string> unmentioned_word(const BindingState& s, std::size_t entry) {
   const auto rare = [&](std::string_view w) {
@@ -168,19 +155,14 @@ void check_same_inputs(BindingState& s) {
   add_keys(all);
   if (keys.size() <= 1) return;
 
-  std::vector<std::string> spare;
-  const WordSet own = significant_stems(name_words(s.index, s.procedure, spare));
+  const WordSet own = significant_stems(s.procedure.name);
   std::size_t examined = 0;
   for (const std::string& key : keys) {
     if (key == s.procedure.key) continue;
     if (examined++ == kOthersExamined) break;
     const Procedure* other = find_capability(s.model.procedures, key);
     if (!other) continue;
-    // A word of `own` is one of the other's stems exactly when it is one of its name words.
-    const std::vector<std::string>& theirs = name_words(s.index, *other, spare);
-    std::vector<std::string> differ;
-    for (const std::string& w : own)
-      if (!std::binary_search(theirs.begin(), theirs.end(), w)) differ.push_back(w);
+    std::vector<std::string> differ = words_not_in(own, significant_stems(other->name));
     if (differ.empty()) continue;
     std::sort(differ.begin(), differ.end());
     const bool said = std::any_of(differ.begin(), differ.end(),
