@@ -52,6 +52,18 @@ std::size_t entry_of(const QuestionIndex& index, std::string_view key) {
   return static_cast<std::size_t>(found - index.entries.begin());
 }
 
+// The significant stems of a procedure's name: those the index read once, or, for a procedure
+// that the index does not list under its name, those read here into `spare`.
+const WordSet& name_stems(const QuestionIndex& index, const Procedure& procedure, WordSet& spare) {
+  for (std::size_t e = 0; e < index.entries.size(); ++e) {
+    const SearchEntry& entry = index.entries[e];
+    if (entry.key == procedure.key && entry.kind == "procedure" && entry.name == procedure.name)
+      return index.name_stems[e];
+  }
+  spare = significant_stems(procedure.name);
+  return spare;
+}
+
 // The first word of the question that speaks against the capability at `entry`.
 std::optional<std::string> unmentioned_word(const BindingState& s, std::size_t entry) {
   const auto rare = [&](std::string_view w) {
@@ -155,14 +167,15 @@ void check_same_inputs(BindingState& s) {
   add_keys(all);
   if (keys.size() <= 1) return;
 
-  const WordSet own = significant_stems(s.procedure.name);
+  WordSet own_spare, spare;
+  const WordSet& own = name_stems(s.index, s.procedure, own_spare);
   std::size_t examined = 0;
   for (const std::string& key : keys) {
     if (key == s.procedure.key) continue;
     if (examined++ == kOthersExamined) break;
     const Procedure* other = find_capability(s.model.procedures, key);
     if (!other) continue;
-    std::vector<std::string> differ = words_not_in(own, significant_stems(other->name));
+    std::vector<std::string> differ = words_not_in(own, name_stems(s.index, *other, spare));
     if (differ.empty()) continue;
     std::sort(differ.begin(), differ.end());
     const bool said = std::any_of(differ.begin(), differ.end(),

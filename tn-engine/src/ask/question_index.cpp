@@ -237,7 +237,9 @@ QuestionIndex build_question_index(const ModelPack& model) {
 
   index.name_words.reserve(index.entries.size());
   index.question_words.reserve(index.entries.size());
+  index.name_stems.reserve(index.entries.size());
   for (const SearchEntry& entry : index.entries) {
+    index.name_stems.push_back(significant_stems(entry.name));
     NameWords name{name_index_words(entry.name), 0.0f};
     for (const std::string& w : name.words) name.weight += index.weight_of(w);
     index.name_words.push_back(std::move(name));

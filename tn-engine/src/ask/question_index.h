@@ -82,6 +82,9 @@ struct QuestionIndex {
   std::vector<std::vector<WordPosting>> postings;
   // Parallel to `entries` and their `questions`: the distinct content words of each text.
   std::vector<std::vector<std::vector<std::string>>> question_words;
+  // Parallel to `entries`: the significant stems of each name, the words that tell a capability
+  // from others with the same inputs.
+  std::vector<WordSet> name_stems;
 
   // The position of a word in the vocabulary, or the vocabulary's size.
   std::size_t vocabulary_position(std::string_view word) const;

@@ -254,7 +254,8 @@ bool read_as_fraction(const FreeNumber& number, const ProcedureInput& input) {
 
 // Whether a number fits an input at all, before any word is compared: its unit, a whole number
 // for an integer input, and a value within the limits the capability declares for the input.
-bool number_fits(const BindingState& s, const FreeNumber& number, const ProcedureInput& input) {
+bool number_fits(const BindingState& s, const FreeNumber& number, const ProcedureInput& input,
+                 const Limits& limits) {
   const QuantityKind* kind = s.dimensioned_kind(input.kind);
   if (kind) {
     if (!number.unit || !dimensions_equal(number.unit->unit.dim, kind->dim)) return false;
@@ -265,19 +266,20 @@ bool number_fits(const BindingState& s, const FreeNumber& number, const Procedur
   // A quantity with a unit is bound as written; its limits hold for its value in SI units.
   if (kind) return true;
   const double value = read_as_fraction(number, input) ? number.value / 100 : number.value;
-  return Limits(s.procedure, input).admit(value);
+  return limits.admit(value);
 }
 
 // A number no word names, and the one required input left whose meaning names nothing but data:
 // the number is that input's ("the 90th percentile of ..." reads 90 as the percentile).
 bool lone_number_fits(const BindingState& s, const FreeNumber& number,
-                      const std::vector<float>& row, const ProcedureInput& input) {
+                      const std::vector<float>& row, const ProcedureInput& input,
+                      const Limits& limits) {
   if (!std::all_of(row.begin(), row.end(), [](float cell) { return cell == 0.0f; })) return false;
   if (s.dimensioned_kind(input.kind)) return false;
   if (input.type == "integer" && !fits_integer(number.value)) return false;
   if (!unit_is_pure(number.unit)) return false;
   const double value = read_as_fraction(number, input) ? number.value / 100 : number.value;
-  if (!Limits(s.procedure, input).admit(value)) return false;
+  if (!limits.admit(value)) return false;
   for (const std::string& w : text_keywords(input.meaning))
     if (!is_data_noun(w) && count_chars(w) > 1) return false;
   for (const ProcedureOutput& o : s.procedure.outputs)
@@ -408,6 +410,9 @@ void place_numbers(BindingState& s) {
     numbers.push_back(std::move(number));
   }
   const std::vector<const ProcedureInput*> inputs = number_inputs(s.procedure.inputs, s.bound);
+  std::vector<Limits> limits;
+  if (!numbers.empty())
+    for (const ProcedureInput* input : inputs) limits.emplace_back(s.procedure, *input);
 
   WordsOnce input_sets(inputs.size());
   const auto words_of_input = [&](std::size_t j) -> const WordSet& {
@@ -416,7 +421,7 @@ void place_numbers(BindingState& s) {
   ScoreMatrix table(numbers.size(), std::vector<float>(inputs.size(), 0.0f));
   for (std::size_t i = 0; i < numbers.size(); ++i)
     for (std::size_t j = 0; j < inputs.size(); ++j)
-      if (number_fits(s, numbers[i], *inputs[j]))
+      if (number_fits(s, numbers[i], *inputs[j], limits[j]))
         table[i][j] =
             context_match_score(numbers[i].context, words_of_input(j), s.index.word_weights);
   MarginAssignment placed = assign_with_margin(table, kNumberMargin);
@@ -427,7 +432,8 @@ void place_numbers(BindingState& s) {
       if (inputs[column]->required) required.push_back(column);
     const std::size_t row = placed.open_rows.front();
     if (required.size() == 1 &&
-        lone_number_fits(s, numbers[row], table[row], *inputs[required.front()])) {
+        lone_number_fits(s, numbers[row], table[row], *inputs[required.front()],
+                         limits[required.front()])) {
       placed.pairs.emplace_back(row, required.front());
       placed.open_rows.clear();
     }
