@@ -102,6 +102,27 @@ TEST(StatisticsAsk, TellsCapabilitiesWithTheSameInputsApart) {
   EXPECT_EQ(z.unread, 1u);
 }
 
+TEST(StatisticsAsk, StatedValuesAreNeitherLostNorImpossible) {
+  const ModelPack& model = statistics_model();
+  // "A" and "B" are inputs of other capabilities: the first value of each batch stays in its list.
+  json::Value r = ask(model,
+                      "Tensile strength was measured for three batches. Batch A: 61, 64, 59, 66, "
+                      "62. Batch B: 58, 70, 55, 72, 60. Batch C: 63, 62, 64, 61, 63. Use "
+                      "Bartlett's test to check whether the batches have equal variances.");
+  EXPECT_EQ(text_member(r, "capability"), "bartlett_test");
+  EXPECT_EQ(json::write(*r.find("inputs")),
+            R"({"g1":[61.0,64.0,59.0,66.0,62.0],"g2":[58.0,70.0,55.0,72.0,60.0],)"
+            R"("g3":[63.0,62.0,64.0,61.0,63.0]})");
+  // 3 is no probability (0 < p < 1); nothing else names an input, so nothing is read.
+  r = ask(model,
+          "In a town 40% of voters support the new park. If 12 voters are polled at random, find "
+          "the probability that at most 3 of them support it.");
+  EXPECT_EQ(text_member(r, "capability"), "binomial_at_most");
+  EXPECT_EQ(text_member(r, "outcome"), "NEEDS_INPUT");
+  EXPECT_EQ(json::write(*r.find("inputs")), "{}");
+  EXPECT_EQ(json::write(*r.find("needs")), R"(["n","k","p"])");
+}
+
 // The capabilities whose answered documented questions also read the question.
 std::vector<std::string> answered_readers(const QuestionIndex& index, const std::string& question) {
   const std::vector<QuestionToken> tokens = tokenize_question(question);

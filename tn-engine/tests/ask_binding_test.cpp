@@ -200,6 +200,71 @@ TEST(BindReading, AssignmentCases) {
     EXPECT_EQ(describe(fixture().bind(r.key, r.question)), r.expected) << r.question;
 }
 
+TEST(BindReading, AnotherCapabilitysSymbolBeforeAList) {
+  // "k" and "w" are inputs of other capabilities. A number that begins a list written out stays
+  // the list's first value; a lone number, one of only two, or a whole bracketed list is still
+  // spent and unread.
+  const Placement rows[] = {
+      {"two_groups", "Arm k: 1, 2, 3, 4. Arm w: 5, 6, 7, 8. Find the group difference.",
+       "x=[1.0,2.0,3.0,4.0], y=[5.0,6.0,7.0,8.0]", 0},
+      {"two_groups", "Arm k: 1, 2 and 3. Arm w: [5, 6]. Find the group difference.",
+       "x=[1.0,2.0,3.0]", 1},
+      {"two_groups", "With k: 9, find the group difference of [1, 2] and [3, 4].",
+       "x=[1,2], y=[3,4]", 1},
+      {"control_chart", "Arm k: 1, 2. Find the center line of [1, 2, 3].", "x=[1,2,3]", 2},
+  };
+  expect_placements(rows);
+}
+
+TEST(BindReading, NoValueBreaksTheLimitsOfItsInput) {
+  // The limits of an input: its own bounds, whole numbers for an integer, and the bounds the
+  // capability's conditions state on its symbol alone.
+  const ModelPack model = testing::load_test_pack(R"({
+    "kinds": {"number": {"dim": [], "unit": "1"}}, "relations": [],
+    "procedures": [
+      {"key": "bounded", "name": "Bounded", "primary": "s",
+       "inputs": [{"symbol": "p", "kind": "number", "type": "number",
+                   "meaning": "probability of success"},
+                  {"symbol": "n", "kind": "number", "type": "integer", "min": 1,
+                   "meaning": "number of trials"},
+                  {"symbol": "r", "kind": "number", "type": "number", "meaning": "correlation"},
+                  {"symbol": "c", "kind": "number", "type": "number", "meaning": "changes"},
+                  {"symbol": "m", "kind": "number", "type": "number", "max": 10,
+                   "meaning": "mark"},
+                  {"symbol": "q", "kind": "number", "type": "number", "meaning": "quantile"},
+                  {"symbol": "h", "kind": "number", "type": "number", "meaning": "height"}],
+       "outputs": [{"symbol": "s", "meaning": "total"}],
+       "assumptions": ["n independent trials, constant success probability 0 < p < 1",
+                       "-1 < r < 1", "b + c > 0", "0 <= q <= 100", "h >= 0 and n >= h"]}]})");
+  const QuestionIndex index = build_question_index(model);
+  const auto placed = [&](std::string_view q) {
+    return inputs_of(bind_reading(index, model, model.procedures.front(), tokenize_question(q)));
+  };
+  const struct {
+    const char* question;
+    const char* inputs;
+  } rows[] = {
+      {"The probability of success is 0.3.", "p=0.3"},
+      {"The probability of success is 3.", ""},
+      {"The probability of success is 1.", ""},  // a strict bound
+      {"The probability of success is 40%.", "p=0.4"},
+      {"The number of trials is 0.", ""},
+      {"The number of trials is 1.", "n=1"},
+      {"The correlation is -1.", ""},
+      {"The correlation is -0.5.", "r=-0.5"},
+      {"The changes are -4.", "c=-4.0"},  // bounded only with b
+      {"The mark is 11.", ""},
+      {"The mark is 10.", "m=10.0"},  // an input's own bound holds it
+      {"The quantile is 100.", "q=100.0"},
+      {"The quantile is 100.5.", ""},
+      {"The height is -2.", ""},
+      {"The height is 2000.", "h=2000.0"},  // n bounds h, but n is no number
+  };
+  for (const auto& r : rows) EXPECT_EQ(placed(r.question), r.inputs) << r.question;
+  // A value written by assignment is bound as stated: the procedure says what is wrong with it.
+  EXPECT_EQ(placed("With p = 3, find the total."), "p=3.0");
+}
+
 TEST(BindReading, ListsWrittenOut) {
   const Placement rows[] = {
       {"control_chart", "Find the center line of 1, 2 and 3.", "x=[1.0,2.0,3.0]", 0},
@@ -297,7 +362,8 @@ TEST(BindReading, LoneNumberRule) {
     "procedures": [
       {"key": "k", "name": "Kth largest", "primary": "v",
        "inputs": [{"symbol": "x", "kind": "number", "type": "vector", "meaning": "data"},
-                  {"symbol": "r", "kind": "number", "type": "integer", "meaning": "the number"},
+                  {"symbol": "r", "kind": "number", "type": "integer", "min": 1,
+                   "meaning": "the number"},
                   {"symbol": "o", "kind": "number", "type": "number", "required": false,
                    "meaning": "offset"}],
        "outputs": [{"symbol": "v", "meaning": "largest entry"}]}]})");
@@ -312,6 +378,8 @@ TEST(BindReading, LoneNumberRule) {
   EXPECT_EQ(inputs_of(bind("Of [5, 1, 4], find the kth largest: 2.")), "x=[5,1,4]");
   // A unit with a dimension after it.
   EXPECT_EQ(inputs_of(bind("Of [5, 1, 4], find the kth one: 2 kg.")), "x=[5,1,4]");
+  // A number beyond the input's limits.
+  EXPECT_EQ(inputs_of(bind("Of [5, 1, 4], find the kth one: 0.")), "x=[5,1,4]");
 }
 
 TEST(BindReading, ResultWordsBeforeAPlacedNumber) {
@@ -445,6 +513,29 @@ TEST(BindReading, CapabilitiesWithTheSameInputs) {
   EXPECT_EQ(doubts_of(fixture().bind("paired_t_test",
                                      "What is the paired statistic of [1, 2] and [3, 4]?")),
             "");
+}
+
+TEST(BindReading, HyphenatedNameWordsTellNoCapabilityApart) {
+  // A hyphenated word of a name stays whole and is left out of the words that tell capabilities
+  // apart, its pieces with it: "chi-square" tells nothing, "exact" does.
+  const ModelPack model = testing::load_test_pack(R"({
+    "kinds": {"number": {"dim": [], "unit": "1"}}, "relations": [],
+    "procedures": [
+      {"key": "chi", "name": "Chi-square test of homogeneity", "primary": "s",
+       "inputs": [{"symbol": "x", "kind": "number", "type": "vector", "meaning": "first"},
+                  {"symbol": "y", "kind": "number", "type": "vector", "meaning": "second"}],
+       "outputs": [{"symbol": "s", "meaning": "statistic"}]},
+      {"key": "exact", "name": "Exact test of homogeneity", "primary": "s",
+       "inputs": [{"symbol": "x", "kind": "number", "type": "vector", "meaning": "first"},
+                  {"symbol": "y", "kind": "number", "type": "vector", "meaning": "second"}],
+       "outputs": [{"symbol": "s", "meaning": "statistic"}]}]})");
+  const QuestionIndex index = build_question_index(model);
+  const std::vector<QuestionToken> question =
+      tokenize_question("What is the statistic of [1, 2] and [3, 4]?");
+  EXPECT_EQ(doubts_of(bind_reading(index, model, model.procedures[0], question)), "");
+  EXPECT_EQ(doubts_of(bind_reading(index, model, model.procedures[1], question)),
+            "the question does not say 'exact', which tells this capability from Chi-square test "
+            "of homogeneity");
 }
 
 TEST(BindReading, SameInputsBesideAFormulaOfTheSameKey) {

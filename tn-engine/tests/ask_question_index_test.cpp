@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "ask/siphash.h"
 #include "ask_form_test_util.h"
 #include "ask_test_util.h"
 #include "core/model_pack.h"
@@ -200,6 +201,59 @@ TEST(QuestionIndex, EmptyModel) {
   EXPECT_TRUE(index.signatures.empty());
   EXPECT_TRUE(index.forms.empty());
   EXPECT_EQ(index.weight_of("mean"), 0.0f);
+}
+
+// SipHash-1-3 with both keys zero. The values were computed by a second implementation written
+// from the algorithm's definition (which reproduces the SipHash-2-4 vectors of the paper with the
+// rounds set to 2 and 4) and agree with CPython's bytes hash under PYTHONHASHSEED=0, which is
+// SipHash-1-3 with zero keys.
+TEST(SipHash13, ZeroKeyValues) {
+  const auto bytes_up_to = [](std::size_t n) {
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i) s.push_back(static_cast<char>(i));
+    return s;
+  };
+  const auto hash = [](std::string_view bytes) {
+    SipHash13 h;
+    h.write(bytes);
+    return h.finish();
+  };
+  // Bytes 00 01 .. n-1: no block, part of one, whole blocks and a tail.
+  const struct {
+    std::size_t n;
+    std::uint64_t hash;
+  } rows[] = {
+      {0, 0xD1FBA762150C532CULL},  {1, 0x68A914128E01E473ULL},  {7, 0x2F098AB0C751325AULL},
+      {8, 0xEAD411E67EBE2EEAULL},  {9, 0x75927F9D95124362ULL},  {15, 0xF30EB725BB91C9EAULL},
+      {16, 0x8972188433A5C5B7ULL}, {63, 0x385D3E39E5F37359ULL},
+  };
+  for (const auto& r : rows) EXPECT_EQ(hash(bytes_up_to(r.n)), r.hash) << r.n;
+  EXPECT_EQ(hash("a"), 0x407448D2B89B1813ULL);
+  EXPECT_EQ(hash("abcdefgh"), 0x3F7B849C0B8E35EAULL);
+  EXPECT_EQ(hash("The quick brown fox jumps over the lazy dog"), 0x8DF676D3D00C451EULL);
+
+  // Bytes fed in pieces hash as the whole; a number is its eight bytes, least significant first.
+  const std::string all = bytes_up_to(63);
+  for (const std::size_t piece : {1, 3, 5, 8, 13}) {
+    SipHash13 h;
+    for (std::size_t at = 0; at < all.size(); at += piece)
+      h.write(std::string_view(all).substr(at, piece));
+    EXPECT_EQ(h.finish(), 0x385D3E39E5F37359ULL) << piece;
+  }
+  SipHash13 h;
+  h.write_u64(0x0706050403020100ULL);
+  EXPECT_EQ(h.finish(), 0xEAD411E67EBE2EEAULL);
+  // Finishing does not end the feed.
+  h.write(std::string_view("\x08", 1));
+  EXPECT_EQ(h.finish(), 0x75927F9D95124362ULL);
+}
+
+TEST(QuestionIndex, FingerprintIsSipHash13OfItsFeed) {
+  // "test" FF "1" FF, 3 forms, "ohms_law" FF, then per procedure key FF name FF and the numbers of
+  // its templates and inputs (8 bytes each): 197 bytes.
+  EXPECT_EQ(model_fingerprint(testing::load_test_pack(kPack)), 0xD69EA07A9CA2B57EULL);
+  // FF FF and eight zero bytes.
+  EXPECT_EQ(model_fingerprint(ModelPack()), 0x9404E2E53BE38806ULL);
 }
 
 TEST(QuestionIndex, FingerprintFollowsWhatTellsContentsApart) {

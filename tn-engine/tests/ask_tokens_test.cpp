@@ -241,25 +241,31 @@ TEST(NormalizeWord, Forms) {
   for (const Row& r : rows) EXPECT_EQ(normalize_word(r.word), r.normal) << r.word;
 }
 
-TEST(TextKeywords, ContentWords) {
+TEST(TextKeywords, StemsAndContentWords) {
+  // The word stems keep a hyphenated word whole; the content words add its parts.
   struct Row {
     std::string text;
+    std::string stems;
     std::string words;
   };
   const Row rows[] = {
-      {"What is the two-sample t-test?", "two-sample two sample t-test t test"},
-      {"what is it of the", ""},
-      {"Student's scores", "student score"},
+      {"What is the two-sample t-test?", "two-sample t-test",
+       "two-sample two sample t-test t test"},
+      {"what is it of the", "", ""},
+      {"Student's scores", "student score", "student score"},
       // Parts that are stop words are dropped; a part is tested before it is normalised, so
       // "values" stays although its normal form "value" is a stop word (alone it is dropped).
-      {"out-of-range", "out-of-range range"},
-      {"mean-values", "mean-value mean value"},
-      {"whats the mean", "mean"},
-      {"data-sets", "data-set data set"},
-      {"\u03C3 values", "sigma"},
-      {"[1, 2] 3.5 x", "x"},
+      {"out-of-range", "out-of-range", "out-of-range range"},
+      {"mean-values", "mean-value", "mean-value mean value"},
+      {"whats the mean", "mean", "mean"},
+      {"data-sets", "data-set", "data-set data set"},
+      {"\u03C3 values", "sigma", "sigma"},
+      {"[1, 2] 3.5 x", "x", "x"},
   };
-  for (const Row& r : rows) EXPECT_EQ(joined(text_keywords(r.text)), r.words) << r.text;
+  for (const Row& r : rows) {
+    EXPECT_EQ(joined(stem_words(r.text)), r.stems) << r.text;
+    EXPECT_EQ(joined(text_keywords(r.text)), r.words) << r.text;
+  }
 }
 
 TEST(WordLists, Membership) {

@@ -97,8 +97,11 @@ TEST(InputVocabulary, MeaningAndSymbolPieces) {
   EXPECT_EQ(sorted_words(input_vocabulary(input("n_trials", "integer", "number of trials"))),
             "n number trial");
   EXPECT_EQ(sorted_words(input_vocabulary(input("x__y", "number", ""))), "x y");
+  // A hyphenated word of the meaning stays whole.
   EXPECT_EQ(sorted_words(input_vocabulary(input("Sigma_X", "number", "the two-sided level"))),
-            "level sided sigma two two-sided x");
+            "level sigma two-sided x");
+  EXPECT_EQ(sorted_words(input_vocabulary(input("times", "vector", "follow-up times"))),
+            "follow-up times");
 }
 
 TEST(FreeInputs, ByTypeAndNotBound) {

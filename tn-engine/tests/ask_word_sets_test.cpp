@@ -37,13 +37,14 @@ TEST(FilterTopicWords, DropsShortStopAndListWords) {
 }
 
 TEST(SignificantStems, NameWords) {
-  const auto stems = [](std::string_view name) {
-    return sorted_words(significant_stems(name_index_words(name)));
-  };
-  // Content words include the pieces of a hyphenated word; the whole keeps its "-" and is left out.
-  EXPECT_EQ(stems("chi-square test of the data"), "chi square test");
+  const auto stems = [](std::string_view name) { return sorted_words(significant_stems(name)); };
+  // A hyphenated word stays whole and, holding a "-", is left out, pieces and all.
+  EXPECT_EQ(stems("chi-square test of the data"), "test");
+  EXPECT_EQ(stems("One-sample t-test"), "");
+  EXPECT_EQ(stems("Paired t-test"), "paired");
   EXPECT_EQ(stems("Sample variance"), "variance");
   EXPECT_EQ(stems("Paired t test"), "paired test");
+  EXPECT_EQ(stems("Kendall's tau-b rank correlation"), "correlation kendall rank");
   EXPECT_EQ(stems(""), "");
 }
 

@@ -108,14 +108,10 @@ void check_asked_output(BindingState& s) {
   // The words that qualify the output's head ("upper" of "upper control limit") must be said.
   const std::vector<std::string> phrase = text_noun_phrase(output->meaning).head;
   for (std::size_t i = 0; i + 1 < phrase.size(); ++i) {
-    std::optional<std::string> missing;
-    for_each_piece(phrase[i], '-', [&](std::string_view piece) {
-      std::string p = normalize_word(piece);
-      if (!missing && count_chars(p) > 2 && is_plain_word(p) && !s.question_set.contains(p))
-        missing = std::move(p);
-    });
-    if (missing) {
-      s.doubt("the result is the '" + *missing + "' one, which the question does not say");
+    const std::vector<std::string> missing =
+        filter_topic_words(hyphen_piece_forms(phrase[i]), s.question_set);
+    if (!missing.empty()) {
+      s.doubt("the result is the '" + missing.front() + "' one, which the question does not say");
       return;
     }
   }

@@ -52,16 +52,15 @@ std::size_t entry_of(const QuestionIndex& index, std::string_view key) {
   return static_cast<std::size_t>(found - index.entries.begin());
 }
 
-// The words of a procedure's name (text_keywords), sorted and distinct: those the index read
-// once, or, for a procedure that the index does not list, those read here into `spare`.
-const std::vector<std::string>& name_words(const QuestionIndex& index, const Procedure& procedure,
-                                           std::vector<std::string>& spare) {
+// The significant stems of a procedure's name: those the index read once, or, for a procedure
+// that the index does not list under its name, those read here into `spare`.
+const WordSet& name_stems(const QuestionIndex& index, const Procedure& procedure, WordSet& spare) {
   for (std::size_t e = 0; e < index.entries.size(); ++e) {
     const SearchEntry& entry = index.entries[e];
     if (entry.key == procedure.key && entry.kind == "procedure" && entry.name == procedure.name)
-      return index.name_words[e].words;
+      return index.name_stems[e];
   }
-  spare = name_index_words(procedure.name);
+  spare = significant_stems(procedure.name);
   return spare;
 }
 
@@ -168,19 +167,15 @@ void check_same_inputs(BindingState& s) {
   add_keys(all);
   if (keys.size() <= 1) return;
 
-  std::vector<std::string> spare;
-  const WordSet own = significant_stems(name_words(s.index, s.procedure, spare));
+  WordSet own_spare, spare;
+  const WordSet& own = name_stems(s.index, s.procedure, own_spare);
   std::size_t examined = 0;
   for (const std::string& key : keys) {
     if (key == s.procedure.key) continue;
     if (examined++ == kOthersExamined) break;
     const Procedure* other = find_capability(s.model.procedures, key);
     if (!other) continue;
-    // A word of `own` is one of the other's stems exactly when it is one of its name words.
-    const std::vector<std::string>& theirs = name_words(s.index, *other, spare);
-    std::vector<std::string> differ;
-    for (const std::string& w : own)
-      if (!std::binary_search(theirs.begin(), theirs.end(), w)) differ.push_back(w);
+    std::vector<std::string> differ = words_not_in(own, name_stems(s.index, *other, spare));
     if (differ.empty()) continue;
     std::sort(differ.begin(), differ.end());
     const bool said = std::any_of(differ.begin(), differ.end(),

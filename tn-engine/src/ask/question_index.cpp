@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <functional>
 #include <mutex>
 #include <unordered_map>
 
 #include "ask/documented_forms.h"
 #include "ask/question_tokens.h"
+#include "ask/siphash.h"
 #include "base/text_edit.h"
 #include "base/unicode_text.h"
 
@@ -72,25 +72,19 @@ std::vector<std::string> sorted_distinct(std::vector<std::string> words) {
   return words;
 }
 
-// Any 64-bit content hash serves, as the value never leaves the process. Each text is hashed whole
-// by the standard library's string hash, which reads a word at a time (every question computes
-// the fingerprint anew), and the text and count hashes are chained in order, so that ("ab", "c")
-// and ("a", "bc") differ.
+// The fingerprint's feed: a text as its UTF-8 bytes and the byte 0xFF (which no UTF-8 text holds,
+// so that ("ab", "c") and ("a", "bc") differ), a count as eight bytes, least significant first.
 class Fingerprint {
  public:
-  void text(std::string_view s) { mix(std::hash<std::string_view>{}(s)); }
-  void count(std::uint64_t n) { mix(n); }
-  std::uint64_t value() const { return hash_; }
+  void text(std::string_view s) {
+    hash_.write(s);
+    hash_.write(std::string_view("\xFF", 1));
+  }
+  void count(std::uint64_t n) { hash_.write_u64(n); }
+  std::uint64_t value() const { return hash_.finish(); }
 
  private:
-  // One step of splitmix64 over the running hash and the next value.
-  void mix(std::uint64_t v) {
-    std::uint64_t z = (hash_ ^ v) + 0x9E3779B97F4A7C15ULL;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    hash_ = z ^ (z >> 31);
-  }
-  std::uint64_t hash_ = 0xCBF29CE484222325ULL;
+  SipHash13 hash_;  // both keys zero
 };
 
 // The cached indexes, oldest first. An exception while the lock is held (an append that runs out
@@ -243,7 +237,9 @@ QuestionIndex build_question_index(const ModelPack& model) {
 
   index.name_words.reserve(index.entries.size());
   index.question_words.reserve(index.entries.size());
+  index.name_stems.reserve(index.entries.size());
   for (const SearchEntry& entry : index.entries) {
+    index.name_stems.push_back(significant_stems(entry.name));
     NameWords name{name_index_words(entry.name), 0.0f};
     for (const std::string& w : name.words) name.weight += index.weight_of(w);
     index.name_words.push_back(std::move(name));

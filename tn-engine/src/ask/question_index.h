@@ -82,6 +82,9 @@ struct QuestionIndex {
   std::vector<std::vector<WordPosting>> postings;
   // Parallel to `entries` and their `questions`: the distinct content words of each text.
   std::vector<std::vector<std::vector<std::string>>> question_words;
+  // Parallel to `entries`: the significant stems of each name, the words that tell a capability
+  // from others with the same inputs.
+  std::vector<WordSet> name_stems;
 
   // The position of a word in the vocabulary, or the vocabulary's size.
   std::size_t vocabulary_position(std::string_view word) const;
@@ -102,9 +105,11 @@ void add_weighted_field(std::vector<WeightedField>& fields, float weight,
 // The signature of the inputs, or of the required ones only.
 InputSignature input_signature(std::span<const ProcedureInput> inputs, bool required_only);
 
-// A 64-bit hash of what tells one content of a model from another: its id and version, the
-// number of its documented questions, its relation keys, and each procedure's key, name and
-// numbers of templates and inputs. Never leaves the process.
+// A 64-bit hash of what tells one content of a model from another: SipHash-1-3 with both keys
+// zero over its id and version, the number of its documented questions, its relation keys, and
+// each procedure's key, name and numbers of templates and inputs, in that order (each text as its
+// UTF-8 bytes and the byte 0xFF, each number as eight bytes, least significant first). Never
+// leaves the process.
 std::uint64_t model_fingerprint(const ModelPack& model);
 
 // A new index of the model.

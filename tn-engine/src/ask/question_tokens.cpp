@@ -349,19 +349,41 @@ std::string normalize_word(std::string_view word) {
   return std::string(word);
 }
 
-std::vector<std::string> text_keywords(std::string_view text) {
-  std::vector<std::string> out;
+namespace {
+
+// Calls f with each word token's lower-cased text without apostrophes, its normal form, and
+// whether the word is a content word (neither the text nor its normal form a stop word).
+template <typename F>
+void for_each_word(std::string_view text, F&& f) {
   for (const QuestionToken& t : tokenize_question(text)) {
     if (t.kind != TokenKind::Word) continue;
     const std::string w = without_apostrophes(t.lower);
     std::string n = normalize_word(w);
-    if (!is_stop_word(w) && !is_stop_word(n)) out.push_back(std::move(n));
-    if (w.find('-') == std::string::npos) continue;
+    const bool content = !is_stop_word(w) && !is_stop_word(n);
+    f(w, std::move(n), content);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> stem_words(std::string_view text) {
+  std::vector<std::string> out;
+  for_each_word(text, [&](const std::string&, std::string n, bool content) {
+    if (content) out.push_back(std::move(n));
+  });
+  return out;
+}
+
+std::vector<std::string> text_keywords(std::string_view text) {
+  std::vector<std::string> out;
+  for_each_word(text, [&](const std::string& w, std::string n, bool content) {
+    if (content) out.push_back(std::move(n));
+    if (w.find('-') == std::string::npos) return;
     // A part is tested against the stop list as written, before it is normalised.
     for_each_piece(w, '-', [&](std::string_view part) {
       if (!part.empty() && !is_stop_word(part)) out.push_back(normalize_word(part));
     });
-  }
+  });
   return out;
 }
 

@@ -49,9 +49,13 @@ std::vector<QuestionToken> tokenize_question(std::string_view text);
 // "days" "day"; "process", "status", "analysis", "bus" and "times" stay).
 std::string normalize_word(std::string_view word);
 
-// The content words of a text, in order, duplicates kept: each word token's lower-cased text
-// without apostrophes, normalised, unless it is a stop word; a hyphenated word also gives its
-// parts that are not stop words ("two-sample" gives two-sample, two, sample).
+// The word stems of a text, in order, duplicates kept: each word token's lower-cased text
+// without apostrophes, normalised, unless it is a stop word. A hyphenated word stays whole
+// ("two-sample" gives two-sample).
+std::vector<std::string> stem_words(std::string_view text);
+
+// The content words of a text: its word stems, where a hyphenated word also gives its parts that
+// are not stop words ("two-sample" gives two-sample, two, sample).
 std::vector<std::string> text_keywords(std::string_view text);
 
 // Calls f with every piece of a text cut at `separator`, in order, empty pieces included ("a--b"

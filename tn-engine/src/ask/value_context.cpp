@@ -69,16 +69,26 @@ float context_match_score(std::span<const ContextWord> words, const WordSet& voc
   return score;
 }
 
-WordSet meaning_and_symbol_words(std::string_view meaning, std::string_view symbol) {
-  WordSet set = word_set(text_keywords(meaning));
+namespace {
+
+void add_symbol_pieces(WordSet& set, std::string_view symbol) {
   for_each_piece(lower_case(symbol), '_', [&](std::string_view piece) {
     if (!piece.empty()) set.insert(normalize_word(piece));
   });
+}
+
+}  // namespace
+
+WordSet meaning_and_symbol_words(std::string_view meaning, std::string_view symbol) {
+  WordSet set = word_set(text_keywords(meaning));
+  add_symbol_pieces(set, symbol);
   return set;
 }
 
 WordSet input_vocabulary(const ProcedureInput& input) {
-  return meaning_and_symbol_words(input.meaning, input.symbol);
+  WordSet set = word_set(stem_words(input.meaning));
+  add_symbol_pieces(set, input.symbol);
+  return set;
 }
 
 bool is_list_input_type(std::string_view type) {

@@ -34,11 +34,13 @@ std::vector<ContextWord> value_context_words(std::span<const QuestionToken> toke
 float context_match_score(std::span<const ContextWord> words, const WordSet& vocabulary,
                           const WordWeights& weights);
 
-// The content words of a meaning and the normal forms of the non-empty pieces of a lower-cased
-// symbol cut at "_" ("n_trials" with "number of trials" gives number, trial, n).
+// The content words of a meaning (text_keywords: hyphenated words also give their parts) and the
+// normal forms of the non-empty pieces of a lower-cased symbol cut at "_"; the words of an output.
 WordSet meaning_and_symbol_words(std::string_view meaning, std::string_view symbol);
 
-// The words of an input: its meaning and the pieces of its symbol.
+// The words of an input: the word stems of its meaning, a hyphenated word kept whole, and the
+// normal forms of the non-empty pieces of its lower-cased symbol cut at "_" ("n_trials" with
+// "number of trials" gives number, trial, n; "the two-sided level" gives two-sided, level).
 WordSet input_vocabulary(const ProcedureInput& input);
 
 bool is_list_input_type(std::string_view type);    // "edges", "vector", "matrix"

@@ -3,7 +3,9 @@
 // numbers on number inputs, each placed by the words around it.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
+#include <span>
 
 #include "ask/binding_state.h"
 #include "ask/stated_values.h"
@@ -14,6 +16,9 @@
 namespace tn {
 
 namespace {
+
+// A run of numbers written out is a list from this many numbers on (3, 5 and 8).
+constexpr std::size_t kListNumbersAtLeast = 3;
 
 // Margins by which a placement must beat its rivals.
 constexpr float kListMargin = 1.25f;
@@ -138,6 +143,101 @@ class WordsOnce {
   std::vector<std::optional<WordSet>> sets_;
 };
 
+// The values a capability allows for a number input: the input's own bounds (inclusive), and the
+// bounds its conditions state on the input's symbol alone against a number ("0 < p < 1",
+// "sigma > 0"; "0 <= k <= n" bounds k below only). A value outside them is never placed on it.
+class Limits {
+ public:
+  Limits(const Procedure& procedure, const ProcedureInput& input) {
+    if (input.min) raise_floor(input.min->value, false);
+    if (input.max) lower_ceiling(input.max->value, false);
+    for (const std::string& condition : procedure.assumptions) read_condition(condition, input);
+  }
+
+  bool admit(double x) const {
+    if (x < floor_ || (floor_open_ && x == floor_)) return false;
+    return !(x > ceiling_ || (ceiling_open_ && x == ceiling_));
+  }
+
+ private:
+  // A comparison sign at position i: "<", ">", or either followed by "=" ("≤" reads as "<=").
+  struct Comparison {
+    bool less = false;
+    bool strict = false;
+    std::size_t size = 0;  // tokens
+  };
+
+  static std::optional<Comparison> comparison_at(std::span<const QuestionToken> tokens,
+                                                 std::size_t i) {
+    if (i >= tokens.size() || tokens[i].kind != TokenKind::Symbol) return std::nullopt;
+    if (tokens[i].text != "<" && tokens[i].text != ">") return std::nullopt;
+    const bool equal = i + 1 < tokens.size() && tokens[i + 1].text == "=";
+    return Comparison{tokens[i].text == "<", !equal, equal ? 2u : 1u};
+  }
+
+  // A symbol that takes part in arithmetic ("b + c > 0") is not bounded alone.
+  static bool is_arithmetic(const QuestionToken& t) {
+    return t.kind == TokenKind::Symbol &&
+           (t.text == "+" || t.text == "-" || t.text == "*" || t.text == "/");
+  }
+
+  void read_condition(std::string_view condition, const ProcedureInput& input) {
+    const std::vector<QuestionToken> tokens = tokenize_question(condition);
+    for (std::size_t j = 0; j < tokens.size(); ++j) {
+      if (tokens[j].kind != TokenKind::Word || tokens[j].text != input.symbol) continue;
+      // Before the symbol: a number and a comparison ("0 < p").
+      bool bounded_before = false;
+      for (const std::size_t size : {1u, 2u}) {
+        if (j < size + 1) continue;
+        const std::optional<Comparison> c = comparison_at(tokens, j - size);
+        const QuestionToken& number = tokens[j - size - 1];
+        if (!c || c->size != size || number.kind != TokenKind::Number) continue;
+        if (j >= size + 2 && (is_arithmetic(tokens[j - size - 2]) ||
+                              comparison_at(tokens, j - size - 2)))
+          continue;
+        bound(number.value, !c->less, c->strict);
+        bounded_before = true;
+        break;
+      }
+      if (!bounded_before && j > 0 && is_arithmetic(tokens[j - 1])) continue;
+      // After it: a comparison and a number ("p < 1").
+      const std::optional<Comparison> c = comparison_at(tokens, j + 1);
+      if (!c) continue;
+      const std::size_t at = j + 1 + c->size;
+      if (at >= tokens.size() || tokens[at].kind != TokenKind::Number) continue;
+      if (at + 1 < tokens.size() && is_arithmetic(tokens[at + 1])) continue;
+      bound(tokens[at].value, c->less, c->strict);
+    }
+  }
+
+  // The symbol is below (`upper`) or above the value.
+  void bound(double value, bool upper, bool strict) {
+    if (upper)
+      lower_ceiling(value, strict);
+    else
+      raise_floor(value, strict);
+  }
+
+  void raise_floor(double value, bool open) {
+    if (value > floor_ || (value == floor_ && open)) {
+      floor_ = value;
+      floor_open_ = open;
+    }
+  }
+
+  void lower_ceiling(double value, bool open) {
+    if (value < ceiling_ || (value == ceiling_ && open)) {
+      ceiling_ = value;
+      ceiling_open_ = open;
+    }
+  }
+
+  double floor_ = -std::numeric_limits<double>::infinity();
+  double ceiling_ = std::numeric_limits<double>::infinity();
+  bool floor_open_ = false;
+  bool ceiling_open_ = false;
+};
+
 // One number the question states, with what is written after it and the words around it.
 struct FreeNumber {
   std::size_t position = 0;
@@ -147,24 +247,39 @@ struct FreeNumber {
   std::vector<ContextWord> context;
 };
 
-// Whether a number fits an input at all, before any word is compared.
-bool number_fits(const BindingState& s, const FreeNumber& number, const ProcedureInput& input) {
-  if (const QuantityKind* kind = s.dimensioned_kind(input.kind)) {
+// A stated percentage is a fraction, unless the input's meaning speaks of percents.
+bool read_as_fraction(const FreeNumber& number, const ProcedureInput& input) {
+  return number.percent && lower_case(input.meaning).find("percent") == std::string::npos;
+}
+
+// Whether a number fits an input at all, before any word is compared: its unit, a whole number
+// for an integer input, and a value within the limits the capability declares for the input.
+bool number_fits(const BindingState& s, const FreeNumber& number, const ProcedureInput& input,
+                 const Limits& limits) {
+  const QuantityKind* kind = s.dimensioned_kind(input.kind);
+  if (kind) {
     if (!number.unit || !dimensions_equal(number.unit->unit.dim, kind->dim)) return false;
   } else if (!unit_is_pure(number.unit)) {
     return false;
   }
-  return input.type != "integer" || (fits_integer(number.value) && !number.percent);
+  if (input.type == "integer" && (!fits_integer(number.value) || number.percent)) return false;
+  // A quantity with a unit is bound as written; its limits hold for its value in SI units.
+  if (kind) return true;
+  const double value = read_as_fraction(number, input) ? number.value / 100 : number.value;
+  return limits.admit(value);
 }
 
 // A number no word names, and the one required input left whose meaning names nothing but data:
 // the number is that input's ("the 90th percentile of ..." reads 90 as the percentile).
 bool lone_number_fits(const BindingState& s, const FreeNumber& number,
-                      const std::vector<float>& row, const ProcedureInput& input) {
+                      const std::vector<float>& row, const ProcedureInput& input,
+                      const Limits& limits) {
   if (!std::all_of(row.begin(), row.end(), [](float cell) { return cell == 0.0f; })) return false;
   if (s.dimensioned_kind(input.kind)) return false;
   if (input.type == "integer" && !fits_integer(number.value)) return false;
   if (!unit_is_pure(number.unit)) return false;
+  const double value = read_as_fraction(number, input) ? number.value / 100 : number.value;
+  if (!limits.admit(value)) return false;
   for (const std::string& w : text_keywords(input.meaning))
     if (!is_data_noun(w) && count_chars(w) > 1) return false;
   for (const ProcedureOutput& o : s.procedure.outputs)
@@ -179,8 +294,7 @@ std::optional<InputValue> placed_number(const BindingState& s, const FreeNumber&
   const std::string& written = s.tokens[number.position].text;
   if (s.dimensioned_kind(input.kind))
     return InputValue::text(written + " " + (number.unit ? number.unit->text : std::string()));
-  if (number.percent && lower_case(input.meaning).find("percent") == std::string::npos)
-    return InputValue::floating(number.value / 100);
+  if (read_as_fraction(number, input)) return InputValue::floating(number.value / 100);
   if (input.type == "integer") return integer_input_value(number.value);
   return InputValue::floating(number.value);
 }
@@ -197,9 +311,12 @@ void read_assignments(BindingState& s) {
         std::find_if(s.procedure.inputs.begin(), s.procedure.inputs.end(),
                      [&](const ProcedureInput& x) { return lower_case(x.symbol) == name.lower; });
     if (input == s.procedure.inputs.end()) {
-      // Another capability's input: the value is stated for something this one lacks.
+      // Another capability's input: the value is stated for something this one lacks. A number
+      // that begins a list ("Batch A: 61, 64, 59") is the list's first value, and stays in it.
       const TokenKind value = s.tokens[i + 2].kind;
-      if (s.index.input_symbols.contains(name.lower) &&
+      const bool begins_list =
+          value == TokenKind::Number && number_run(s, i + 2).size() >= kListNumbersAtLeast;
+      if (s.index.input_symbols.contains(name.lower) && !begins_list &&
           (value == TokenKind::Number || value == TokenKind::List)) {
         s.used[i + 2] = true;
         ++s.reading.unread;
@@ -236,7 +353,7 @@ void read_stated_lists(BindingState& s) {
     }
     if (!list_inputs || t.kind != TokenKind::Number) continue;
     const std::vector<std::size_t> run = number_run(s, p);
-    if (run.size() < 3) continue;
+    if (run.size() < kListNumbersAtLeast) continue;
     json::Array numbers;
     numbers.reserve(run.size());
     for (const std::size_t q : run) {
@@ -293,6 +410,9 @@ void place_numbers(BindingState& s) {
     numbers.push_back(std::move(number));
   }
   const std::vector<const ProcedureInput*> inputs = number_inputs(s.procedure.inputs, s.bound);
+  std::vector<Limits> limits;
+  if (!numbers.empty())
+    for (const ProcedureInput* input : inputs) limits.emplace_back(s.procedure, *input);
 
   WordsOnce input_sets(inputs.size());
   const auto words_of_input = [&](std::size_t j) -> const WordSet& {
@@ -301,7 +421,7 @@ void place_numbers(BindingState& s) {
   ScoreMatrix table(numbers.size(), std::vector<float>(inputs.size(), 0.0f));
   for (std::size_t i = 0; i < numbers.size(); ++i)
     for (std::size_t j = 0; j < inputs.size(); ++j)
-      if (number_fits(s, numbers[i], *inputs[j]))
+      if (number_fits(s, numbers[i], *inputs[j], limits[j]))
         table[i][j] =
             context_match_score(numbers[i].context, words_of_input(j), s.index.word_weights);
   MarginAssignment placed = assign_with_margin(table, kNumberMargin);
@@ -312,7 +432,8 @@ void place_numbers(BindingState& s) {
       if (inputs[column]->required) required.push_back(column);
     const std::size_t row = placed.open_rows.front();
     if (required.size() == 1 &&
-        lone_number_fits(s, numbers[row], table[row], *inputs[required.front()])) {
+        lone_number_fits(s, numbers[row], table[row], *inputs[required.front()],
+                         limits[required.front()])) {
       placed.pairs.emplace_back(row, required.front());
       placed.open_rows.clear();
     }

@@ -23,10 +23,11 @@ std::vector<std::string> filter_topic_words(std::span<const std::string> words,
   return out;
 }
 
-WordSet significant_stems(std::span<const std::string> keywords) {
+WordSet significant_stems(std::string_view text) {
   WordSet set;
-  for (const std::string& w : keywords)
-    if (count_chars(w) > 2 && w.find('-') == std::string::npos && !is_data_noun(w)) set.insert(w);
+  for (std::string& w : stem_words(text))
+    if (count_chars(w) > 2 && w.find('-') == std::string::npos && !is_data_noun(w))
+      set.insert(std::move(w));
   return set;
 }
 

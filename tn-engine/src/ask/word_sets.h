@@ -40,10 +40,9 @@ WordSet word_set(std::vector<std::string> words);
 std::vector<std::string> filter_topic_words(std::span<const std::string> words,
                                             const WordSet& excluded);
 
-// The content words of a text (a capability's name), read as its keywords (text_keywords or
-// name_index_words of the text), that have more than two characters, hold no "-" and are not list
-// nouns.
-WordSet significant_stems(std::span<const std::string> keywords);
+// The word stems of a text (a capability's name) that have more than two characters, hold no "-"
+// and are not list nouns: "Chi-square test of the data" gives test alone.
+WordSet significant_stems(std::string_view text);
 
 // Inserts the normal form of a word unless it is a stop word or a list noun.
 void add_significant_word(WordSet& set, std::string_view word);
