@@ -240,12 +240,14 @@ TEST_P(WorkedExampleFigures, TextsFitAndCurvesStayInTheirPlotUnlessTheCaptionSay
       below += y > plot.bottom + 0.05;
     }
     const std::string desc = figure.caption;
-    if (above > 0)
+    if (above > 0) {
       EXPECT_NE(desc.find(" above the plot (up to "), std::string::npos)
           << figure.slug << ": " << above << " drawn points lie above the plot, unsaid: " << desc;
-    if (below > 0)
+    }
+    if (below > 0) {
       EXPECT_NE(desc.find(" below the plot (down to "), std::string::npos)
           << figure.slug << ": " << below << " drawn points lie below the plot, unsaid: " << desc;
+    }
     xmlFreeDoc(doc);
   }
 }

@@ -94,10 +94,11 @@ TEST(ValuesFigureTest, ASurvivalEstimateIsDrawnAsSteps) {
     EXPECT_NEAR(corners[i].first, expected[i].first, 0.051) << i;
     EXPECT_NEAR(corners[i].second, expected[i].second, 0.051) << i;
     // Every piece is level or upright: a step, never a slope.
-    if (i > 0)
+    if (i > 0) {
       EXPECT_TRUE(corners[i].first == corners[i - 1].first ||
                   corners[i].second == corners[i - 1].second)
           << i;
+    }
   }
   EXPECT_EQ(count_of(draft->body, R"(<circle class="tnp-d" )"), 6u);
   const std::regex drop_line(R"re(<line class="tnp-g" x1="([0-9.]+)" y1="265\.5" x2="\1")re");
