@@ -217,8 +217,8 @@ TEST(BindReading, AnotherCapabilitysSymbolBeforeAList) {
 }
 
 TEST(BindReading, NoValueBreaksTheLimitsOfItsInput) {
-  // The limits of an input: its own bounds, whole numbers for an integer, and the bounds the
-  // capability's conditions state on its symbol alone.
+  // The limits of an input: its own bounds, whole numbers for an integer, and a range the
+  // capability's conditions close on both sides on its symbol alone.
   const ModelPack model = testing::load_test_pack(R"({
     "kinds": {"number": {"dim": [], "unit": "1"}}, "relations": [],
     "procedures": [
@@ -257,7 +257,8 @@ TEST(BindReading, NoValueBreaksTheLimitsOfItsInput) {
       {"The mark is 10.", "m=10.0"},  // an input's own bound holds it
       {"The quantile is 100.", "q=100.0"},
       {"The quantile is 100.5.", ""},
-      {"The height is -2.", ""},
+      // A one-sided condition is the procedure's to explain.
+      {"The height is -2.", "h=-2.0"},
       {"The height is 2000.", "h=2000.0"},  // n bounds h, but n is no number
   };
   for (const auto& r : rows) EXPECT_EQ(placed(r.question), r.inputs) << r.question;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <span>
 
 #include "ask/binding_state.h"
@@ -144,8 +145,8 @@ class WordsOnce {
 };
 
 // The values a capability allows for a number input: the input's own bounds (inclusive), and the
-// bounds its conditions state on the input's symbol alone against a number ("0 < p < 1",
-// "sigma > 0"; "0 <= k <= n" bounds k below only). A value outside them is never placed on it.
+// range its conditions close on both sides on the input's symbol alone ("0 < p < 1"). A value
+// outside them is never placed on it.
 class Limits {
  public:
   Limits(const Procedure& procedure, const ProcedureInput& input) {
@@ -181,12 +182,15 @@ class Limits {
            (t.text == "+" || t.text == "-" || t.text == "*" || t.text == "/");
   }
 
+  // Only a range closed on both sides by numbers is read ("0 < p < 1", "-1 < r < 1"): a value
+  // outside it cannot be meant for the input. A one-sided condition ("sigma > 0") is left to the
+  // procedure, whose message says what is wrong with the value the question gives.
   void read_condition(std::string_view condition, const ProcedureInput& input) {
     const std::vector<QuestionToken> tokens = tokenize_question(condition);
     for (std::size_t j = 0; j < tokens.size(); ++j) {
       if (tokens[j].kind != TokenKind::Word || tokens[j].text != input.symbol) continue;
       // Before the symbol: a number and a comparison ("0 < p").
-      bool bounded_before = false;
+      std::optional<std::pair<double, Comparison>> before;
       for (const std::size_t size : {1u, 2u}) {
         if (j < size + 1) continue;
         const std::optional<Comparison> c = comparison_at(tokens, j - size);
@@ -195,17 +199,17 @@ class Limits {
         if (j >= size + 2 && (is_arithmetic(tokens[j - size - 2]) ||
                               comparison_at(tokens, j - size - 2)))
           continue;
-        bound(number.value, !c->less, c->strict);
-        bounded_before = true;
+        before = {number.value, *c};
         break;
       }
-      if (!bounded_before && j > 0 && is_arithmetic(tokens[j - 1])) continue;
-      // After it: a comparison and a number ("p < 1").
+      if (!before) continue;
+      // After it: a comparison the same way round and a number ("p < 1").
       const std::optional<Comparison> c = comparison_at(tokens, j + 1);
-      if (!c) continue;
+      if (!c || c->less != before->second.less) continue;
       const std::size_t at = j + 1 + c->size;
       if (at >= tokens.size() || tokens[at].kind != TokenKind::Number) continue;
       if (at + 1 < tokens.size() && is_arithmetic(tokens[at + 1])) continue;
+      bound(before->first, !before->second.less, before->second.strict);
       bound(tokens[at].value, c->less, c->strict);
     }
   }
