@@ -54,6 +54,12 @@ Result<double> float_square(double a);
 // a ** 2 by the math library's pow: float_square for the squares that square_is_product leaves
 // to pow.
 Result<double> float_square_by_pow(double a);
+// a ** 3 and a ** 4 of a float a: the float, or the Overflow error, that value_pow_float(a, 3.0)
+// and value_pow_float(a, 4.0) give, mostly without calling pow: the power is the product
+// a * a * a (or (a * a) * (a * a)) whenever the exact error of that product passes
+// square_error_is_small, and pow's otherwise.
+Result<double> float_cube(double a);
+Result<double> float_fourth_power(double a);
 // Whether the exact error a * a - product of a square lies within `margin` of a last place of
 // the product, or within `moderate_margin` for products from 2^-64 to 2^64: false for a product
 // that is a power of two, and for products near the ends of the range (biased exponents up to
