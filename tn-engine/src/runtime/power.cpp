@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
-#include <utility>
 
 #include "runtime/arithmetic.h"
 #include "runtime/conversions.h"
@@ -169,27 +168,6 @@ Result<double> float_square_by_pow(double a) {
 
 namespace {
 
-// a * b as the rounded product and its exact error, by Dekker's product of halves (Veltkamp's
-// split). Exact where no step overflows or loses bits below the range, which holds for the
-// operands of every product that square_error_is_small accepts below.
-struct TwoProduct {
-  double product;
-  double error;
-};
-inline TwoProduct two_product(double a, double b) {
-  const auto split = [](double x) {
-    const double scaled = 134217729.0 * x;  // 2^27 + 1
-    const double high = scaled - (scaled - x);
-    return std::pair{high, x - high};
-  };
-  const double product = a * b;
-  const auto [a_high, a_low] = split(a);
-  const auto [b_high, b_low] = split(b);
-  const double error =
-      a_low * b_low - (((product - a_high * b_high) - a_low * b_high) - a_high * b_low);
-  return {product, error};
-}
-
 // a ** n by pow, the exponent read at run time so that the compiler keeps the call.
 Result<double> float_power_by_pow(double a, double n) {
   volatile double exponent = n;
@@ -199,25 +177,13 @@ Result<double> float_power_by_pow(double a, double n) {
 
 }  // namespace
 
-// The power is accepted as the product when the exact power lies within 7/16 of a last place of
-// it: pow, within 0.54 of a last place, then gives that float too (as for squares). The error of
-// the product is the exact error of its last multiplication plus the earlier product's exact
-// error carried through; the rounding of that sum is far below the margin.
 Result<double> float_cube(double a) {
-  const TwoProduct square = two_product(a, a);
-  const TwoProduct cube = two_product(square.product, a);
-  const double error = cube.error + square.error * a;
-  if (square_error_is_small(cube.product, error)) return cube.product;
+  if (const std::optional<double> cube = cube_by_products(a)) return *cube;
   return float_power_by_pow(a, 3.0);
 }
 
 Result<double> float_fourth_power(double a) {
-  const TwoProduct square = two_product(a, a);
-  const TwoProduct fourth = two_product(square.product, square.product);
-  // (p + e) ** 2 = p * p + 2 p e + e * e for the square p + e.
-  const double error = fourth.error + (2.0 * square.product * square.error +
-                                       square.error * square.error);
-  if (square_error_is_small(fourth.product, error)) return fourth.product;
+  if (const std::optional<double> fourth = fourth_power_by_products(a)) return *fourth;
   return float_power_by_pow(a, 4.0);
 }
 
