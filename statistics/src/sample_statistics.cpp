@@ -303,14 +303,15 @@ PyResult central_moment(const PyValue& xs, const PyValue& m, std::int64_t power)
 }
 
 PyResult absolute_deviations(const PyValue& xs, const PyValue& centre) {
-  // Floats about a float centre: one step for each subtraction.
-  if (centre.is_float()) {
-    if (std::optional<std::vector<double>> floats = floats_if_float_list(xs)) {
-      const double c = centre.as_float();
-      for (double& x : *floats) x = std::fabs(x - c);
-      TN_CHECK(work_ticks(floats->size()));
-      return list_of_floats(*floats);
-    }
+  // Floats about a float centre, read in place: one step for each subtraction.
+  if (centre.is_float() && is_float_list(xs)) {
+    const ReadBorrow<ListObject> items(list_object(xs));
+    const double c = centre.as_float();
+    std::vector<double> distances(items.size());
+    for (std::size_t k = 0; k < distances.size(); ++k)
+      distances[k] = std::fabs(items[k].as_float() - c);
+    TN_CHECK(work_ticks(distances.size()));
+    return list_of_floats(distances);
   }
   std::vector<PyValue> distances;
   TN_TRY(ValueIter it, value_iter(xs));

@@ -399,7 +399,8 @@ TEST(NativePaths, ListStatisticsAgreeWithTheRuntime) {
       slices.emplace_back(n / 3, n / 3 + 1);
     }
     for (const auto& [start, stop] : slices) {
-      const std::string where = name + " [" + std::to_string(start) + ":" + std::to_string(stop) + "]";
+      const std::string where =
+          name + " [" + std::to_string(start) + ":" + std::to_string(stop) + "]";
       expect_same_paths(("trimmed " + where).c_str(), [&](bool g) {
         return mean_of_sorted_slice(either(g), start, stop);
       });

@@ -163,7 +163,8 @@ PyResult mode_of_ranking(const PyValue& xs, const FloatRanking& ranking) {
   if (groups == 1 || least != top) {
     const ReadBorrow<ListObject> items(list_object(xs));
     for (std::uint32_t r = 0; r < groups; ++r)
-      if (ranking.size_of(r) == top) modes.push_back(items[ranking.order[ranking.starts[r]]].as_float());
+      if (ranking.size_of(r) == top)
+        modes.push_back(items[ranking.order[ranking.starts[r]]].as_float());
   }
   return output_dict({{"modes", list_of_floats(modes)},
                       {"frequency", int_value(top)},
