@@ -312,4 +312,56 @@ BENCHMARK(BM_TextMultipleRegression)
     ->Args({295000, 1})
     ->Unit(benchmark::kMillisecond);
 
+// ---- Lists of 1,000 and 100,000 values (argument n) for mode, skewness and kurtosis, the trimmed
+// mean, Levene's test, the individuals chart and the Durbin-Watson statistic: the data in the
+// shortest digits (form 0) or to one decimal (form 1, many ties).
+
+tn::json::Value sized_list(const benchmark::State& state, std::uint64_t stream, double mu) {
+  const std::vector<double> xs = normal_values(state.range(1), stream, mu, 10.0);
+  return list_value(xs, static_cast<Form>(state.range(0)));
+}
+
+void sized_one_list(benchmark::State& state, const char* key, const char* symbol,
+                    Inputs extra = {}) {
+  extra.insert(extra.begin(), {symbol, sized_list(state, 0, 50.0)});
+  run(state, request_text(key, extra));
+}
+
+void BM_TextMode(benchmark::State& state) { sized_one_list(state, "mode", "x"); }
+void BM_TextSkewnessKurtosis(benchmark::State& state) {
+  sized_one_list(state, "skewness_kurtosis", "x");
+}
+void BM_TextTrimmedMean(benchmark::State& state) {
+  sized_one_list(state, "trimmed_mean", "x", {field("proportion", "0.1")});
+}
+// Three groups of n values each, centred on their medians or (argument center 1) their means.
+void BM_TextLevene(benchmark::State& state) {
+  run(state, request_text("levene_test",
+                          {{"g1", sized_list(state, 0, 50.0)},
+                           {"g2", sized_list(state, 1, 52.0)},
+                           {"g3", sized_list(state, 2, 51.0)},
+                           field("center", state.range(2) == 0 ? "median" : "mean")}));
+}
+void BM_TextIndividualsChart(benchmark::State& state) {
+  sized_one_list(state, "individuals_moving_range_chart", "x");
+}
+void BM_TextDurbinWatson(benchmark::State& state) {
+  sized_one_list(state, "durbin_watson", "residuals");
+}
+#define TN_SIZED_LIST_ROWS(name)                \
+  BENCHMARK(name)                               \
+      ->ArgNames({"form", "n"})                 \
+      ->ArgsProduct({{0, 1}, {1000, 100000}})   \
+      ->Unit(benchmark::kMillisecond)
+TN_SIZED_LIST_ROWS(BM_TextMode);
+TN_SIZED_LIST_ROWS(BM_TextSkewnessKurtosis);
+TN_SIZED_LIST_ROWS(BM_TextTrimmedMean);
+TN_SIZED_LIST_ROWS(BM_TextIndividualsChart);
+TN_SIZED_LIST_ROWS(BM_TextDurbinWatson);
+#undef TN_SIZED_LIST_ROWS
+BENCHMARK(BM_TextLevene)
+    ->ArgNames({"form", "n", "center"})
+    ->ArgsProduct({{0, 1}, {1000, 100000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -250,7 +250,103 @@ PyResult variance_from(const PyValue& ss, std::size_t n, std::int64_t ddof) {
   return value_truediv(ss, divisor);
 }
 
+// fsum(d(k) ** Power for k in range(count)) for the power 3 or 4 and a callable d(k) giving
+// floats, one step charged for each d (the subtraction that formed it) up to the first power that
+// fails. The powers are those of float_cube and float_fourth_power, most of them found inline.
+template <int Power, class Deviation>
+PyResult fsum_of_higher_powers(std::size_t count, Deviation d) {
+  static_assert(Power == 3 || Power == 4);
+  std::vector<double> powers(count);
+  for (std::size_t k = 0; k < count; ++k) {
+    const double v = d(k);
+    const std::optional<double> quick =
+        Power == 3 ? cube_by_products(v) : fourth_power_by_products(v);
+    if (quick) {
+      powers[k] = *quick;
+      continue;
+    }
+    const Result<double> p = Power == 3 ? float_cube(v) : float_fourth_power(v);
+    if (!p) {
+      TN_CHECK(work_ticks(k + 1));
+      return Fail(p.error());
+    }
+    powers[k] = *p;
+  }
+  TN_CHECK(work_ticks(count));
+  return fsum_floats(powers);
+}
+
 }  // namespace
+
+PyResult central_moment(const PyValue& xs, const PyValue& m, std::int64_t power) {
+  // A list of floats about a float mean: on doubles, each deviation one subtraction (a step)
+  // and its power the float that ** gives.
+  if (m.is_float() && power >= 2 && power <= 4 && is_float_list(xs)) {
+    const ReadBorrow<ListObject> items(list_object(xs));
+    const double mean = m.as_float();
+    const auto d = [&items, mean](std::size_t k) { return items[k].as_float() - mean; };
+    TN_TRY(const PyValue total, power == 2   ? fsum_of_squares(items.size(), 1, d)
+                                : power == 3 ? fsum_of_higher_powers<3>(items.size(), d)
+                                             : fsum_of_higher_powers<4>(items.size(), d));
+    return value_truediv(total, int_value(static_cast<std::int64_t>(items.size())));
+  }
+  std::vector<PyValue> terms;
+  TN_TRY(ValueIter it, value_iter(xs));
+  while (std::optional<PyValue> x = value_iter_next(it)) {
+    TN_TRY(const PyValue d, value_sub(*x, m));
+    TN_TRY(PyValue term, value_pow(d, int_value(power)));
+    terms.push_back(std::move(term));
+  }
+  TN_TRY(const PyValue total, math_fsum(list_from_vec(std::move(terms))));
+  TN_TRY(const PyValue n, builtin_len(xs));
+  return value_truediv(total, n);
+}
+
+PyResult absolute_deviations(const PyValue& xs, const PyValue& centre) {
+  // Floats about a float centre, read in place: one step for each subtraction.
+  if (centre.is_float() && is_float_list(xs)) {
+    const ReadBorrow<ListObject> items(list_object(xs));
+    const double c = centre.as_float();
+    std::vector<double> distances(items.size());
+    for (std::size_t k = 0; k < distances.size(); ++k)
+      distances[k] = std::fabs(items[k].as_float() - c);
+    TN_CHECK(work_ticks(distances.size()));
+    return list_of_floats(distances);
+  }
+  std::vector<PyValue> distances;
+  TN_TRY(ValueIter it, value_iter(xs));
+  while (std::optional<PyValue> x = value_iter_next(it)) {
+    TN_TRY(const PyValue d, value_sub(*x, centre));
+    TN_TRY(PyValue distance, builtin_abs(d));
+    distances.push_back(std::move(distance));
+  }
+  return list_from_vec(std::move(distances));
+}
+
+PyResult moving_ranges(const PyValue& xs) {
+  // Floats: two steps for each range, the index's subtraction and the values'.
+  if (std::optional<std::vector<double>> floats = floats_if_float_list(xs)) {
+    if (floats->empty()) return list_from_vec({});
+    std::vector<double> ranges(floats->size() - 1);
+    for (std::size_t i = 1; i < floats->size(); ++i)
+      ranges[i - 1] = std::fabs((*floats)[i] - (*floats)[i - 1]);
+    TN_CHECK(work_ticks(2 * ranges.size()));
+    return list_of_floats(ranges);
+  }
+  TN_TRY(const PyValue count, builtin_len(xs));
+  TN_TRY(const std::int64_t n, value_to_i64(count));
+  std::vector<PyValue> ranges;
+  for (std::int64_t i = 1; i < n; ++i) {
+    const PyValue index = int_value(i);
+    TN_TRY(const PyValue current, value_getitem(xs, index));
+    TN_TRY(const PyValue previous_index, value_sub(index, int_value(1)));
+    TN_TRY(const PyValue previous, value_getitem(xs, previous_index));
+    TN_TRY(const PyValue step, value_sub(current, previous));
+    TN_TRY(PyValue range, builtin_abs(step));
+    ranges.push_back(std::move(range));
+  }
+  return list_from_vec(std::move(ranges));
+}
 
 PyResult sum_squared_deviations(const PyValue& xs) {
   TN_TRY(const PyValue m, mean_of(xs));
@@ -396,7 +492,40 @@ class SortedSample {
     return float_value(x == 0.0 ? zero_at(static_cast<std::size_t>(i)) : x);
   }
 
+  // mean_of(s[start:stop]) for 0 <= start < stop <= len(s). The two selections leave the floats
+  // of the slice between them, in some order; an exact sum does not depend on it.
+  PyResult mean_of_slice(std::size_t start, std::size_t stop) {
+    if (input_.is_none()) {
+      TN_TRY(const PyValue kept, value_slice(sorted_, static_cast<std::int64_t>(start),
+                                             static_cast<std::int64_t>(stop)));
+      return mean_of(kept);
+    }
+    select(start);
+    if (stop - 1 != start) select(stop - 1);
+    const std::span<const double> kept(floats_.data() + start, stop - start);
+    // Zeros only: their sum is -0.0 when every one of them is -0.0, as the mean is.
+    if (kept.front() == 0.0 && kept.back() == 0.0) {
+      TN_CHECK(work_tick());
+      return float_value(zeros_all_negative(start, stop) ? -0.0 : 0.0);
+    }
+    return mean_of_floats(kept);
+  }
+
  private:
+  // Whether the zeros at positions start .. stop - 1 of the sorted sample are all -0.0.
+  bool zeros_all_negative(std::size_t start, std::size_t stop) const {
+    const ReadBorrow<ListObject> items(list_object(input_));
+    const auto below = static_cast<std::size_t>(
+        std::ranges::count_if(items, [](const PyValue& x) { return x.as_float() < 0.0; }));
+    std::size_t zero = 0;  // the zeros seen so far, in input order
+    for (const PyValue& x : items) {
+      if (x.as_float() != 0.0) continue;
+      const std::size_t at = below + zero++;
+      if (at >= start && at < stop && !std::signbit(x.as_float())) return false;
+    }
+    return true;
+  }
+
   // The float at position k of the sorted sample, up to the sign of a zero. Each selection keeps
   // the smaller floats before its position and the larger after, so the next one searches only
   // the side its position lies on.
@@ -464,6 +593,16 @@ PyResult median_of(const PyValue& xs) {
   TN_TRY(const PyValue upper, s.at(half));
   TN_TRY(const PyValue sum, value_add(lower, upper));
   return value_truediv(sum, float_value(2.0));
+}
+
+PyResult mean_of_sorted_slice(const PyValue& xs, std::int64_t start, std::int64_t stop) {
+  TN_TRY(SortedSample s, SortedSample::of(xs));
+  TN_TRY(const PyValue length, s.len());
+  if (0 <= start && start < stop && stop <= length.as_int())
+    return s.mean_of_slice(static_cast<std::size_t>(start), static_cast<std::size_t>(stop));
+  TN_TRY(const PyValue sorted, builtin_sorted(xs, false));
+  TN_TRY(const PyValue kept, value_slice(sorted, start, stop));
+  return mean_of(kept);
 }
 
 namespace {

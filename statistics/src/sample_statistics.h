@@ -125,6 +125,17 @@ PyResult fsum_of_squares(std::size_t count, std::uint64_t steps, Deviation d) {
   return squares.sum();
 }
 
+// fsum((x - m) ** power for x in xs) / len(xs): the central moment of an int power (2, 3 or 4)
+// about a mean m made already.
+PyResult central_moment(const PyValue& xs, const PyValue& m, std::int64_t power);
+
+// [abs(x - centre) for x in xs]: the distances of the items from a centre.
+PyResult absolute_deviations(const PyValue& xs, const PyValue& centre);
+
+// [abs(xs[i] - xs[i - 1]) for i in range(1, len(xs))], each index i - 1 formed by a subtraction
+// of its own: the moving ranges of span 2, two steps each.
+PyResult moving_ranges(const PyValue& xs);
+
 // sum_squared_deviations(xs) / (len(xs) - ddof): ddof 0 for the population variance, 1 for the
 // sample variance.
 PyResult variance_of(const PyValue& xs, std::int64_t ddof);
@@ -142,6 +153,10 @@ PyResult stdev_of(const PyValue& xs, std::int64_t ddof);
 // The middle item of the sorted sample (the item itself for an odd count), or the mean of the
 // two middle items, (lower + upper) / 2.0.
 PyResult median_of(const PyValue& xs);
+
+// mean_of(sorted(xs)[start:stop]) for 0 <= start < stop <= len(xs): the mean of the items
+// between two places of the sorted sample.
+PyResult mean_of_sorted_slice(const PyValue& xs, std::int64_t start, std::int64_t stop);
 
 // The percentile at fraction q (0 to 1) of the sorted sample, interpolated between neighbours at
 // the 0-based position (n - 1) * q when method is the str "linear" (sample quantile type 7), and

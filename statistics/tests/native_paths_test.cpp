@@ -4,11 +4,13 @@
 // same step under a work budget.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "numeric/chi_square_distribution.h"
@@ -22,6 +24,12 @@
 #include "numeric/root_search.h"
 #include "numeric/t_distribution.h"
 #include "procedure_helpers.h"
+#include "procedures/descriptive.h"
+#include "procedures/descriptive_common.h"
+#include "procedures/parametric_tests.h"
+#include "procedures/quality_reliability.h"
+#include "procedures/regression.h"
+#include "procedures/regression_common.h"
 #include "runtime/arithmetic.h"
 #include "runtime/builtins.h"
 #include "runtime/fraction.h"
@@ -317,6 +325,113 @@ TEST(NativePaths, HypergeometricRatiosAgreeWithTheExactSums) {
         }
         TN_TRY(const PyValue ratio, builtin_fraction(ways, t));
         return builtin_float(ratio);
+      });
+    }
+  }
+}
+
+// ---- Mode, central moments, trimmed means, absolute deviations, moving ranges and the
+// Durbin-Watson statistic: a list of floats takes the native path, the same floats in a tuple the
+// runtime's general one.
+
+PyValue tuple_of(const std::vector<double>& xs) {
+  std::vector<PyValue> items;
+  for (double x : xs) items.push_back(F(x));
+  return T(std::move(items));
+}
+
+// The lists the list statistics are checked on: data() of several lengths (ties, both zeros,
+// extremes whose powers leave the float range, subnormals), data to one decimal, one value
+// repeated, zeros of both signs alone and among a few values, and infinities.
+std::vector<std::pair<std::string, std::vector<double>>> list_statistics_data() {
+  std::vector<std::pair<std::string, std::vector<double>>> sets;
+  for (const std::size_t n : {1, 2, 7, 255, 256, 3000})
+    for (std::uint64_t seed = 1; seed <= 2; ++seed)
+      sets.emplace_back("n " + std::to_string(n) + " seed " + std::to_string(seed), data(n, seed));
+  std::mt19937_64 rng(9);
+  std::normal_distribution<double> normal(50.0, 10.0);
+  std::vector<double> one_decimal(2000);
+  for (double& x : one_decimal) x = std::round(normal(rng) * 10.0) / 10.0;
+  sets.emplace_back("one decimal", one_decimal);
+  sets.emplace_back("one value repeated", std::vector<double>(300, 2.5));
+  sets.emplace_back("one value twice", std::vector<double>{-7.0, -7.0});
+  sets.emplace_back("zeros repeated", std::vector<double>{-0.0, 0.0, -0.0, -0.0, 0.0});
+  sets.emplace_back("negative zeros repeated", std::vector<double>(5, -0.0));
+  sets.emplace_back("zeros among values", std::vector<double>{-0.0, 3.0, 0.0, -1.0, -0.0, 3.0});
+  sets.emplace_back("ties of equal counts", std::vector<double>{1.0, 2.0, 2.0, 1.0, 3.0, 3.0});
+  sets.emplace_back("infinities", std::vector<double>{2.0, kInf, 1.0, -kInf, 1.0});
+  return sets;
+}
+
+TEST(NativePaths, ListStatisticsAgreeWithTheRuntime) {
+  for (const auto& [name, xs] : list_statistics_data()) {
+    const PyValue native = floats(xs);
+    const PyValue general = tuple_of(xs);
+    const auto either = [&](bool g) { return g ? general : native; };
+    expect_same_paths(("mode " + name).c_str(),
+                      [&](bool g) { return descriptive::mode_of(either(g)); });
+    const PyResult m = mean_of(native);
+    for (const std::int64_t power : {2, 3, 4}) {
+      if (!m) break;
+      expect_same_paths(("moment " + std::to_string(power) + " " + name).c_str(),
+                        [&](bool g) { return central_moment(either(g), *m, power); });
+    }
+    for (const PyValue& centre : {F(2.5), F(-0.0), F(kInf)}) {
+      expect_same_paths(("absolute deviations " + name).c_str(),
+                        [&](bool g) { return absolute_deviations(either(g), centre); });
+    }
+    expect_same_paths(("moving ranges " + name).c_str(),
+                      [&](bool g) { return moving_ranges(either(g)); });
+    expect_same_paths(("durbin-watson " + name).c_str(), [&](bool g) {
+      return regression::durbin_watson_statistic(either(g));
+    });
+    // Every slice of short lists; of longer ones the trimmed means' slices and the ends.
+    const auto n = static_cast<std::int64_t>(xs.size());
+    std::vector<std::pair<std::int64_t, std::int64_t>> slices;
+    if (n <= 8) {
+      for (std::int64_t start = 0; start < n; ++start)
+        for (std::int64_t stop = start + 1; stop <= n; ++stop) slices.emplace_back(start, stop);
+    } else {
+      for (const std::int64_t k : {std::int64_t{0}, n / 10, n / 4, (n - 1) / 2})
+        slices.emplace_back(k, n - k);
+      slices.emplace_back(0, 1);
+      slices.emplace_back(n - 1, n);
+      slices.emplace_back(n / 3, n / 3 + 1);
+    }
+    for (const auto& [start, stop] : slices) {
+      const std::string where =
+          name + " [" + std::to_string(start) + ":" + std::to_string(stop) + "]";
+      expect_same_paths(("trimmed " + where).c_str(), [&](bool g) {
+        return mean_of_sorted_slice(either(g), start, stop);
+      });
+    }
+  }
+}
+
+// The procedures refuse infinities and NaN in their data as before, whether the list holds
+// floats only (read in one pass) or an int as well.
+TEST(NativePaths, ListProceduresRefuseNonFiniteDataAsBefore) {
+  for (const double bad : {kInf, -kInf, kNaN}) {
+    for (const bool with_int : {false, true}) {
+      const auto data = [&] {
+        std::vector<PyValue> items = {F(1.5), F(bad), F(2.0), F(3.0), F(2.0)};
+        if (with_int) items[3] = I(3);
+        return L(std::move(items));
+      };
+      SCOPED_TRACE(shown(F(bad)) + (with_int ? " with an int" : ""));
+      check_results({
+          {"mode", [&] { return mode(data()); }, "refused: data must contain finite numbers only"},
+          {"skewness", [&] { return skewness_kurtosis(data()); },
+           "refused: data must contain finite numbers only"},
+          {"trimmed", [&] { return trimmed_mean(data(), F(0.1)); },
+           "refused: data must contain finite numbers only"},
+          {"levene", [&] { return levene_test(floats({1.0, 2.0}), data(), PyValue(), PyValue(),
+                                              PyValue(), S("median")); },
+           "refused: each group must contain finite numbers only"},
+          {"chart", [&] { return individuals_moving_range_chart(data()); },
+           "refused: data must contain finite numbers only"},
+          {"durbin-watson", [&] { return durbin_watson(data()); },
+           "refused: residuals must contain finite numbers only"},
       });
     }
   }

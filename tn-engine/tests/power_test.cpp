@@ -173,5 +173,32 @@ TEST(Power, FloatSquareIsThePowerOfTwo) {
   }
 }
 
+// float_cube and float_fourth_power are x ** 3 and x ** 4 as value_pow gives them, bit for bit:
+// random floats over the whole range, whole numbers whose powers need a bit or two more than a
+// float holds (exactly on a midpoint between two floats, or next to one), and the range's ends.
+TEST(Power, FloatCubeAndFourthPowerAreThePowers) {
+  std::mt19937_64 rng(3);
+  std::vector<double> xs = {0.0, -0.0, kInf, -kInf, kNaN, 1e-110, 1e-80, 5.6e102, -5.7e102,
+                            1.1e77, 1.3e77, std::numeric_limits<double>::denorm_min(), 3.0, -0.5,
+                            0x1p-274, 0x1p325, 0x1p-205, 0x1p244};
+  for (int k = 0; k < 200000; ++k) {
+    xs.push_back(std::ldexp(1.0 + static_cast<double>(rng() >> 12) * 0x1p-52,
+                            static_cast<int>(rng() % 800) - 400) *
+                 (k % 2 ? -1.0 : 1.0));
+    // 18 bits cube to 52 to 54, 14 bits to the fourth power to 53 to 56.
+    const double odd18 = static_cast<double>((rng() >> 47) | 1 | (std::uint64_t{1} << 17));
+    const double odd14 = static_cast<double>((rng() >> 51) | 1 | (std::uint64_t{1} << 13));
+    xs.push_back(std::ldexp(odd18, static_cast<int>(rng() % 60) - 40));
+    xs.push_back(std::ldexp(odd14, static_cast<int>(rng() % 60) - 40));
+  }
+  const auto shown = [](const Result<double>& r) {
+    return outcome(r ? PyResult(float_value(*r)) : PyResult(Fail(r.error())));
+  };
+  for (const double x : xs) {
+    EXPECT_EQ(shown(float_cube(x)), outcome(value_pow(f(x), i(3)))) << std::hexfloat << x;
+    EXPECT_EQ(shown(float_fourth_power(x)), outcome(value_pow(f(x), i(4)))) << std::hexfloat << x;
+  }
+}
+
 }  // namespace
 }  // namespace tn

@@ -1,6 +1,8 @@
 // Centre of a list of numbers: mean, median, mode, range, weighted, trimmed, geometric and
 // harmonic means.
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "numeric/ranks.h"
@@ -13,6 +15,7 @@
 #include "runtime/conversions.h"
 #include "runtime/math_module.h"
 #include "runtime/methods.h"
+#include "runtime/work_budget.h"
 #include "sample_statistics.h"
 #include "validators.h"
 
@@ -40,34 +43,7 @@ PyResult median_core(PyValue x) {
 
 PyResult mode_core(PyValue x) {
   TN_TRY(const PyValue xs, sample_of(std::move(x), 1));
-  // The counts of a dict keyed by the values: keys match by ==, so 2.0 and 2 would count
-  // together, and a key keeps its first occurrence.
-  EqualValueCounter counter;
-  TN_TRY(ValueIter it, value_iter(xs));
-  while (std::optional<PyValue> v = value_iter_next(it)) TN_CHECK(counter.count(*v));
-  const std::vector<EqualValueCounter::Group>& groups = counter.groups();
-  std::vector<PyValue> counts;
-  counts.reserve(groups.size());
-  for (const EqualValueCounter::Group& group : groups) counts.push_back(group.count);
-  const PyValue all_counts = list_from_vec(std::move(counts));
-  TN_TRY(PyValue top, max_of(all_counts));
-
-  std::vector<PyValue> candidates;
-  for (const EqualValueCounter::Group& group : groups)
-    if (values_equal(group.count, top)) candidates.push_back(group.key);
-  TN_TRY(PyValue modes, builtin_sorted(list_from_vec(std::move(candidates)), false));
-
-  // With more than one distinct value all equally frequent, no value stands out.
-  TN_TRY(const bool several,
-         value_lt(int_value(1), int_value(static_cast<std::int64_t>(groups.size()))));
-  if (several) {
-    TN_TRY(const PyValue least, min_of(all_counts));
-    if (values_equal(least, top)) modes = list_from_vec({});
-  }
-  PyValue has_mode = str_value(value_truthy(modes) ? "yes" : "no");
-  return output_dict({{"modes", std::move(modes)},
-                      {"frequency", std::move(top)},
-                      {"has_mode", std::move(has_mode)}});
+  return mode_of(xs);
 }
 
 PyResult range_core(PyValue x) {
@@ -126,15 +102,14 @@ PyResult trimmed_mean_core(PyValue x, const PyValue& proportion) {
   // A product a rounding error short of a whole number (0.29 * 100) counts as that number.
   TN_TRY(const PyValue nudged, value_add(cut, float_value(1e-12)));
   TN_TRY(PyValue k, builtin_int(nudged));
-  TN_TRY(const PyValue s, builtin_sorted(xs, false));
+  // The mean of sorted(xs)[k : n - k].
   TN_TRY(const PyValue stop, value_sub(n, k));
   TN_TRY(const std::int64_t start_at, value_to_i64(k));
   TN_TRY(const std::int64_t stop_at, value_to_i64(stop));
-  TN_TRY(const PyValue kept, value_slice(s, start_at, stop_at));
-  // A proportion a hair below 0.5 of an even count cuts every value.
-  if (!value_truthy(kept))
+  // A proportion a hair below 0.5 of an even count cuts every value (0 <= k <= n / 2 here).
+  if (stop_at <= start_at)
     return value_error("the proportion cut from each end leaves no values to average");
-  TN_TRY(PyValue tm, mean_of(kept));
+  TN_TRY(PyValue tm, mean_of_sorted_slice(xs, start_at, stop_at));
   return output_dict({{"trimmed_mean", std::move(tm)}, {"removed_each_end", std::move(k)}});
 }
 
@@ -167,7 +142,69 @@ PyResult harmonic_mean_core(const PyValue& x) {
   return output_dict({{"harmonic_mean", std::move(hm)}});
 }
 
+// mode_of for floats, from their ranking: the groups of equal values are its runs, each first
+// seen at its run's first index, and the candidates sorted are the runs' values in rank order.
+// The steps are those of the counts (one an item), of max() and min() over the counts, and of the
+// test that there are several.
+PyResult mode_of_ranking(const PyValue& xs, const FloatRanking& ranking) {
+  const std::uint32_t groups = ranking.distinct();
+  std::uint32_t top = 0;
+  std::uint32_t least = ranking.size_of(0);
+  for (std::uint32_t r = 0; r < groups; ++r) {
+    top = std::max(top, ranking.size_of(r));
+    least = std::min(least, ranking.size_of(r));
+  }
+  TN_CHECK(work_ticks(ranking.order.size()));
+  TN_CHECK(work_ticks(groups - 1));
+  TN_CHECK(work_tick());
+  if (groups > 1) TN_CHECK(work_ticks(groups - 1));
+  std::vector<double> modes;
+  // With more than one distinct value all equally frequent, no value stands out.
+  if (groups == 1 || least != top) {
+    const ReadBorrow<ListObject> items(list_object(xs));
+    for (std::uint32_t r = 0; r < groups; ++r)
+      if (ranking.size_of(r) == top)
+        modes.push_back(items[ranking.order[ranking.starts[r]]].as_float());
+  }
+  return output_dict({{"modes", list_of_floats(modes)},
+                      {"frequency", int_value(top)},
+                      {"has_mode", str_value(modes.empty() ? "no" : "yes")}});
+}
+
 }  // namespace
+
+PyResult descriptive::mode_of(const PyValue& xs) {
+  if (const std::optional<FloatRanking> ranking = rank_float_lists({&xs, 1}))
+    if (ranking->distinct() != 0) return mode_of_ranking(xs, *ranking);
+  // The counts of a dict keyed by the values: keys match by ==, so 2.0 and 2 would count
+  // together, and a key keeps its first occurrence.
+  EqualValueCounter counter;
+  TN_TRY(ValueIter it, value_iter(xs));
+  while (std::optional<PyValue> v = value_iter_next(it)) TN_CHECK(counter.count(*v));
+  const std::vector<EqualValueCounter::Group>& groups = counter.groups();
+  std::vector<PyValue> counts;
+  counts.reserve(groups.size());
+  for (const EqualValueCounter::Group& group : groups) counts.push_back(group.count);
+  const PyValue all_counts = list_from_vec(std::move(counts));
+  TN_TRY(PyValue top, max_of(all_counts));
+
+  std::vector<PyValue> candidates;
+  for (const EqualValueCounter::Group& group : groups)
+    if (values_equal(group.count, top)) candidates.push_back(group.key);
+  TN_TRY(PyValue modes, builtin_sorted(list_from_vec(std::move(candidates)), false));
+
+  // With more than one distinct value all equally frequent, no value stands out.
+  TN_TRY(const bool several,
+         value_lt(int_value(1), int_value(static_cast<std::int64_t>(groups.size()))));
+  if (several) {
+    TN_TRY(const PyValue least, min_of(all_counts));
+    if (values_equal(least, top)) modes = list_from_vec({});
+  }
+  PyValue has_mode = str_value(value_truthy(modes) ? "yes" : "no");
+  return output_dict({{"modes", std::move(modes)},
+                      {"frequency", std::move(top)},
+                      {"has_mode", std::move(has_mode)}});
+}
 
 PyResult mean(PyValue x) { return within_float_range(mean_core(std::move(x))); }
 

@@ -28,6 +28,11 @@ PyResult sample_of(const PyValue& x, std::int64_t k);
 // The same, taking x over (see to_float_list).
 PyResult sample_of(PyValue&& x, std::int64_t k);
 
+// The outputs of mode for a sample made already: {"modes": the values of the largest count,
+// ascending (none when more than one distinct value all occur equally often), "frequency": that
+// count, "has_mode": "yes" or "no"}. Values count together by ==, each under its first occurrence.
+PyResult mode_of(const PyValue& xs);
+
 // {key: value, ...} with the pairs in the order given.
 PyValue output_dict(std::initializer_list<std::pair<const char*, PyValue>> pairs);
 

@@ -20,23 +20,13 @@ std::string spread_too_small() {
   return cannot_compute("the spread of the values", "too small", "skewness and kurtosis");
 }
 
-// The central moment fsum((v - m) ** power) / n, the power an int.
-PyResult central_moment(const PyValue& xs, const PyValue& m, const PyValue& n, std::int64_t power) {
-  TN_TRY(const PyValue terms, list_comprehension(xs, [&](const PyValue& v) -> PyResult {
-           TN_TRY(const PyValue d, value_sub(v, m));
-           return value_pow(d, int_value(power));
-         }));
-  TN_TRY(const PyValue total, math_fsum(terms));
-  return value_truediv(total, n);
-}
-
 PyResult skewness_kurtosis_core(PyValue x) {
   TN_TRY(const PyValue xs, sample_of(std::move(x), 4));
   TN_TRY(const PyValue n, builtin_len(xs));
   TN_TRY(const PyValue m, mean_of(xs));
-  TN_TRY(const PyValue m2, central_moment(xs, m, n, 2));
-  TN_TRY(const PyValue m3, central_moment(xs, m, n, 3));
-  TN_TRY(const PyValue m4, central_moment(xs, m, n, 4));
+  TN_TRY(const PyValue m2, central_moment(xs, m, 2));
+  TN_TRY(const PyValue m3, central_moment(xs, m, 3));
+  TN_TRY(const PyValue m4, central_moment(xs, m, 4));
   if (values_equal(m2, int_value(0)))
     return value_error("all values are equal: skewness and kurtosis are undefined");
 

@@ -77,18 +77,10 @@ PyResult coefficient_of_variation_core(PyValue x) {
                       {"standard_deviation", std::move(s)}});
 }
 
-// [abs(v - centre) for v in xs].
-PyResult distances_from(const PyValue& xs, const PyValue& centre) {
-  return list_comprehension(xs, [&centre](const PyValue& v) -> PyResult {
-    TN_TRY(const PyValue d, value_sub(v, centre));
-    return builtin_abs(d);
-  });
-}
-
 PyResult mean_absolute_deviation_core(PyValue x) {
   TN_TRY(const PyValue xs, sample_of(std::move(x), 1));
   TN_TRY(PyValue m, mean_of(xs));
-  TN_TRY(const PyValue d, distances_from(xs, m));
+  TN_TRY(const PyValue d, absolute_deviations(xs, m));
   TN_TRY(const PyValue total, math_fsum(d));
   TN_TRY(const PyValue n, builtin_len(xs));
   TN_TRY(PyValue mad, value_truediv(total, n));
@@ -98,7 +90,7 @@ PyResult mean_absolute_deviation_core(PyValue x) {
 PyResult median_absolute_deviation_core(PyValue x) {
   TN_TRY(const PyValue xs, sample_of(std::move(x), 1));
   TN_TRY(PyValue med, median_of(xs));
-  TN_TRY(const PyValue d, distances_from(xs, med));
+  TN_TRY(const PyValue d, absolute_deviations(xs, med));
   // Unscaled: no factor 1.4826.
   TN_TRY(PyValue mad, median_of(d));
   return output_dict({{"median_absolute_deviation", std::move(mad)}, {"median", std::move(med)}});

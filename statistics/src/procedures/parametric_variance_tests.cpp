@@ -152,35 +152,38 @@ PyResult bartlett_test_core(const PyValue& g1, const PyValue& g2, const PyValue&
 }
 
 // [abs(x - c) for x in group] with c = centre(group), the centre computed once for the group.
-PyResult absolute_deviations(const PyValue& group, const PyValue& centre) {
+PyResult deviations_from_centre(const PyValue& group, const PyValue& centre) {
   TN_TRY(const PyValue size, builtin_len(group));
   // An empty group has no centre; its deviations are empty too.
   if (values_equal(size, int_value(0))) return list_from_vec({});
   TN_TRY(const PyValue c, call_value(centre, group));
-  return list_comprehension(group, [&c](const PyValue& x) -> PyResult {
-    TN_TRY(const PyValue d, value_sub(x, c));
-    return builtin_abs(d);
-  });
+  return absolute_deviations(group, c);
 }
 
-PyResult levene_test_core(const PyValue& g1, const PyValue& g2, const PyValue& g3,
-                          const PyValue& g4, const PyValue& g5, const PyValue& center) {
-  const std::array<PyValue, 5> inputs = {g1, g2, g3, g4, g5};
-  TN_TRY(const PyValue groups, collect_groups(inputs));
+PyResult levene_test_core(PyValue g1, PyValue g2, PyValue g3, PyValue g4, PyValue g5,
+                          const PyValue& center) {
+  std::array<PyValue, 5> inputs = {std::move(g1), std::move(g2), std::move(g3), std::move(g4),
+                                   std::move(g5)};
+  TN_TRY(const PyValue groups, collect_groups(std::span<PyValue>(inputs)));
   // Brown-Forsythe's median for "median", Levene's mean for any other text.
   const PyValue centre =
       values_equal(center, str_value("median")) ? levene_median_center() : levene_mean_center();
-  TN_TRY(const PyValue deviations, list_comprehension(groups, [&centre](const PyValue& group) {
-           return absolute_deviations(group, centre);
-         }));
-  TN_TRY(std::vector<PyValue> lists, value_to_vec(deviations));
+  // The deviation lists, group by group, each held only here so that the analysis takes it over.
+  std::vector<PyValue> lists;
+  TN_TRY(ValueIter it, value_iter(groups));
+  while (std::optional<PyValue> group = value_iter_next(it)) {
+    TN_TRY(PyValue deviations, deviations_from_centre(*group, centre));
+    lists.push_back(std::move(deviations));
+  }
   for (const PyValue& list : lists) TN_CHECK(require_min_count(list, 2, "each group"));
   // The deviation lists by position; the places after the last list are None.
   lists.resize(inputs.size());
   // Deviations that vary only in their last bits can give a within-group mean square that
   // underflows to 0.0, which the analysis divides by.
   TN_TRY(const PyValue anova,
-         refuse_error_kind(one_way_anova(lists[0], lists[1], lists[2], lists[3], lists[4]),
+         refuse_error_kind(one_way_anova(std::move(lists[0]), std::move(lists[1]),
+                                         std::move(lists[2]), std::move(lists[3]),
+                                         std::move(lists[4])),
                            ErrorKind::ZeroDivision, refusal_text(Refusal::VariancesTooSmall)));
   TN_TRY(PyValue w, value_getitem(anova, str_value("f")));
   TN_TRY(PyValue p, value_getitem(anova, str_value("p_value")));
@@ -207,7 +210,8 @@ PyResult bartlett_test(PyValue g1, PyValue g2, PyValue g3, PyValue g4, PyValue g
 }
 
 PyResult levene_test(PyValue g1, PyValue g2, PyValue g3, PyValue g4, PyValue g5, PyValue center) {
-  return within_float_range(levene_test_core(g1, g2, g3, g4, g5, center));
+  return within_float_range(levene_test_core(std::move(g1), std::move(g2), std::move(g3),
+                                             std::move(g4), std::move(g5), center));
 }
 
 }  // namespace tn::stats

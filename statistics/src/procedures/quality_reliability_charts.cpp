@@ -123,20 +123,9 @@ PyResult subgroup_chart(const PyValue& data, const SubgroupChart& chart) {
 
 PyResult individuals_moving_range_chart_core(const PyValue& x) {
   TN_TRY(const PyValue xs, descriptive::sample_of(x, 2));
-  TN_TRY(const PyValue count, builtin_len(xs));
-  TN_TRY(const std::int64_t n, value_to_i64(count));
   // |x[i] - x[i - 1]| for i = 1 .. n - 1: the moving ranges of span 2.
-  std::vector<PyValue> moving_ranges;
-  for (std::int64_t i = 1; i < n; ++i) {
-    const PyValue index = int_value(i);
-    TN_TRY(const PyValue current, value_getitem(xs, index));
-    TN_TRY(const PyValue previous_index, value_sub(index, int_value(1)));
-    TN_TRY(const PyValue previous, value_getitem(xs, previous_index));
-    TN_TRY(const PyValue step, value_sub(current, previous));
-    TN_TRY(PyValue range, builtin_abs(step));
-    moving_ranges.push_back(std::move(range));
-  }
-  TN_TRY(const PyValue mr_bar, mean_of(list_from_vec(std::move(moving_ranges))));
+  TN_TRY(const PyValue ranges, moving_ranges(xs));
+  TN_TRY(const PyValue mr_bar, mean_of(ranges));
   TN_TRY(const PyValue center, mean_of(xs));
 
   TN_TRY(const PyValue e2, factor_table_e2());

@@ -17,4 +17,10 @@ PyResult correlation_t(const PyValue& r, const PyValue& n);
 // when |r| is not below 1 (r exactly 1.0 or -1.0 after the clamp), where no t is formed.
 PyResult correlation_p_value(const PyValue& r, const PyValue& n);
 
+// The Durbin-Watson statistic of residuals e in time order (a list of floats, at least one):
+// fsum(e[t] * e[t]) is formed first; residuals all zero are refused with "all residuals are zero"
+// and a sum of squares that is not a normal float with the refusal of values too large or too
+// small; then fsum((e[t] - e[t - 1]) ** 2 for t >= 1) divided by it.
+PyResult durbin_watson_statistic(const PyValue& e);
+
 }  // namespace tn::stats::regression

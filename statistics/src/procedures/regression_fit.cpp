@@ -137,27 +137,7 @@ PyResult regression_prediction_core(PyValue x_in, PyValue y_in, const PyValue& x
 PyResult durbin_watson_core(const PyValue& residuals) {
   TN_TRY(const PyValue e, to_float_list(residuals, "residuals"));
   TN_CHECK(require_min_count(e, 2, "the residuals"));
-  TN_TRY(const PyValue squares,
-         list_comprehension(e, [](const PyValue& v) { return value_mul(v, v); }));
-  TN_TRY(const PyValue ss, math_fsum(squares));
-  // Judged on the values: tiny residuals (near 1e-170) have squares that vanish, and are not
-  // zero.
-  TN_TRY(const bool equal, all_values_equal(e));
-  if (equal) {
-    TN_TRY(const PyValue first, value_getitem(e, int_value(0)));
-    if (values_equal(first, int_value(0))) return value_error("all residuals are zero");
-  }
-  if (!is_normal_float(ss)) return value_error(refusal_text(Refusal::ValuesTooLargeOrSmall));
-
-  TN_TRY(const PyValue later, value_slice(e, 1, std::nullopt));
-  TN_TRY(const PyValue earlier, value_slice(e, std::nullopt, -1));
-  TN_TRY(const PyValue steps,
-         zip_comprehension(later, earlier, [](const PyValue& a, const PyValue& b) -> PyResult {
-           TN_TRY(const PyValue step, value_sub(a, b));
-           return value_pow(step, int_value(2));
-         }));
-  TN_TRY(const PyValue d_sum, math_fsum(steps));
-  TN_TRY(PyValue d, value_truediv(d_sum, ss));
+  TN_TRY(PyValue d, regression::durbin_watson_statistic(e));
   return output_dict({{"durbin_watson", std::move(d)}});
 }
 
@@ -454,5 +434,60 @@ PyResult multiple_linear_regression(PyValue X, PyValue y) {
   if (result) return result;
   return within_float_range(std::move(result), refusal_text(Refusal::ValuesTooLargeOrSmall));
 }
+
+namespace regression {
+
+namespace {
+
+Fail all_residuals_zero() { return value_error("all residuals are zero"); }
+
+// The refusals of residuals whose sum of squares is no normal float.
+Result<void> check_sum_of_squares(const PyValue& ss) {
+  if (!is_normal_float(ss)) return value_error(refusal_text(Refusal::ValuesTooLargeOrSmall));
+  return {};
+}
+
+}  // namespace
+
+PyResult durbin_watson_statistic(const PyValue& e) {
+  // Floats, the usual residuals: the same products, squares and sums on doubles, a step for each
+  // product and each difference.
+  if (const std::optional<std::vector<double>> floats = floats_if_float_list(e);
+      floats && !floats->empty()) {
+    const std::vector<double>& r = *floats;
+    std::vector<double> squares(r.size());
+    for (std::size_t t = 0; t < r.size(); ++t) squares[t] = r[t] * r[t];
+    TN_CHECK(work_ticks(r.size()));
+    TN_TRY(const PyValue ss, fsum_floats(squares));
+    // Judged on the values: tiny residuals (near 1e-170) have squares that vanish, and are not
+    // zero.
+    if (all_values_equal(std::span<const double>(r)) && r[0] == 0.0) return all_residuals_zero();
+    TN_CHECK(check_sum_of_squares(ss));
+    TN_TRY(const PyValue d_sum, fsum_of_squares(r.size() - 1, 1, [&r](std::size_t t) {
+             return r[t + 1] - r[t];
+           }));
+    return value_truediv(d_sum, ss);
+  }
+  TN_TRY(const PyValue squares,
+         list_comprehension(e, [](const PyValue& v) { return value_mul(v, v); }));
+  TN_TRY(const PyValue ss, math_fsum(squares));
+  TN_TRY(const bool equal, all_values_equal(e));
+  if (equal) {
+    TN_TRY(const PyValue first, value_getitem(e, int_value(0)));
+    if (values_equal(first, int_value(0))) return all_residuals_zero();
+  }
+  TN_CHECK(check_sum_of_squares(ss));
+  TN_TRY(const PyValue later, value_slice(e, 1, std::nullopt));
+  TN_TRY(const PyValue earlier, value_slice(e, std::nullopt, -1));
+  TN_TRY(const PyValue steps,
+         zip_comprehension(later, earlier, [](const PyValue& a, const PyValue& b) -> PyResult {
+           TN_TRY(const PyValue step, value_sub(a, b));
+           return value_pow(step, int_value(2));
+         }));
+  TN_TRY(const PyValue d_sum, math_fsum(steps));
+  return value_truediv(d_sum, ss);
+}
+
+}  // namespace regression
 
 }  // namespace tn::stats

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "runtime/value.h"
@@ -91,6 +92,57 @@ inline bool square_is_product(double a, double product) {
   const double error = low * low - (((product - high * high) - low * high) - high * low);
   return square_error_is_small(product, error);
 }
+// a * b as the rounded product and its exact error, by Dekker's product of halves (Veltkamp's
+// split); exact where no step overflows or loses bits below the range.
+struct TwoProduct {
+  double product;
+  double error;
+};
+[[gnu::always_inline]] inline TwoProduct two_product(double a, double b) {
+  const double a_scaled = 134217729.0 * a;  // 2^27 + 1
+  const double a_high = a_scaled - (a_scaled - a);
+  const double a_low = a - a_high;
+  const double b_scaled = 134217729.0 * b;
+  const double b_high = b_scaled - (b_scaled - b);
+  const double b_low = b - b_high;
+  const double product = a * b;
+  const double error =
+      a_low * b_low - (((product - a_high * b_high) - a_low * b_high) - a_high * b_low);
+  return {product, error};
+}
+// The exact power is the product p of the last multiplication plus an error t: that
+// multiplication's exact error and the earlier product's exact error carried through (their
+// rounding far below a last place). The power is p + t rounded once, with its own error
+// (p - r) + t (the difference of two floats so close is exact); it is the float pow gives when
+// that error lies within 7/16 of a last place, or 15/32 for powers from 2^-64 to 2^64, where
+// pow's error stays below 0.511 of a last place (see float_square). Nothing otherwise, and
+// outside the range where the products are exact (the test refuses those powers).
+[[gnu::always_inline]] inline std::optional<double> cube_by_products(double a) {
+  const TwoProduct square = two_product(a, a);
+  const TwoProduct cube = two_product(square.product, a);
+  const double error = cube.error + square.error * a;
+  const double rounded = cube.product + error;
+  // The test reads the magnitude; pow gives a negative cube the sign of its base.
+  if (square_error_within(std::fabs(rounded), (cube.product - rounded) + error, 0.4375, 0.46875))
+    return rounded;
+  return std::nullopt;
+}
+[[gnu::always_inline]] inline std::optional<double> fourth_power_by_products(double a) {
+  const TwoProduct square = two_product(a, a);
+  const TwoProduct fourth = two_product(square.product, square.product);
+  // (p + e) ** 2 = p * p + 2 p e + e * e for the square p + e.
+  const double error =
+      fourth.error + (2.0 * square.product * square.error + square.error * square.error);
+  const double rounded = fourth.product + error;
+  if (square_error_within(rounded, (fourth.product - rounded) + error, 0.4375, 0.46875))
+    return rounded;
+  return std::nullopt;
+}
+// a ** 3 and a ** 4 of a float a: the float, or the Overflow error, that value_pow_float(a, 3.0)
+// and value_pow_float(a, 4.0) give, mostly without calling pow: cube_by_products and
+// fourth_power_by_products where they give a float, pow's power otherwise.
+Result<double> float_cube(double a);
+Result<double> float_fourth_power(double a);
 // Python's complex power: by squaring for whole exponents up to 100, else polar.
 PyResult value_pow_complex(Complex x, Complex y);
 // base ** e exactly; Unsupported "an integer beyond 64 bits" when the result would pass

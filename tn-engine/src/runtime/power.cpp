@@ -168,6 +168,27 @@ Result<double> float_square_by_pow(double a) {
 
 namespace {
 
+// a ** n by pow, the exponent read at run time so that the compiler keeps the call.
+Result<double> float_power_by_pow(double a, double n) {
+  volatile double exponent = n;
+  TN_TRY(const PyValue power, value_pow_float(a, exponent));
+  return power.as_float();
+}
+
+}  // namespace
+
+Result<double> float_cube(double a) {
+  if (const std::optional<double> cube = cube_by_products(a)) return *cube;
+  return float_power_by_pow(a, 3.0);
+}
+
+Result<double> float_fourth_power(double a) {
+  if (const std::optional<double> fourth = fourth_power_by_products(a)) return *fourth;
+  return float_power_by_pow(a, 4.0);
+}
+
+namespace {
+
 // x ** n for n >= 0 by squaring, with the complex product throughout (as Python computes it).
 Complex complex_pow_unsigned(Complex x, std::uint64_t n) {
   Complex r{1.0, 0.0};
