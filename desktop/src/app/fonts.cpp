@@ -23,33 +23,104 @@ enum FontIndex { SANS, BOLD, MONO, SERIF, SERIF_IT, SERIF_BF };
 #define TN_FONT_BYTES(symbol) \
   std::span<const unsigned char>(tn_embedded_##symbol, tn_embedded_##symbol##_size)
 
-// Latin with its extensions, combining marks, Greek, general punctuation, superscripts and
-// subscripts, letterlike symbols, arrows, mathematical operators, technical symbols (ceilings and
-// floors), the angle brackets of the mathematical symbols, and the sun and moon of the theme
-// switch.
-const ImWchar GLYPH_RANGES[] = {
-    0x0020, 0x024F, 0x0300, 0x036F, 0x0370, 0x03FF, 0x2000, 0x206F, 0x2070, 0x209F,
-    0x2100, 0x214F, 0x2190, 0x21FF, 0x2200, 0x22FF, 0x2300, 0x23FF, 0x27C0, 0x27EF,
-    0x2600, 0x2600, 0x263E, 0x263E, 0,
+// What a user can type, as far as the DejaVu faces draw it: Latin with all its extensions,
+// spacing modifiers and combining marks, Greek, Cyrillic, general punctuation, super- and
+// subscripts, currency signs, letterlike symbols, number forms, arrows, mathematical operators;
+// besides, the ceilings and floors, the angle brackets, the sun and moon of the theme switch, and
+// the replacement character, which every font draws for a character that none of its faces has.
+// The atlas holds a glyph only where a face has one.
+const ImWchar TEXT_RANGES[] = {
+    0x0020, 0x052F,  // Latin, Latin-1, Latin Extended-A and -B, IPA, modifiers, marks, Greek,
+                     // Cyrillic and its supplement
+    0x1E00, 0x1EFF,  // Latin Extended Additional
+    0x2000, 0x22FF,  // punctuation, scripts, currency, letterlike, number forms, arrows, operators
+    0x2308, 0x230B,  // ceilings and floors
+    0x27E8, 0x27E9,  // angle brackets
+    0x2C60, 0x2C7F,  // Latin Extended-C
+    0xA720, 0xA7FF,  // Latin Extended-D
+    0x2600, 0x2600, 0x263E, 0x263E, 0xFFFD, 0xFFFD, 0,
 };
+
+// What the bold family draws: headings, titles, labels and computed values, all of them the
+// program's own text and numbers, never what a user typed. Latin with its extensions, combining
+// marks, Greek, punctuation, scripts, currency signs, letterlike symbols, arrows, operators, the
+// technical symbols, the angle brackets, the sun and moon and the replacement character.
+const ImWchar HEADING_RANGES[] = {
+    0x0020, 0x024F, 0x0300, 0x036F, 0x0370, 0x03FF, 0x2000, 0x20CF, 0x2100, 0x214F,
+    0x2190, 0x21FF, 0x2200, 0x22FF, 0x2300, 0x23FF, 0x27C0, 0x27EF, 0x2600, 0x2600,
+    0x263E, 0x263E, 0xFFFD, 0xFFFD, 0,
+};
+
+// What the built-in formulas are set from: Latin-1, Greek letters, dashes, quotes, the ellipsis
+// and the primes, a few letterlike symbols and arrows, the mathematical operators a formula
+// uses, ceilings and floors, angle brackets; the sun and moon and the replacement character as
+// above.
+const ImWchar FORMULA_RANGES[] = {
+    0x0020, 0x00FF, 0x0391, 0x03C9, 0x03D1, 0x03D1, 0x03D5, 0x03D5, 0x03F5, 0x03F5,
+    0x2010, 0x2037, 0x2102, 0x2102, 0x2113, 0x2113, 0x2115, 0x2115, 0x211A, 0x211A,
+    0x211D, 0x211D, 0x2124, 0x2124, 0x2190, 0x2194, 0x21D2, 0x21D2, 0x21D4, 0x21D4,
+    0x2200, 0x2248, 0x2260, 0x2265, 0x226A, 0x226B, 0x2282, 0x2287, 0x2295, 0x2299,
+    0x22C0, 0x22C5, 0x22EE, 0x22F1, 0x2308, 0x230B, 0x27E8, 0x27E9, 0x2600, 0x2600,
+    0x263E, 0x263E, 0xFFFD, 0xFFFD, 0,
+};
+
+// Words inside a formula: Latin-1, Greek letters and punctuation.
+const ImWchar PROSE_RANGES[] = {0x0020, 0x00FF, 0x0391, 0x03C9, 0x2010, 0x2037, 0xFFFD, 0xFFFD, 0};
+
+// The large operators: drawn enlarged, one glyph to a run.
+const ImWchar LARGE_OPERATOR_RANGES[] = {0x220F, 0x2211, 0x222B, 0x2233, 0x22C0, 0x22C3,
+                                         0xFFFD, 0xFFFD, 0};
+
+// The sizes formulas draw their runs at, in points: a capability's equation (21, display
+// style) and a condition (15.5, text style), each with its scripts (0.71 of the size) and the
+// scripts of scripts (0.71 again, never below half the size).
+constexpr float EQUATION = 21.0f;
+constexpr float CONDITION = 15.5f;
+constexpr float SCRIPT = 0.71f;
+constexpr float SCRIPT_SCRIPT = 0.71f * 0.71f;
+#define TN_FORMULA_SIZES(f)                                                                  \
+  {                                                                                          \
+    (f) * EQUATION, (f) * SCRIPT * EQUATION, (f) * SCRIPT_SCRIPT * EQUATION, (f) * CONDITION, \
+        (f) * SCRIPT * CONDITION, (f) * SCRIPT_SCRIPT * CONDITION                            \
+  }
 
 struct FamilySpec {
   FontFamily family;
   const char* name;                        // every font of the family is added under it
   std::initializer_list<FontIndex> fonts;  // first choice first
   std::initializer_list<float> sizes;      // the sizes the screens draw it at, in points
+  const ImWchar* ranges;
 };
 
 // The proportional family comes first: its body size is the atlas's first font. The formula
-// families are drawn once, at the size of a capability's formula, and scaled for other sizes.
+// families are baked at every size a formula draws them at. "prose" is the proportional face at
+// the sizes of a formula's words (0.94 of the formula's size), and "math-op" the upright face at
+// the sizes of the enlarged operators: 1.45 (sums, products) and 1.75 (integrals) of a display
+// formula, 1.1 and 1.25 in text style, where a formula's fraction parts and conditions are.
 const FamilySpec FAMILIES[] = {
-    {FontFamily::Proportional, "proportional", {SANS}, {14.5f, 12.0f, 13.5f, 16.0f}},
-    {FontFamily::Monospace, "monospace", {MONO, SANS}, {14.0f, 17.0f}},
-    {FontFamily::Bold, "bold", {BOLD, SANS}, {11.5f, 13.5f, 15.0f, 17.0f, 19.0f, 22.0f, 24.0f, 26.0f}},
-    {FontFamily::Math, "math", {SERIF, SANS}, {21.0f}},
-    {FontFamily::MathItalic, "math-it", {SERIF_IT, SERIF, SANS}, {21.0f}},
-    {FontFamily::MathBold, "math-bf", {SERIF_BF, SERIF, SANS}, {21.0f}},
+    {FontFamily::Proportional, "proportional", {SANS}, {14.5f, 12.0f, 13.5f, 16.0f}, TEXT_RANGES},
+    {FontFamily::Monospace, "monospace", {MONO, SANS}, {14.0f, 17.0f}, TEXT_RANGES},
+    {FontFamily::Bold,
+     "bold",
+     {BOLD, SANS},
+     {11.5f, 13.5f, 15.0f, 17.0f, 19.0f, 22.0f, 24.0f, 26.0f},
+     HEADING_RANGES},
+    {FontFamily::Math, "math", {SERIF, SANS}, TN_FORMULA_SIZES(1.0f), FORMULA_RANGES},
+    {FontFamily::MathItalic, "math-it", {SERIF_IT, SERIF, SANS}, TN_FORMULA_SIZES(1.0f),
+     FORMULA_RANGES},
+    {FontFamily::MathBold, "math-bf", {SERIF_BF, SERIF, SANS}, TN_FORMULA_SIZES(1.0f),
+     FORMULA_RANGES},
+    {FontFamily::Prose, "prose", {SANS}, TN_FORMULA_SIZES(0.94f), PROSE_RANGES},
+    {FontFamily::MathOperator,
+     "math-op",
+     {SERIF, SANS},
+     {1.45f * EQUATION, 1.75f * EQUATION, 1.1f * EQUATION, 1.25f * EQUATION,
+      1.1f * SCRIPT * EQUATION, 1.25f * SCRIPT * EQUATION, 1.1f * CONDITION, 1.25f * CONDITION,
+      1.1f * SCRIPT * CONDITION, 1.25f * SCRIPT * CONDITION},
+     LARGE_OPERATOR_RANGES},
 };
+
+#undef TN_FORMULA_SIZES
 
 // Whether the atlas holds the program's fonts: its first font is the body font.
 bool holds_program_fonts(const ImFontAtlas& atlas) {
@@ -91,7 +162,7 @@ void add_program_fonts(ImFontAtlas& atlas, float pixel_scale) {
         // The atlas does not write to data it does not own.
         atlas.AddFontFromMemoryTTF(const_cast<unsigned char*>(bytes.data()),
                                    static_cast<int>(bytes.size()), size * pixel_scale, &config,
-                                   GLYPH_RANGES);
+                                   spec.ranges);
         first = false;
       }
     }

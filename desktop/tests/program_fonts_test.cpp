@@ -1,0 +1,144 @@
+// The program's fonts as the screens and the formulas use them: every character a user can type
+// has a glyph, a character no face has is one replacement glyph, and every size a built-in
+// formula draws a run at has a font baked at that size.
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <cfloat>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "app/fonts.h"
+#include "data/model_descriptor.h"
+#include "gui_fixture.h"
+#include "math/formula_layout.h"
+#include "math/formula_lines.h"
+#include "math/formula_tree.h"
+#include "math/imgui_formula_fonts.h"
+
+namespace tn::desktop {
+namespace {
+
+using testing::GuiTest;
+
+class ProgramFonts : public GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    install_fonts();
+    std::optional<FormulaFontSet> set = find_formula_fonts(ImGui::GetIO());
+    ASSERT_TRUE(set);
+    fonts_.emplace(std::move(*set));
+  }
+  const ImGuiFormulaFonts& fonts() const { return *fonts_; }
+  // The size in points a font draws at one texel a pixel.
+  static float baked_points(const ImFont* font) {
+    return font->FontSize * ImGui::GetIO().FontGlobalScale;
+  }
+
+  std::optional<ImGuiFormulaFonts> fonts_;
+};
+
+// The characters of a question as a user may type it: the euro, a Russian word, a vulgar fraction,
+// infinity, not-equal; besides, Latin letters with marks, Greek, arrows, currencies. The text
+// families draw them wherever typed text shows (the ask box, the question on its cards, the
+// search box, the form's values); the bold family, which draws only the program's own texts and
+// numbers, still has the symbols among them.
+TEST_F(ProgramFonts, EveryTypedCharacterHasAGlyphOfItsOwn) {
+  const std::u16string typed = u"€Привет½∞≠ÅßłŒőŸĞǅșẞạ→≤αΩ£¥₹₽ЁЯёяЄїґ";
+  const std::u16string symbols = u"€½∞≠→≤αΩ£¥₹₽ÅßłŒőĞș";
+  const struct {
+    FontFamily family;
+    float size;
+    const std::u16string& characters;
+  } cases[] = {{FontFamily::Proportional, BODY_SIZE, typed}, {FontFamily::Proportional, 12.0f, typed},
+               {FontFamily::Proportional, 13.5f, typed},     {FontFamily::Proportional, 16.0f, typed},
+               {FontFamily::Monospace, 14.0f, typed},        {FontFamily::Monospace, 17.0f, typed},
+               {FontFamily::Bold, 19.0f, symbols},           {FontFamily::Bold, 11.5f, symbols}};
+  for (const auto& c : cases) {
+    ImFont* f = font(c.family, c.size);
+    ASSERT_FLOAT_EQ(f->FontSize, c.size);
+    for (const char16_t ch : c.characters) {
+      const ImFontGlyph* g = f->FindGlyphNoFallback(static_cast<ImWchar>(ch));
+      ASSERT_NE(g, nullptr) << "U+" << std::hex << static_cast<unsigned>(ch) << " at " << c.size;
+      EXPECT_TRUE(g->Visible) << "U+" << std::hex << static_cast<unsigned>(ch);
+    }
+  }
+}
+
+// A character that no face has, in the text or in the formula families, is drawn as the one
+// replacement glyph: a Chinese character, a private-use character, an emoji beyond the Basic
+// Multilingual Plane and a broken UTF-8 byte each take the width of one U+FFFD.
+TEST_F(ProgramFonts, ACharacterNoFaceHasIsOneReplacementGlyph) {
+  for (const FontFamily family : {FontFamily::Proportional, FontFamily::Monospace, FontFamily::Bold,
+                                  FontFamily::Math, FontFamily::MathItalic}) {
+    ImFont* f = font(family, family >= FontFamily::Math ? 21.0f : BODY_SIZE);
+    EXPECT_EQ(f->FallbackChar, 0xFFFD);
+    const ImFontGlyph* replacement = f->FindGlyphNoFallback(0xFFFD);
+    ASSERT_NE(replacement, nullptr);
+    EXPECT_TRUE(replacement->Visible);
+    EXPECT_EQ(f->FindGlyph(0x4E2D), replacement);
+    EXPECT_EQ(f->FindGlyph(0xE000), replacement);
+    const auto width = [&](const char* text) {
+      return f->CalcTextSizeA(f->FontSize, FLT_MAX, 0.0f, text).x;
+    };
+    const float one = width("\xEF\xBF\xBD");
+    EXPECT_GT(one, 0.0f);
+    for (const char* text : {"\xE4\xB8\xAD", "\xF0\x9F\x98\x80", "\xFF"})
+      EXPECT_FLOAT_EQ(width(text), one) << text;
+    EXPECT_FLOAT_EQ(width("a\xE4\xB8\xAD\xE4\xB8\xAD" "b"), width("a") + 2 * one + width("b"));
+  }
+}
+
+// Every run of text the widgets draw for the built-in formulas, as (family, size, text), with the
+// formula that drew it first.
+using Run = std::tuple<FormulaFamily, float, std::string>;
+std::map<Run, std::string> drawn_runs(const FormulaFonts& fonts) {
+  std::map<Run, std::string> runs;
+  const auto collect = [&](const FormulaBox& box, const std::string& label) {
+    for (const FormulaItem& item : box.items)
+      if (const auto* t = std::get_if<FormulaText>(&item); t && !t->text.empty())
+        runs.emplace(Run{t->family, t->size, t->text}, label);
+  };
+  for (const auto& [key, cap] : load_model_descriptor(0).caps) {
+    // A wide page: every formula at its own size, none shrunk.
+    if (cap.math && check_formula(*cap.math))
+      for (const FormulaBox& line : layout_formula_lines(fonts, 0xFFFFFFFF, *cap.math, 4000))
+        collect(line, key);
+    for (const auto& tree : cap.cond_math)
+      if (tree && check_formula(*tree))
+        collect(layout_condition(fonts, 0xFFFFFFFF, *tree, 4000), key + " condition");
+  }
+  return runs;
+}
+
+TEST_F(ProgramFonts, EveryRunOfABuiltInFormulaIsDrawnWithAFontBakedAtItsSize) {
+  const auto runs = drawn_runs(fonts());
+  ASSERT_GT(runs.size(), 10u);
+  std::set<float> sizes;
+  for (const auto& [run, label] : runs) {
+    const auto& [family, size, text] = run;
+    sizes.insert(size);
+    const float baked = baked_points(fonts().font(family, text, size));
+    EXPECT_NEAR(baked, size, 0.002f * size)
+        << family_name(family) << " at " << size << " drawn from a font baked at " << baked
+        << " (" << label << ": " << text << ")";
+  }
+  // Base, script and script-script sizes of the equations (21) and of the conditions (15.5), and
+  // the display operators, each with a font of its own.
+  for (const float s : {21.0f, 0.71f * 21.0f, 15.5f, 0.71f * 15.5f, 1.45f * 21.0f})
+    EXPECT_EQ(sizes.count(s), 1u) << s;
+  std::set<const ImFont*> distinct;
+  for (const float s : sizes) distinct.insert(fonts().font(FormulaFamily::math, s));
+  EXPECT_GE(distinct.size(), 5u);
+}
+
+}  // namespace
+}  // namespace tn::desktop
