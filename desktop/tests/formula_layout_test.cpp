@@ -299,8 +299,8 @@ TEST(FormulaLayout, NestedFractionsKeepTheScriptScriptSize) {
   EXPECT_FLOAT_EQ(run(nested, "2").size, least);
   // A fraction in the script of a script: the script itself is at half the size, its fraction
   // is not.
-  const FormulaBox scripted = lay(
-      R"(["^",["i","e"],["^",["i","a"],["^",["i","b"],["g",[["i","c"],["f",["n","1"],["n","2"]]]]]]])");
+  const FormulaBox scripted = lay(R"(["^",["i","e"],["^",["i","a"],["^",["i","b"],)"
+                                  R"(["g",[["i","c"],["f",["n","1"],["n","2"]]]]]]])");
   EXPECT_FLOAT_EQ(run(scripted, "c").size, 0.5f * S);
   EXPECT_FLOAT_EQ(run(scripted, "1").size, least);
   // In text style a fraction's parts take the script size, as before.
@@ -327,8 +327,8 @@ TEST(FormulaLayout, ADrawnClosingFenceKeepsAThinSpaceBeforeWhatFollows) {
   EXPECT_NEAR(x_of(R"j(["p",","])j", ","), fence, 1e-4);
   // Glyph parentheses (around a letter) and a fence with no closing side add nothing.
   const std::string small = R"j(["d","(",")",["i","x"]])j";
-  EXPECT_NEAR(run(lay(R"j(["g",[)j" + small + R"j(,["i","p"]]])j"), "p").top_left.x, lay(small).width,
-              1e-4);
+  EXPECT_NEAR(run(lay(R"j(["g",[)j" + small + R"j(,["i","p"]]])j"), "p").top_left.x,
+              lay(small).width, 1e-4);
   const std::string open = R"j(["d","(","",["f",["n","1"],["n","2"]]])j";
   EXPECT_NEAR(run(lay(R"j(["g",[)j" + open + R"j(,["i","p"]]])j"), "p").top_left.x, lay(open).width,
               1e-4);

@@ -3,9 +3,12 @@
 // formula draws a run at has a font baked at that size.
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <set>
@@ -58,8 +61,10 @@ TEST_F(ProgramFonts, EveryTypedCharacterHasAGlyphOfItsOwn) {
     FontFamily family;
     float size;
     const std::u16string& characters;
-  } cases[] = {{FontFamily::Proportional, BODY_SIZE, typed}, {FontFamily::Proportional, 12.0f, typed},
-               {FontFamily::Proportional, 13.5f, typed},     {FontFamily::Proportional, 16.0f, typed},
+  } cases[] = {{FontFamily::Proportional, BODY_SIZE, typed},
+               {FontFamily::Proportional, 12.0f, typed},
+               {FontFamily::Proportional, 13.5f, typed},
+               {FontFamily::Proportional, 16.0f, typed},
                {FontFamily::Monospace, 14.0f, typed},        {FontFamily::Monospace, 17.0f, typed},
                {FontFamily::Bold, 19.0f, symbols},           {FontFamily::Bold, 11.5f, symbols}};
   for (const auto& c : cases) {
@@ -94,6 +99,85 @@ TEST_F(ProgramFonts, ACharacterNoFaceHasIsOneReplacementGlyph) {
     for (const char* text : {"\xE4\xB8\xAD", "\xF0\x9F\x98\x80", "\xFF"})
       EXPECT_FLOAT_EQ(width(text), one) << text;
     EXPECT_FLOAT_EQ(width("a\xE4\xB8\xAD\xE4\xB8\xAD" "b"), width("a") + 2 * one + width("b"));
+  }
+}
+
+// The atlas is built on several threads and its pieces stacked into one picture; built in one
+// piece by the stock builder it holds the same: every font with the same metrics, every glyph with
+// the same box, advance and pixels, and the white pixel and the line textures where they were.
+TEST(ProgramFontAtlas, BuiltOnThreadsItHoldsWhatTheStockBuildHolds) {
+  ImFontAtlas threaded, stock;
+  add_program_fonts(threaded, 1.5f);
+  add_program_fonts(stock, 1.5f);
+  stock.FontBuilderIO = ImFontAtlasGetBuilderForStbTruetype();
+  ASSERT_TRUE(threaded.Build());
+  ASSERT_TRUE(stock.Build());
+  unsigned char *a = nullptr, *b = nullptr;
+  int aw = 0, ah = 0, bw = 0, bh = 0;
+  threaded.GetTexDataAsAlpha8(&a, &aw, &ah);
+  stock.GetTexDataAsAlpha8(&b, &bw, &bh);
+  ASSERT_EQ(aw, bw);
+  EXPECT_FLOAT_EQ(threaded.TexUvScale.y, 1.0f / static_cast<float>(ah));
+  const auto texel = [](const unsigned char* pixels, int w, int h, float u, float v) {
+    const int x = std::clamp(static_cast<int>(u * static_cast<float>(w)), 0, w - 1);
+    const int y = std::clamp(static_cast<int>(v * static_cast<float>(h)), 0, h - 1);
+    return pixels[static_cast<std::size_t>(y) * w + x];
+  };
+  EXPECT_EQ(texel(a, aw, ah, threaded.TexUvWhitePixel.x, threaded.TexUvWhitePixel.y), 0xFF);
+  for (int i = 0; i <= IM_DRAWLIST_TEX_LINES_WIDTH_MAX; ++i) {
+    const ImVec4 p = threaded.TexUvLines[i], q = stock.TexUvLines[i];
+    for (float t : {0.0f, 0.25f, 0.5f, 0.75f, 0.999f})
+      EXPECT_EQ(texel(a, aw, ah, p.x + t * (p.z - p.x), (p.y + p.w) / 2),
+                texel(b, bw, bh, q.x + t * (q.z - q.x), (q.y + q.w) / 2))
+          << "line " << i;
+  }
+  ASSERT_EQ(threaded.Fonts.Size, stock.Fonts.Size);
+  ASSERT_EQ(threaded.ConfigData.Size, stock.ConfigData.Size);
+  for (int f = 0; f < threaded.Fonts.Size; ++f) {
+    const ImFont& x = *threaded.Fonts[f];
+    const ImFont& y = *stock.Fonts[f];
+    const std::string name = std::string(x.GetDebugName()) + " " + std::to_string(x.FontSize);
+    ASSERT_EQ(x.ContainerAtlas, &threaded);
+    EXPECT_STREQ(x.GetDebugName(), y.GetDebugName());
+    EXPECT_EQ(x.ConfigDataCount, y.ConfigDataCount) << name;
+    EXPECT_EQ(x.ConfigData - threaded.ConfigData.Data, y.ConfigData - stock.ConfigData.Data)
+        << name;
+    EXPECT_EQ(x.FontSize, y.FontSize) << name;
+    EXPECT_EQ(x.Ascent, y.Ascent) << name;
+    EXPECT_EQ(x.Descent, y.Descent) << name;
+    EXPECT_EQ(x.FallbackChar, y.FallbackChar) << name;
+    EXPECT_EQ(x.EllipsisChar, y.EllipsisChar) << name;
+    ASSERT_EQ(x.Glyphs.Size, y.Glyphs.Size) << name;
+    int different = 0;
+    for (int g = 0; g < x.Glyphs.Size; ++g) {
+      const ImFontGlyph& p = x.Glyphs[g];
+      const ImFontGlyph& q = y.Glyphs[g];
+      ASSERT_EQ(p.Codepoint, q.Codepoint) << name;
+      EXPECT_EQ(p.AdvanceX, q.AdvanceX) << name << " U+" << std::hex << p.Codepoint;
+      EXPECT_EQ(p.X0, q.X0);
+      EXPECT_EQ(p.Y0, q.Y0);
+      EXPECT_EQ(p.X1, q.X1);
+      EXPECT_EQ(p.Y1, q.Y1);
+      EXPECT_EQ(p.Visible, q.Visible);
+      // The glyph's pixels, where each atlas puts them.
+      const int w = static_cast<int>(std::lround((p.U1 - p.U0) * static_cast<float>(aw)));
+      const int h = static_cast<int>(std::lround((p.V1 - p.V0) * static_cast<float>(ah)));
+      ASSERT_EQ(w, static_cast<int>(std::lround((q.U1 - q.U0) * static_cast<float>(bw)))) << name;
+      ASSERT_EQ(h, static_cast<int>(std::lround((q.V1 - q.V0) * static_cast<float>(bh)))) << name;
+      const int px = static_cast<int>(std::lround(p.U0 * static_cast<float>(aw)));
+      const int py = static_cast<int>(std::lround(p.V0 * static_cast<float>(ah)));
+      const int qx = static_cast<int>(std::lround(q.U0 * static_cast<float>(bw)));
+      const int qy = static_cast<int>(std::lround(q.V0 * static_cast<float>(bh)));
+      for (int r = 0; r < h; ++r)
+        if (std::memcmp(a + static_cast<std::size_t>(py + r) * aw + px,
+                        b + static_cast<std::size_t>(qy + r) * bw + qx, w) != 0) {
+          ++different;
+          break;
+        }
+    }
+    EXPECT_EQ(different, 0) << name;
+    // The lookup tables were built: a character finds its glyph.
+    EXPECT_EQ(x.FindGlyph('A') - x.Glyphs.Data, y.FindGlyph('A') - y.Glyphs.Data) << name;
   }
 }
 

@@ -1,12 +1,16 @@
 #include "app/fonts.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <thread>
+#include <vector>
 
 #include "core/embedded.h"
 #include "data/figure_fonts.h"
@@ -127,6 +131,169 @@ bool holds_program_fonts(const ImFontAtlas& atlas) {
   return atlas.ConfigData.Size > 0 && std::strcmp(atlas.ConfigData[0].Name, FAMILIES[0].name) == 0;
 }
 
+// ---- Building the atlas on several threads ----------------------------------------------------
+//
+// The atlas holds some sixty fonts of up to two thousand glyphs each; rasterising them one after
+// the other takes most of the time to the first frame. The fonts are dealt out in shares of about
+// equal work: the first share is built in the atlas itself, the others in atlases of their own
+// on threads of their own, all by the stock builder and all as wide as the atlas. Their pictures
+// are then stacked under the atlas's own and their glyphs copied into the atlas's fonts with
+// their texture coordinates moved, so that the atlas ends as if built in one piece.
+
+constexpr int ATLAS_WIDTH = 2048;
+constexpr unsigned MAX_SHARES = 4;
+
+// One font of the atlas: a first config and the configs merged into it after it.
+struct FontGroup {
+  int first = 0;
+  int count = 0;
+  double work = 0;
+};
+
+int range_length(const ImWchar* ranges) {
+  int n = 0;
+  for (const ImWchar* r = ranges; r && r[0]; r += 2) n += r[1] - r[0] + 1;
+  return n;
+}
+
+// A share's own atlas, holding copies of its configs (the font data stays the atlas's).
+void add_group(ImFontAtlas& sub, const ImFontAtlas& atlas, const FontGroup& group) {
+  sub.Fonts.push_back(IM_NEW(ImFont));
+  for (int i = group.first; i < group.first + group.count; ++i) {
+    ImFontConfig config = atlas.ConfigData[i];
+    config.DstFont = sub.Fonts.back();
+    config.FontDataOwnedByAtlas = false;
+    sub.ConfigData.push_back(config);
+  }
+}
+
+bool build_on_threads(ImFontAtlas* atlas) {
+  const ImFontBuilderIO* stock = ImFontAtlasGetBuilderForStbTruetype();
+  std::vector<FontGroup> groups;
+  for (int i = 0; i < atlas->ConfigData.Size; ++i) {
+    const ImFontConfig& config = atlas->ConfigData[i];
+    if (!config.MergeMode || groups.empty()) {
+      const float px = config.SizePixels;
+      groups.push_back({i, 0, static_cast<double>(range_length(config.GlyphRanges)) * px * px});
+    }
+    ++groups.back().count;
+  }
+  const unsigned shares =
+      std::min<unsigned>({MAX_SHARES, std::max(1u, std::thread::hardware_concurrency()),
+                          static_cast<unsigned>(groups.size())});
+  if (shares < 2 || atlas->TexDesiredWidth != 0) return stock->FontBuilder_Build(atlas);
+
+  // The largest work first, each to the share with the least so far.
+  std::vector<int> order(groups.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](int a, int b) { return groups[a].work > groups[b].work; });
+  std::vector<std::vector<int>> share(shares);
+  std::vector<double> load(shares, 0);
+  for (const int g : order) {
+    const auto least = std::min_element(load.begin(), load.end()) - load.begin();
+    share[least].push_back(g);
+    load[least] += groups[g].work;
+  }
+  for (std::vector<int>& s : share) std::sort(s.begin(), s.end());
+
+  // The other shares, on threads.
+  std::vector<ImFontAtlas> subs(shares - 1);
+  std::vector<char> built(shares - 1, 0);
+  {
+    std::vector<std::jthread> threads;
+    for (unsigned k = 1; k < shares; ++k) {
+      ImFontAtlas& sub = subs[k - 1];
+      sub.Flags = atlas->Flags | ImFontAtlasFlags_NoMouseCursors | ImFontAtlasFlags_NoBakedLines;
+      sub.TexDesiredWidth = ATLAS_WIDTH;
+      sub.TexGlyphPadding = atlas->TexGlyphPadding;
+      for (const int g : share[k]) add_group(sub, *atlas, groups[g]);
+      threads.emplace_back(
+          [&sub, &ok = built[k - 1], stock] { ok = stock->FontBuilder_Build(&sub); });
+    }
+    // The first share, in the atlas itself: its configs and fonts alone while it builds.
+    ImVector<ImFontConfig> all_configs;
+    ImVector<ImFont*> all_fonts;
+    all_configs.swap(atlas->ConfigData);
+    all_fonts.swap(atlas->Fonts);
+    for (const int g : share[0]) {
+      atlas->Fonts.push_back(all_configs[groups[g].first].DstFont);
+      for (int i = groups[g].first; i < groups[g].first + groups[g].count; ++i)
+        atlas->ConfigData.push_back(all_configs[i]);
+    }
+    atlas->TexDesiredWidth = ATLAS_WIDTH;
+    const bool ok = stock->FontBuilder_Build(atlas);
+    atlas->TexDesiredWidth = 0;
+    // The fonts built point at the configs they were built from: point them at the whole list.
+    for (const int g : share[0]) {
+      ImFont* font = all_configs[groups[g].first].DstFont;
+      font->ConfigData = &all_configs[groups[g].first];
+    }
+    atlas->ConfigData.swap(all_configs);
+    atlas->Fonts.swap(all_fonts);
+    threads.clear();  // joins
+    if (!ok || std::find(built.begin(), built.end(), 0) != built.end()) return false;
+  }
+  // ConfigData moved back into the atlas; the first share's fonts point into it again.
+  for (const int g : share[0])
+    atlas->ConfigData[groups[g].first].DstFont->ConfigData = &atlas->ConfigData[groups[g].first];
+
+  // Stack the pictures: the atlas's own on top, then each share's.
+  const int own_height = atlas->TexHeight;
+  int height = own_height;
+  for (const ImFontAtlas& sub : subs) height += sub.TexHeight;
+  auto* pixels = static_cast<unsigned char*>(IM_ALLOC(static_cast<size_t>(ATLAS_WIDTH) * height));
+  std::memcpy(pixels, atlas->TexPixelsAlpha8, static_cast<size_t>(ATLAS_WIDTH) * own_height);
+  const float own_v = static_cast<float>(own_height) / static_cast<float>(height);
+  for (ImFont* font : atlas->Fonts)
+    for (ImFontGlyph& glyph : font->Glyphs) {
+      glyph.V0 *= own_v;
+      glyph.V1 *= own_v;
+    }
+  atlas->TexUvWhitePixel.y *= own_v;
+  for (ImVec4& uv : atlas->TexUvLines) {
+    uv.y *= own_v;
+    uv.w *= own_v;
+  }
+  int top = own_height;
+  for (unsigned k = 1; k < shares; ++k) {
+    ImFontAtlas& sub = subs[k - 1];
+    std::memcpy(pixels + static_cast<size_t>(ATLAS_WIDTH) * top, sub.TexPixelsAlpha8,
+                static_cast<size_t>(ATLAS_WIDTH) * sub.TexHeight);
+    const float scale = static_cast<float>(sub.TexHeight) / static_cast<float>(height);
+    const float shift = static_cast<float>(top) / static_cast<float>(height);
+    for (std::size_t i = 0; i < share[k].size(); ++i) {
+      const FontGroup& group = groups[share[k][i]];
+      const ImFont& from = *sub.Fonts[static_cast<int>(i)];
+      ImFont* font = atlas->ConfigData[group.first].DstFont;
+      // As the stock builder sets a font up: from its first config, counting the configs that
+      // gave it glyphs.
+      ImFontAtlasBuildSetupFont(atlas, font, &atlas->ConfigData[group.first], from.Ascent,
+                                from.Descent);
+      font->ConfigDataCount = from.ConfigDataCount;
+      font->Glyphs = from.Glyphs;
+      for (ImFontGlyph& glyph : font->Glyphs) {
+        glyph.V0 = glyph.V0 * scale + shift;
+        glyph.V1 = glyph.V1 * scale + shift;
+      }
+      font->MetricsTotalSurface = from.MetricsTotalSurface;
+      font->EllipsisChar = from.EllipsisChar;
+      font->DotChar = from.DotChar;
+      std::memcpy(font->Used4kPagesMap, from.Used4kPagesMap, sizeof font->Used4kPagesMap);
+      font->BuildLookupTable();
+    }
+    top += sub.TexHeight;
+  }
+  IM_FREE(atlas->TexPixelsAlpha8);
+  atlas->TexPixelsAlpha8 = pixels;
+  atlas->TexHeight = height;
+  atlas->TexUvScale =
+      ImVec2(1.0f / static_cast<float>(ATLAS_WIDTH), 1.0f / static_cast<float>(height));
+  return true;
+}
+
+const ImFontBuilderIO THREADED_BUILDER{build_on_threads};
+
 }  // namespace
 
 std::span<const FontData> builtin_fonts() {
@@ -146,6 +313,7 @@ std::span<const FontData> builtin_fonts() {
 void add_program_fonts(ImFontAtlas& atlas, float pixel_scale) {
   if (!(pixel_scale > 0.0f)) pixel_scale = 1.0f;
   atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
+  atlas.FontBuilderIO = &THREADED_BUILDER;
   const std::span<const FontData> data = builtin_fonts();
   for (const FamilySpec& spec : FAMILIES) {
     for (const float size : spec.sizes) {

@@ -35,8 +35,9 @@ inline constexpr float SMALL_SIZE = 12.0f;    // proportional
 inline constexpr float MONOSPACE_SIZE = 14.0f;
 
 // Adds the program's font families to an atlas, each at the sizes the screens and the formulas
-// draw it at, drawn for `pixel_scale` pixels per point. Touches no GUI context, so an atlas can be made and built on
-// another thread while the window opens.
+// draw it at, drawn for `pixel_scale` pixels per point, and lets the atlas build on a few threads.
+// Touches no GUI context, so an atlas can be made and built on another thread while the window
+// opens.
 void add_program_fonts(ImFontAtlas& atlas, float pixel_scale);
 
 // Makes the program's fonts the current GUI context's fonts: adds them to its atlas unless it

@@ -149,7 +149,8 @@ void paint_formula(ImDrawList& painter, const ImGuiFormulaFonts& fonts, ImVec2 o
           using T = std::decay_t<decltype(it)>;
           if constexpr (std::is_same_v<T, FormulaText>) {
             if (it.text.empty()) return;
-            painter.AddText(fonts.font(it.family, it.text, it.size), it.size, at(it.top_left), it.colour,
+            painter.AddText(fonts.font(it.family, it.text, it.size), it.size, at(it.top_left),
+                            it.colour,
                             it.text.data(), it.text.data() + it.text.size());
           } else if constexpr (std::is_same_v<T, FormulaRect>) {
             painter.AddRectFilled(at(it.min), at(it.max), colour, 0.0f);
