@@ -56,6 +56,8 @@ void font_atlas(benchmark::State& state, bool stock) {
     int width = 0, height = 0;
     atlas.GetTexDataAsRGBA32(&pixels, &width, &height);
     benchmark::DoNotOptimize(pixels);
+    state.counters["width"] = width;
+    state.counters["height"] = height;
   }
 }
 
