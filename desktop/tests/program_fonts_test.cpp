@@ -219,6 +219,30 @@ TEST_F(ProgramFonts, EveryRunOfABuiltInFormulaIsDrawnWithAFontBakedAtItsSize) {
   // the display operators, each with a font of its own.
   for (const float s : {21.0f, 0.71f * 21.0f, 15.5f, 0.71f * 15.5f, 1.45f * 21.0f})
     EXPECT_EQ(sizes.count(s), 1u) << s;
+  // Every size the rules can give at the two formula sizes, besides those the built-in formulas
+  // use: scripts, scripts of scripts, the deepest scripts (half the size), the enlarged sums and
+  // integrals of a display formula and of text style, and the words.
+  for (const float base : {21.0f, 15.5f}) {
+    const float script = 0.71f * base, script_script = 0.71f * script, deepest = 0.5f * base;
+    for (const float s : {base, script, script_script, deepest}) {
+      for (const FormulaFamily family : {FormulaFamily::math, FormulaFamily::math_it,
+                                         FormulaFamily::math_bf})
+        EXPECT_NEAR(baked_points(fonts().font(family, "x", s)), s, 0.002f * s) << s;
+      EXPECT_NEAR(baked_points(fonts().font(FormulaFamily::prose, "x", 0.94f * s)), 0.94f * s,
+                  0.002f * s)
+          << s;
+    }
+    for (const float s : {1.1f * base, 1.25f * base, 1.1f * script, 1.25f * script})
+      EXPECT_NEAR(baked_points(fonts().font(FormulaFamily::math, "∫", s)), s, 0.002f * s) << s;
+  }
+  EXPECT_NEAR(baked_points(fonts().font(FormulaFamily::math, "∑", 1.45f * 21)), 1.45f * 21, 0.1f);
+  EXPECT_NEAR(baked_points(fonts().font(FormulaFamily::math, "∫", 1.75f * 21)), 1.75f * 21, 0.1f);
+  // A run of letters at an operator's size is not drawn from the operators' font, which has no
+  // letters.
+  EXPECT_NE(fonts().font(FormulaFamily::math, "x", 1.45f * 21),
+            fonts().font(FormulaFamily::math, "∑", 1.45f * 21));
+  EXPECT_NE(fonts().font(FormulaFamily::math, "x", 1.45f * 21)->FindGlyphNoFallback('x'), nullptr);
+
   std::set<const ImFont*> distinct;
   for (const float s : sizes) distinct.insert(fonts().font(FormulaFamily::math, s));
   EXPECT_GE(distinct.size(), 5u);

@@ -76,16 +76,18 @@ const ImWchar LARGE_OPERATOR_RANGES[] = {0x220F, 0x2211, 0x222B, 0x2233, 0x22C0,
                                          0xFFFD, 0xFFFD, 0};
 
 // The sizes formulas draw their runs at, in points: a capability's equation (21, display
-// style) and a condition (15.5, text style), each with its scripts (0.71 of the size) and the
-// scripts of scripts (0.71 again, never below half the size).
+// style) and a condition (15.5, text style), each with its scripts (0.71 of the size), the
+// scripts of scripts (0.71 again) and the deeper scripts (half the size, their floor).
 constexpr float EQUATION = 21.0f;
 constexpr float CONDITION = 15.5f;
 constexpr float SCRIPT = 0.71f;
 constexpr float SCRIPT_SCRIPT = 0.71f * 0.71f;
-#define TN_FORMULA_SIZES(f)                                                                  \
-  {                                                                                          \
-    (f) * EQUATION, (f) * SCRIPT * EQUATION, (f) * SCRIPT_SCRIPT * EQUATION, (f) * CONDITION, \
-        (f) * SCRIPT * CONDITION, (f) * SCRIPT_SCRIPT * CONDITION                            \
+constexpr float DEEPEST = 0.5f;
+#define TN_FORMULA_SIZES(f)                                                                     \
+  {                                                                                             \
+    (f) * EQUATION, (f) * SCRIPT * EQUATION, (f) * SCRIPT_SCRIPT * EQUATION,                    \
+        (f) * DEEPEST * EQUATION, (f) * CONDITION, (f) * SCRIPT * CONDITION,                    \
+        (f) * SCRIPT_SCRIPT * CONDITION, (f) * DEEPEST * CONDITION                              \
   }
 
 struct FamilySpec {
