@@ -105,10 +105,13 @@ TEST_F(ProgramFonts, ACharacterNoFaceHasIsOneReplacementGlyph) {
 // The atlas is built on several threads and its pieces stacked into one picture; built in one
 // piece by the stock builder it holds the same: every font with the same metrics, every glyph with
 // the same box, advance and pixels, and the white pixel and the line textures where they were.
-TEST(ProgramFontAtlas, BuiltOnThreadsItHoldsWhatTheStockBuildHolds) {
+// At 1.5 and 2 pixels a point: the second needs a wider picture.
+class ProgramFontAtlas : public ::testing::TestWithParam<float> {};
+
+TEST_P(ProgramFontAtlas, BuiltOnThreadsItHoldsWhatTheStockBuildHolds) {
   ImFontAtlas threaded, stock;
-  add_program_fonts(threaded, 1.5f);
-  add_program_fonts(stock, 1.5f);
+  add_program_fonts(threaded, GetParam());
+  add_program_fonts(stock, GetParam());
   stock.FontBuilderIO = ImFontAtlasGetBuilderForStbTruetype();
   ASSERT_TRUE(threaded.Build());
   ASSERT_TRUE(stock.Build());
@@ -179,7 +182,11 @@ TEST(ProgramFontAtlas, BuiltOnThreadsItHoldsWhatTheStockBuildHolds) {
     // The lookup tables were built: a character finds its glyph.
     EXPECT_EQ(x.FindGlyph('A') - x.Glyphs.Data, y.FindGlyph('A') - y.Glyphs.Data) << name;
   }
+  // No taller than wide by much, as the stock builder keeps it.
+  EXPECT_LE(ah, 2 * aw);
 }
+
+INSTANTIATE_TEST_SUITE_P(PixelScales, ProgramFontAtlas, ::testing::Values(1.5f, 2.0f));
 
 // Every run of text the widgets draw for the built-in formulas, as (family, size, text), with the
 // formula that drew it first.

@@ -142,8 +142,12 @@ bool holds_program_fonts(const ImFontAtlas& atlas) {
 // are then stacked under the atlas's own and their glyphs copied into the atlas's fonts with
 // their texture coordinates moved, so that the atlas ends as if built in one piece.
 
-constexpr int ATLAS_WIDTH = 2048;
 constexpr unsigned MAX_SHARES = 4;
+
+// The width of every piece, so that they stack: as the stock builder chooses it, 4096 for a
+// large surface (a window of twice the pixels), else 2048. A glyph's box takes about 0.4 of the
+// size squared.
+int atlas_width(double work) { return 0.4 * work >= 4096.0 * 4096.0 * 0.7 ? 4096 : 2048; }
 
 // One font of the atlas: a first config and the configs merged into it after it.
 struct FontGroup {
@@ -184,6 +188,9 @@ bool build_on_threads(ImFontAtlas* atlas) {
       std::min<unsigned>({MAX_SHARES, std::max(1u, std::thread::hardware_concurrency()),
                           static_cast<unsigned>(groups.size())});
   if (shares < 2 || atlas->TexDesiredWidth != 0) return stock->FontBuilder_Build(atlas);
+  double all_work = 0;
+  for (const FontGroup& group : groups) all_work += group.work;
+  const int ATLAS_WIDTH = atlas_width(all_work);
 
   // The largest work first, each to the share with the least so far.
   std::vector<int> order(groups.size());
