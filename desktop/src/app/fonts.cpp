@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -217,8 +218,12 @@ bool build_on_threads(ImFontAtlas* atlas) {
       sub.TexDesiredWidth = ATLAS_WIDTH;
       sub.TexGlyphPadding = atlas->TexGlyphPadding;
       for (const int g : share[k]) add_group(sub, *atlas, groups[g]);
-      threads.emplace_back(
-          [&sub, &ok = built[k - 1], stock] { ok = stock->FontBuilder_Build(&sub); });
+      const auto build = [&sub, &ok = built[k - 1], stock] { ok = stock->FontBuilder_Build(&sub); };
+      try {
+        threads.emplace_back(build);
+      } catch (const std::system_error&) {
+        build();  // no thread to be had: built here
+      }
     }
     // The first share, in the atlas itself: its configs and fonts alone while it builds.
     ImVector<ImFontConfig> all_configs;
