@@ -55,8 +55,8 @@ class ProgramFonts : public GuiTest {
 // search box, the form's values); the bold family, which draws only the program's own texts and
 // numbers, still has the symbols among them.
 TEST_F(ProgramFonts, EveryTypedCharacterHasAGlyphOfItsOwn) {
-  const std::u16string typed = u"€Привет½∞≠ÅßłŒőŸĞǅșẞạ→≤αΩ£¥₹₽ЁЯёяЄїґ";
-  const std::u16string symbols = u"€½∞≠→≤αΩ£¥₹₽ÅßłŒőĞș";
+  const std::u16string typed = u"€Привет½∞≠ÅßłŒőŸĞǅșẞạ→≤αΩ£¥₹₽ЁЯёяЄїґxᵢ";
+  const std::u16string symbols = u"€½∞≠→≤αΩ£¥₹₽ÅßłŒőĞ";
   const struct {
     FontFamily family;
     float size;
@@ -227,16 +227,17 @@ TEST_F(ProgramFonts, EveryRunOfABuiltInFormulaIsDrawnWithAFontBakedAtItsSize) {
   for (const float s : {21.0f, 0.71f * 21.0f, 15.5f, 0.71f * 15.5f, 1.45f * 21.0f})
     EXPECT_EQ(sizes.count(s), 1u) << s;
   // Every size the rules can give at the two formula sizes, besides those the built-in formulas
-  // use: scripts, scripts of scripts, the deepest scripts (half the size), the enlarged sums and
-  // integrals of a display formula and of text style, and the words.
+  // use: scripts, scripts of scripts, the enlarged sums and integrals of a display formula and
+  // of text style, and the words; the deepest scripts (half the size) within 1%.
   for (const float base : {21.0f, 15.5f}) {
     const float script = 0.71f * base, script_script = 0.71f * script, deepest = 0.5f * base;
     for (const float s : {base, script, script_script, deepest}) {
+      const float within = (s == deepest ? 0.01f : 0.002f) * s;
       for (const FormulaFamily family : {FormulaFamily::math, FormulaFamily::math_it,
                                          FormulaFamily::math_bf})
-        EXPECT_NEAR(baked_points(fonts().font(family, "x", s)), s, 0.002f * s) << s;
+        EXPECT_NEAR(baked_points(fonts().font(family, "x", s)), s, within) << s;
       EXPECT_NEAR(baked_points(fonts().font(FormulaFamily::prose, "x", 0.94f * s)), 0.94f * s,
-                  0.002f * s)
+                  within)
           << s;
     }
     for (const float s : {1.1f * base, 1.25f * base, 1.1f * script, 1.25f * script})

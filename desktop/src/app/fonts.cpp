@@ -37,6 +37,7 @@ enum FontIndex { SANS, BOLD, MONO, SERIF, SERIF_IT, SERIF_BF };
 const ImWchar TEXT_RANGES[] = {
     0x0020, 0x052F,  // Latin, Latin-1, Latin Extended-A and -B, IPA, modifiers, marks, Greek,
                      // Cyrillic and its supplement
+    0x1D2C, 0x1D6A,  // modifier letters: raised and lowered letters (xᵢ)
     0x1E00, 0x1EFF,  // Latin Extended Additional
     0x2000, 0x22FF,  // punctuation, scripts, currency, letterlike, number forms, arrows, operators
     0x2308, 0x230B,  // ceilings and floors
@@ -47,13 +48,14 @@ const ImWchar TEXT_RANGES[] = {
 };
 
 // What the bold family draws: headings, titles, labels and computed values, all of them the
-// program's own text and numbers, never what a user typed. Latin with its extensions, combining
-// marks, Greek, punctuation, scripts, currency signs, letterlike symbols, arrows, operators, the
-// technical symbols, the angle brackets, the sun and moon and the replacement character.
+// program's own text and numbers, never what a user typed. Latin-1 and Latin Extended-A, the
+// y with macron, combining marks, Greek, punctuation, scripts, currency signs, letterlike
+// symbols, arrows, operators, ceilings and floors, angle brackets, the sun and moon and the
+// replacement character.
 const ImWchar HEADING_RANGES[] = {
-    0x0020, 0x024F, 0x0300, 0x036F, 0x0370, 0x03FF, 0x2000, 0x20CF, 0x2100, 0x214F,
-    0x2190, 0x21FF, 0x2200, 0x22FF, 0x2300, 0x23FF, 0x27C0, 0x27EF, 0x2600, 0x2600,
-    0x263E, 0x263E, 0xFFFD, 0xFFFD, 0,
+    0x0020, 0x017F, 0x0232, 0x0233, 0x0300, 0x036F, 0x0370, 0x03FF, 0x2000, 0x20CF,
+    0x2100, 0x214F, 0x2190, 0x21FF, 0x2200, 0x22FF, 0x2308, 0x230B, 0x27E8, 0x27E9,
+    0x2600, 0x2600, 0x263E, 0x263E, 0xFFFD, 0xFFFD, 0,
 };
 
 // What the built-in formulas are set from: Latin-1, Greek letters, dashes, quotes, the ellipsis
@@ -77,18 +79,17 @@ const ImWchar LARGE_OPERATOR_RANGES[] = {0x220F, 0x2211, 0x222B, 0x2233, 0x22C0,
                                          0xFFFD, 0xFFFD, 0};
 
 // The sizes formulas draw their runs at, in points: a capability's equation (21, display
-// style) and a condition (15.5, text style), each with its scripts (0.71 of the size), the
-// scripts of scripts (0.71 again) and the deeper scripts (half the size, their floor).
+// style) and a condition (15.5, text style), each with its scripts (0.71 of the size) and the
+// scripts of scripts (0.71 again). Deeper scripts, at half the size, take the fonts of the
+// scripts of scripts, less than 1% larger.
 constexpr float EQUATION = 21.0f;
 constexpr float CONDITION = 15.5f;
 constexpr float SCRIPT = 0.71f;
 constexpr float SCRIPT_SCRIPT = 0.71f * 0.71f;
-constexpr float DEEPEST = 0.5f;
-#define TN_FORMULA_SIZES(f)                                                                     \
-  {                                                                                             \
-    (f) * EQUATION, (f) * SCRIPT * EQUATION, (f) * SCRIPT_SCRIPT * EQUATION,                    \
-        (f) * DEEPEST * EQUATION, (f) * CONDITION, (f) * SCRIPT * CONDITION,                    \
-        (f) * SCRIPT_SCRIPT * CONDITION, (f) * DEEPEST * CONDITION                              \
+#define TN_FORMULA_SIZES(f)                                                                  \
+  {                                                                                          \
+    (f) * EQUATION, (f) * SCRIPT * EQUATION, (f) * SCRIPT_SCRIPT * EQUATION, (f) * CONDITION, \
+        (f) * SCRIPT * CONDITION, (f) * SCRIPT_SCRIPT * CONDITION                            \
   }
 
 struct FamilySpec {
