@@ -231,7 +231,8 @@ TEST(FormulaLayout, FractionRuleSitsOnTheAxisBetweenItsParts) {
       {R"(["f",["n","1"],["n","2"]])", kText, 0.71f * S},
       {R"(["f",["i","g"],["n","N"]])", kDisplay, S},
       {R"(["f",["g",[["n","1"],["o","+"],["n","22"]]],["i","y"]])", kDisplay, S},
-      {R"(["f",["n","1"],["n","2"]])", FormulaStyle{8, 20, false}, 10},  // scripts floor at half
+      // Parts floor at the script-script size, 0.71 x 0.71 of the base.
+      {R"(["f",["n","1"],["n","2"]])", FormulaStyle{8, 20, false}, 0.71f * 0.71f * 20},
   };
   for (const Case& c : cases) {
     const float s = c.style.size;
@@ -280,6 +281,60 @@ TEST(FormulaLayout, NestedFractionsShrinkOnlyBelowTheTopLevelOfADisplay) {
   const FormulaBox box = lay(R"(["f",["f",["n","1"],["n","2"]],["n","3"]])");
   EXPECT_FLOAT_EQ(run(box, "1").size, 0.71f * S);
   EXPECT_FLOAT_EQ(run(box, "3").size, S);
+}
+
+// However deep a fraction is nested, in the parts of other fractions or in scripts, its parts
+// keep at least the script-script size (0.71 x 0.71 of the formula's size), the size a font is
+// baked at, where scripts alone go down to half the size.
+TEST(FormulaLayout, NestedFractionsKeepTheScriptScriptSize) {
+  const float least = 0.71f * 0.71f * S;
+  EXPECT_FLOAT_EQ(script_script_size(S), least);
+  EXPECT_FLOAT_EQ(script_script_size(12), std::max(0.71f * 0.71f * 12, 6.0f));
+  const FormulaBox nested =
+      lay(R"(["f",["f",["f",["f",["n","1"],["n","2"]],["n","3"]],["n","4"]],["n","5"]])");
+  EXPECT_FLOAT_EQ(run(nested, "5").size, S);
+  EXPECT_FLOAT_EQ(run(nested, "4").size, 0.71f * S);
+  EXPECT_FLOAT_EQ(run(nested, "3").size, least);
+  EXPECT_FLOAT_EQ(run(nested, "1").size, least);
+  EXPECT_FLOAT_EQ(run(nested, "2").size, least);
+  // A fraction in the script of a script: the script itself is at half the size, its fraction
+  // is not.
+  const FormulaBox scripted = lay(R"(["^",["i","e"],["^",["i","a"],["^",["i","b"],)"
+                                  R"(["g",[["i","c"],["f",["n","1"],["n","2"]]]]]]])");
+  EXPECT_FLOAT_EQ(run(scripted, "c").size, 0.5f * S);
+  EXPECT_FLOAT_EQ(run(scripted, "1").size, least);
+  // In text style a fraction's parts take the script size, as before.
+  EXPECT_FLOAT_EQ(run(lay(R"(["f",["n","1"],["n","2"]])", kText), "1").size, 0.71f * S);
+}
+
+// A binomial coefficient is a rule-less fraction in drawn parentheses; what follows its closing
+// parenthesis keeps a thin space off it, as it would off a closing glyph. Operators and
+// punctuation keep their own spacing; glyph parentheses keep theirs.
+TEST(FormulaLayout, ADrawnClosingFenceKeepsAThinSpaceBeforeWhatFollows) {
+  const std::string binomial = R"j(["d","(",")",["f",["i","n"],["i","k"],0]])j";
+  const float fence = lay(binomial).width;
+  const auto x_of = [&](const std::string& after, const std::string& text) {
+    return run(lay(R"j(["g",[)j" + binomial + "," + after + "]]"), text).top_left.x;
+  };
+  EXPECT_NEAR(x_of(R"j(["^",["i","p"],["i","k"]])j", "p"), fence + kClosingFenceSpace * S, 1e-4);
+  EXPECT_NEAR(x_of(R"j(["i","p"])j", "p"), fence + kClosingFenceSpace * S, 1e-4);
+  EXPECT_NEAR(x_of(R"j(["n","2"])j", "2"), fence + kClosingFenceSpace * S, 1e-4);
+  // Two binomials side by side.
+  const FormulaBox two = lay(R"j(["g",[)j" + binomial + "," + binomial + "]]");
+  EXPECT_NEAR(two.width, 2 * fence + kClosingFenceSpace * S, 1e-4);
+  // An operator after it: only its own gap; a comma: none before it.
+  EXPECT_NEAR(x_of(R"j(["o","="])j", "="), fence + 0.28f * S, 1e-4);
+  EXPECT_NEAR(x_of(R"j(["p",","])j", ","), fence, 1e-4);
+  // Glyph parentheses (around a letter) and a fence with no closing side add nothing.
+  const std::string small = R"j(["d","(",")",["i","x"]])j";
+  EXPECT_NEAR(run(lay(R"j(["g",[)j" + small + R"j(,["i","p"]]])j"), "p").top_left.x,
+              lay(small).width, 1e-4);
+  const std::string open = R"j(["d","(","",["f",["n","1"],["n","2"]]])j";
+  EXPECT_NEAR(run(lay(R"j(["g",[)j" + open + R"j(,["i","p"]]])j"), "p").top_left.x, lay(open).width,
+              1e-4);
+  // The fence's own box is unchanged: a power on it sits right after the parenthesis.
+  EXPECT_NEAR(lay(R"j(["^",)j" + binomial + R"j(,["n","2"]])j").width,
+              fence + 0.02f * S + 0.71f * S * 0.5f + 0.04f * S, 1e-4);
 }
 
 TEST(FormulaLayout, ScriptsShiftBySizeAndKernOffItalicLetters) {

@@ -442,7 +442,7 @@ TEST_F(FormulaPaint, EveryCharacterOfTheDescriptorsFormulasHasAGlyph) {
     for (const FormulaItem& item : box.items) {
       const auto* run = std::get_if<FormulaText>(&item);
       if (!run) continue;
-      ImFont* font = fonts().font(run->family);
+      ImFont* font = fonts().font(run->family, run->size);
       for (std::size_t i = 0; i < run->text.size();) {
         const Utf8Char c = decode_utf8(run->text, i);
         i += c.size;

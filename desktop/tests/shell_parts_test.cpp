@@ -232,10 +232,12 @@ TEST_F(FontsTest, FamiliesAndSizes) {
   // The formula layout finds its families and the prose font among them.
   const std::optional<FormulaFontSet> formula = find_formula_fonts(ImGui::GetIO());
   ASSERT_TRUE(formula);
-  EXPECT_EQ(formula->math, font(FontFamily::Math, 21.0f));
-  EXPECT_EQ(formula->math_it, font(FontFamily::MathItalic, 15.5f));
-  EXPECT_EQ(formula->math_bf, font(FontFamily::MathBold, 21.0f));
-  EXPECT_EQ(formula->prose, font(FontFamily::Proportional, BODY_SIZE));
+  const ImGuiFormulaFonts formula_fonts(*formula);
+  EXPECT_EQ(formula_fonts.font(FormulaFamily::math, 21.0f), font(FontFamily::Math, 21.0f));
+  EXPECT_EQ(formula_fonts.font(FormulaFamily::math_it, 15.5f), font(FontFamily::MathItalic, 15.5f));
+  EXPECT_EQ(formula_fonts.font(FormulaFamily::math_bf, 21.0f), font(FontFamily::MathBold, 21.0f));
+  EXPECT_EQ(formula_fonts.font(FormulaFamily::prose, BODY_SIZE),
+            font(FontFamily::Proportional, BODY_SIZE));
 }
 
 TEST_F(FontsTest, MissingGlyphsComeFromTheNextFont) {

@@ -20,8 +20,12 @@ struct FontData {
 std::span<const FontData> builtin_fonts();
 
 // A family is a list of fonts, first choice first: a glyph missing from one is taken from the
-// next.
-enum class FontFamily { Proportional, Monospace, Bold, Math, MathItalic, MathBold };
+// next. The text families hold every glyph of the faces for what a user can type; a character no
+// face has is drawn as the replacement character U+FFFD. Prose (the proportional face at the
+// sizes of a formula's words) and MathOperator (the enlarged sums, products and integrals) serve
+// the formulas only.
+enum class FontFamily { Proportional, Monospace, Bold, Math, MathItalic, MathBold, Prose,
+                        MathOperator };
 
 // The text styles.
 inline constexpr float HEADING_SIZE = 22.0f;  // bold
@@ -30,9 +34,10 @@ inline constexpr float BUTTON_SIZE = 14.0f;   // proportional
 inline constexpr float SMALL_SIZE = 12.0f;    // proportional
 inline constexpr float MONOSPACE_SIZE = 14.0f;
 
-// Adds the program's font families to an atlas, each at the sizes the screens use, drawn for
-// `pixel_scale` pixels per point. Touches no GUI context, so an atlas can be made and built on
-// another thread while the window opens.
+// Adds the program's font families to an atlas, each at the sizes the screens and the formulas
+// draw it at, drawn for `pixel_scale` pixels per point, and lets the atlas build on a few threads.
+// Touches no GUI context, so an atlas can be made and built on another thread while the window
+// opens.
 void add_program_fonts(ImFontAtlas& atlas, float pixel_scale);
 
 // Makes the program's fonts the current GUI context's fonts: adds them to its atlas unless it

@@ -143,6 +143,10 @@ FormulaStyle script_style(const FormulaStyle& style) {
   return {script_size(style), style.base, false};
 }
 
+float script_script_size(float base) {
+  return script_size(script_style(FormulaStyle{base, base, false}));
+}
+
 json::Value group_tag_value() { return json::Value("g"); }
 
 json::Value group_node(json::Array items) {
@@ -284,8 +288,15 @@ FormulaBox layout_row(const FormulaInk& ink, const json::Array& items, const For
       previous = tag;
       continue;
     }
-    place(layout_formula(ink, item, style));
+    FormulaBox piece = layout_formula(ink, item, style);
+    const bool drawn_close = piece.drawn_close;
+    place(std::move(piece));
     if (tag == "p") pen += 0.17f * s;
+    // A drawn closing fence keeps a thin space before an ordinary item, as a closing glyph does.
+    if (drawn_close && i + 1 < items.size() && is_node(items[i + 1])) {
+      const std::string_view next = tag_of(items[i + 1]);
+      if (next != "o" && next != "p" && next != "s") pen += kClosingFenceSpace * s;
+    }
     if (tag == "r" && (text == "(" || text == "[" || text == "{"))
       previous = "open";
     else if (tag == "r" && (text == ")" || text == "]" || text == "}"))
@@ -300,7 +311,11 @@ FormulaBox layout_row(const FormulaInk& ink, const json::Array& items, const For
 FormulaBox layout_fraction(const FormulaInk& ink, const json::Value& numerator,
                            const json::Value& denominator, bool bar, const FormulaStyle& style) {
   const float s = style.size;
-  const FormulaStyle parts{style.display ? s : script_size(style), style.base, false};
+  // Parts shrink one script level outside display style, but never below the script-script
+  // size, so that a fraction nested in another stays legible.
+  const FormulaStyle parts{
+      style.display ? s : std::max(script_size(style), script_script_size(style.base)),
+      style.base, false};
   FormulaBox n = layout_formula(ink, numerator, parts);
   FormulaBox d = layout_formula(ink, denominator, parts);
   const float t = std::max(0.055f * s, 1.0f);

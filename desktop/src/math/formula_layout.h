@@ -76,6 +76,7 @@ struct FormulaBox {
   float height = 0;            // above the baseline
   float depth = 0;             // below the baseline
   bool single_italic = false;  // one italic letter: scripts and accents allow for its slant
+  bool drawn_close = false;    // a fence that ends in a drawn closing delimiter
 };
 
 // Appends one drawing item. (Built in place: GCC 12 misreads a converted temporary's other
@@ -89,6 +90,13 @@ void add_item(FormulaBox& box, T item) {
 float script_size(const FormulaStyle& style);
 // The style of scripts, limits and fraction parts below `style`.
 FormulaStyle script_style(const FormulaStyle& style);
+// The size of the scripts of scripts of a formula set at `base`: 0.71 x 0.71 of it (0.5041). No
+// fraction's parts are set smaller, however deep it is nested.
+float script_script_size(float base);
+// The thin space a row puts between a drawn closing fence and an ordinary item after it (a
+// binomial coefficient and the power after it), in units of the size: the room a closing
+// parenthesis glyph keeps after its ink, which the drawn one lacks.
+inline constexpr float kClosingFenceSpace = 0.17f;
 
 // The tree must have passed check_formula; a value that is not a node, or an unknown tag, lays
 // out as the empty box.

@@ -165,7 +165,9 @@ FormulaBox layout_fence(const FormulaInk& ink, std::string_view left, std::strin
   pieces.push_back(std::move(inner));
   pieces.push_back(empty_piece(g));
   pieces.push_back(piece(right));
-  return side_by_side(std::move(pieces));
+  FormulaBox box = side_by_side(std::move(pieces));
+  box.drawn_close = tall && !right.empty();
+  return box;
 }
 
 std::vector<FormulaPoint> paren_points(float top, float bottom, float width, bool closing) {

@@ -12,11 +12,16 @@
 namespace tn::desktop {
 namespace {
 
-// The font whose first face was added under `name` (before or after the atlas is built).
-ImFont* font_named(const ImFontAtlas& atlas, const char* name) {
+// The fonts whose first face was added under `name` (before or after the atlas is built), at
+// their sizes in points, smallest first.
+std::vector<SizedFont> fonts_named(const ImFontAtlas& atlas, const char* name, float to_points) {
+  std::vector<SizedFont> fonts;
   for (const ImFontConfig& config : atlas.ConfigData)
-    if (!config.MergeMode && std::strcmp(config.Name, name) == 0) return config.DstFont;
-  return nullptr;
+    if (!config.MergeMode && std::strcmp(config.Name, name) == 0)
+      fonts.push_back({config.SizePixels * to_points, config.DstFont});
+  std::stable_sort(fonts.begin(), fonts.end(),
+                   [](const SizedFont& a, const SizedFont& b) { return a.size < b.size; });
+  return fonts;
 }
 
 // The glyph the font draws for a character: its own, else the font's fallback glyph.
@@ -28,33 +33,72 @@ const ImFontGlyph* glyph_of(const ImFont& font, char32_t c) {
 
 std::optional<FormulaFontSet> find_formula_fonts(const ImGuiIO& io) {
   if (!io.Fonts) return std::nullopt;
+  const ImFontAtlas& atlas = *io.Fonts;
+  const float to_points = io.FontGlobalScale > 0 ? io.FontGlobalScale : 1.0f;
   FormulaFontSet set;
-  set.math = font_named(*io.Fonts, "math");
-  set.math_it = font_named(*io.Fonts, "math-it");
-  set.math_bf = font_named(*io.Fonts, "math-bf");
-  set.prose =
-      io.FontDefault ? io.FontDefault : (io.Fonts->Fonts.empty() ? nullptr : io.Fonts->Fonts[0]);
-  if (!set.math || !set.math_it || !set.math_bf || !set.prose) return std::nullopt;
+  set.math = fonts_named(atlas, "math", to_points);
+  set.math_it = fonts_named(atlas, "math-it", to_points);
+  set.math_bf = fonts_named(atlas, "math-bf", to_points);
+  const ImFont* prose = io.FontDefault ? io.FontDefault
+                                       : (atlas.Fonts.empty() ? nullptr : atlas.Fonts[0]);
+  set.prose = fonts_named(atlas, "prose", to_points);
+  if (prose && prose->ConfigData && std::strcmp(prose->ConfigData->Name, "prose") != 0) {
+    const std::vector<SizedFont> text = fonts_named(atlas, prose->ConfigData->Name, to_points);
+    set.prose.insert(set.prose.end(), text.begin(), text.end());
+    std::stable_sort(set.prose.begin(), set.prose.end(),
+                     [](const SizedFont& a, const SizedFont& b) { return a.size < b.size; });
+  }
+  set.math_op = fonts_named(atlas, "math-op", to_points);
+  if (set.math.empty() || set.math_it.empty() || set.math_bf.empty() || set.prose.empty())
+    return std::nullopt;
   return set;
 }
 
-ImFont* ImGuiFormulaFonts::font(FormulaFamily family) const {
+namespace {
+
+float ratio(float a, float b) { return a > b ? a / b : b / a; }
+
+const SizedFont& nearest(const std::vector<SizedFont>& sizes, float size) {
+  const SizedFont* best = &sizes.front();
+  for (const SizedFont& s : sizes)  // of two as near, the larger (the list is smallest first)
+    if (ratio(s.size, size) <= ratio(best->size, size)) best = &s;
+  return *best;
+}
+
+}  // namespace
+
+ImFont* nearest_font(const std::vector<SizedFont>& sizes, float size) {
+  return nearest(sizes, size).font;
+}
+
+ImFont* ImGuiFormulaFonts::font(FormulaFamily family, float size) const {
   switch (family) {
     case FormulaFamily::math:
-      return fonts_.math;
+      return nearest_font(fonts_.math, size);
     case FormulaFamily::math_it:
-      return fonts_.math_it;
+      return nearest_font(fonts_.math_it, size);
     case FormulaFamily::math_bf:
-      return fonts_.math_bf;
+      return nearest_font(fonts_.math_bf, size);
     case FormulaFamily::prose:
-      return fonts_.prose;
+      return nearest_font(fonts_.prose, size);
   }
-  return fonts_.math;
+  return nearest_font(fonts_.math, size);
+}
+
+ImFont* ImGuiFormulaFonts::font(FormulaFamily family, std::string_view text, float size) const {
+  if (family != FormulaFamily::math || fonts_.math_op.empty() || text.empty())
+    return font(family, size);
+  const SizedFont& general = nearest(fonts_.math, size);
+  const Utf8Char c = decode_utf8(text, 0);
+  if (c.size != text.size()) return general.font;
+  const SizedFont& op = nearest(fonts_.math_op, size);
+  if (!op.font->FindGlyphNoFallback(static_cast<ImWchar>(c.code_point))) return general.font;
+  return ratio(op.size, size) < ratio(general.size, size) ? op.font : general.font;
 }
 
 RunMetrics ImGuiFormulaFonts::measure(FormulaFamily family, std::string_view text,
                                       float size) const {
-  ImFont& f = *font(family);
+  ImFont& f = *font(family, text, size);
   const float scale = size / f.FontSize;
   RunMetrics run;
   // No wrapping: a formula's run is one line.
@@ -67,7 +111,7 @@ RunMetrics ImGuiFormulaFonts::measure(FormulaFamily family, std::string_view tex
 
 std::optional<InkRect> ImGuiFormulaFonts::ink(FormulaFamily family, std::string_view text,
                                               float size) const {
-  const ImFont& f = *font(family);
+  const ImFont& f = *font(family, text, size);
   const float scale = size / f.FontSize;
   std::optional<InkRect> ink;
   float x = 0;
@@ -105,7 +149,8 @@ void paint_formula(ImDrawList& painter, const ImGuiFormulaFonts& fonts, ImVec2 o
           using T = std::decay_t<decltype(it)>;
           if constexpr (std::is_same_v<T, FormulaText>) {
             if (it.text.empty()) return;
-            painter.AddText(fonts.font(it.family), it.size, at(it.top_left), it.colour,
+            painter.AddText(fonts.font(it.family, it.text, it.size), it.size, at(it.top_left),
+                            it.colour,
                             it.text.data(), it.text.data() + it.text.size());
           } else if constexpr (std::is_same_v<T, FormulaRect>) {
             painter.AddRectFilled(at(it.min), at(it.max), colour, 0.0f);
