@@ -175,6 +175,18 @@ void add_group(ImFontAtlas& sub, const ImFontAtlas& atlas, const FontGroup& grou
   }
 }
 
+// Makes no GUI context current for its lifetime, then the one that was.
+class ContextSetAside {
+ public:
+  ContextSetAside() : context_(ImGui::GetCurrentContext()) { ImGui::SetCurrentContext(nullptr); }
+  ~ContextSetAside() { ImGui::SetCurrentContext(context_); }
+  ContextSetAside(const ContextSetAside&) = delete;
+  ContextSetAside& operator=(const ContextSetAside&) = delete;
+
+ private:
+  ImGuiContext* context_;
+};
+
 bool build_on_threads(ImFontAtlas* atlas) {
   const ImFontBuilderIO* stock = ImFontAtlasGetBuilderForStbTruetype();
   std::vector<FontGroup> groups;
@@ -212,6 +224,9 @@ bool build_on_threads(ImFontAtlas* atlas) {
   std::vector<ImFontAtlas> subs(shares - 1);
   std::vector<char> built(shares - 1, 0);
   {
+    // The toolkit counts every allocation in the current context, unguarded; the builds on
+    // threads allocate at once, so no context is current while they run.
+    const ContextSetAside set_aside;
     std::vector<std::jthread> threads;
     for (unsigned k = 1; k < shares; ++k) {
       ImFontAtlas& sub = subs[k - 1];
