@@ -234,6 +234,12 @@ std::optional<FloatRanking> rank_float_lists(std::span<const PyValue> lists) {
   return rank_keys(keys.data(), n);
 }
 
+double average_rank_sum(const FloatRanking& ranking, std::size_t first, std::size_t count) {
+  std::uint64_t twice_sum = 0;
+  for (std::size_t k = first; k < first + count; ++k) twice_sum += ranking.twice_average_rank(k);
+  return static_cast<double>(twice_sum) * 0.5;
+}
+
 PyResult tie_group_sizes_of(const FloatRanking& ranking) {
   // The runs of the stable order, each first seen at its run's first index.
   std::vector<std::pair<std::uint32_t, std::int64_t>> repeated;  // first index, size

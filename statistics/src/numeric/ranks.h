@@ -76,6 +76,12 @@ struct FloatRanking {
   std::uint32_t distinct() const { return static_cast<std::uint32_t>(starts.size() - 1); }
   // The number of items of rank r.
   std::uint32_t size_of(std::uint32_t r) const { return starts[r + 1] - starts[r]; }
+  // Twice the average rank of item k, i + j + 2 for its run at sorted positions i .. j: a whole
+  // number.
+  std::uint64_t twice_average_rank(std::size_t k) const {
+    const std::uint32_t r = rank[k];
+    return std::uint64_t{starts[r]} + starts[r + 1] + 1;
+  }
   // Twice the average rank of the items of rank r, less n + 1: i + j + 1 - n for the run at
   // sorted positions i .. j, the average rank (i + j) / 2 + 1 less the mean rank (n + 1) / 2,
   // doubled to a whole number.
@@ -94,6 +100,11 @@ std::optional<FloatRanking> rank_float_lists(std::span<const PyValue> lists);
 inline std::uint64_t average_rank_steps(const FloatRanking& ranking) {
   return std::uint64_t{3} * ranking.distinct();
 }
+
+// math.fsum of the average ranks of the items first .. first + count - 1 of the floats `ranking`
+// ranks: twice each rank is a whole number, so the ranks sum exactly in integers and round once,
+// as math.fsum rounds them.
+double average_rank_sum(const FloatRanking& ranking, std::size_t first, std::size_t count);
 
 // pearson_r(average_ranks(xs), average_ranks(ys)) for the lists of n items that x and y rank,
 // with the steps of all three and pearson_r's refusal, computed from whole numbers: ranks and

@@ -1,5 +1,7 @@
 // Rank tests of independent samples and of blocks: Mann-Whitney (normal approximation and exact
 // distribution of U), Kruskal-Wallis and Friedman.
+#include <algorithm>
+#include <array>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -146,28 +148,53 @@ PyResult mann_whitney_exact(PyValue x, PyValue y, PyValue alternative) {
 // Ranks of the pooled groups turned into H: 12 / (N (N + 1)) sum R_i^2 / n_i - 3 (N + 1), divided
 // by the tie correction.
 PyResult kruskal_wallis(PyValue g1, PyValue g2, PyValue g3, PyValue g4, PyValue g5) {
+  // Lists of finite floats, the usual data, are ranked together in place, without the pooled list
+  // or the list of its ranks.
+  const bool given_floats = std::ranges::all_of(std::array{&g1, &g2, &g3, &g4, &g5},
+                                                [](const PyValue* g) {
+                                                  return g->is_none() || is_finite_float_list(*g);
+                                                });
   TN_TRY(const PyValue groups, nonempty_groups({std::move(g1), std::move(g2), std::move(g3),
                                                 std::move(g4), std::move(g5)}));
-  TN_TRY(const PyValue pooled, concatenated(groups));
-  TN_TRY(const PyValue n, builtin_len(pooled));
+  TN_TRY(const std::vector<PyValue> lists, value_to_vec(groups));
   TN_TRY(const PyValue k, builtin_len(groups));
-  // The ranking of the pooled floats gives their tie groups below as well.
+  std::vector<std::size_t> sizes;
+  for (const PyValue& group : lists) sizes.push_back(ReadBorrow<ListObject>(list_object(group)).size());
+
+  // The sum R of each group's ranks in the pooled list, and the ranking of the pooled floats,
+  // whose tie groups are read below.
   std::optional<FloatRanking> pooled_ranking;
-  TN_TRY(const PyValue ranks, average_ranks_with_ranking(pooled, pooled_ranking));
+  std::vector<PyValue> rank_sums;
+  PyValue pooled;
+  std::size_t position = 0;
+  if (given_floats) pooled_ranking = rank_float_lists(lists);
+  if (pooled_ranking) {
+    TN_CHECK(work_ticks(average_rank_steps(*pooled_ranking)));
+    for (const std::size_t size : sizes) {
+      rank_sums.push_back(float_value(average_rank_sum(*pooled_ranking, position, size)));
+      position += size;
+    }
+  } else {
+    TN_TRY(pooled, concatenated(groups));
+    TN_TRY(const PyValue ranks, average_ranks_with_ranking(pooled, pooled_ranking));
+    for (const std::size_t size : sizes) {
+      const auto first = static_cast<std::int64_t>(position);
+      TN_TRY(const PyValue group_ranks,
+             value_slice(ranks, first, first + static_cast<std::int64_t>(size)));
+      TN_TRY(PyValue r, math_fsum(group_ranks));
+      rank_sums.push_back(std::move(r));
+      position += size;
+    }
+  }
+  const PyValue n = int_value(static_cast<std::int64_t>(position));
 
   // S is a running float sum, group by group.
   PyValue s = float_value(0.0);
-  std::int64_t position = 0;
-  TN_TRY(ValueIter it, value_iter(groups));
-  while (std::optional<PyValue> group = value_iter_next(it)) {
-    TN_TRY(const PyValue size, builtin_len(*group));
-    const std::int64_t count = size.as_int();
-    TN_TRY(const PyValue group_ranks, value_slice(ranks, position, position + count));
-    TN_TRY(const PyValue r, math_fsum(group_ranks));
-    TN_TRY(const PyValue r2, value_pow(r, int_value(2)));
-    TN_TRY(const PyValue term, value_truediv(r2, size));
+  for (std::size_t g = 0; g < sizes.size(); ++g) {
+    TN_TRY(const PyValue r2, value_pow(rank_sums[g], int_value(2)));
+    TN_TRY(const PyValue term,
+           value_truediv(r2, int_value(static_cast<std::int64_t>(sizes[g]))));
     TN_TRY(s, value_add(s, term));
-    position += count;
   }
   // (12.0 / (N (N + 1))) * S - 3 (N + 1), in this order.
   TN_TRY(const PyValue n_plus_one, value_add(n, int_value(1)));
