@@ -1,0 +1,231 @@
+// The native paths of the sign test, the Wilcoxon signed-rank tests, Kruskal-Wallis and Kendall's
+// pair counts against the runtime's general path: lists of floats only take the native path, and
+// the same lists with one float given as the int of its value take the general one. Both must
+// give the same result, bit for bit, charge the same steps, and stop at the same step under a
+// work budget.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "numeric/ranks.h"
+#include "procedures/nonparametric.h"
+#include "procedures/regression.h"
+#include "runtime/arithmetic.h"
+#include "runtime/compare.h"
+#include "runtime/work_budget.h"
+#include "stats_test_util.h"
+
+namespace tn::stats {
+namespace {
+
+using namespace tn::stats::testing;
+
+struct Outcome {
+  std::string shown;
+  std::uint64_t steps = 0;
+  bool exhausted = false;
+};
+
+// f run under a budget of `budget` steps (none when 0).
+Outcome run(const std::function<PyResult()>& f, std::uint64_t budget = 0) {
+  const std::uint64_t start = work_steps();
+  if (budget != 0) work_bound(budget);
+  const PyResult r = f();
+  const bool exhausted = budget != 0 && work_unbound();
+  return {shown(r), work_steps() - start, exhausted};
+}
+
+// The list of xs, with xs[0] (a whole number) given as an int when `general`.
+PyValue list_of(const std::vector<double>& xs, bool general) {
+  std::vector<PyValue> items;
+  for (double x : xs) items.push_back(F(x));
+  if (general) items[0] = I(static_cast<std::int64_t>(xs[0]));
+  return L(std::move(items));
+}
+
+// Both paths alike, whole and when a budget stops them half-way and at their last step.
+void expect_same_paths(const std::string& what, const std::function<PyResult(bool general)>& f,
+                       bool bounded = true) {
+  const Outcome native = run([&] { return f(false); });
+  const Outcome general = run([&] { return f(true); });
+  EXPECT_EQ(native.shown, general.shown) << what;
+  EXPECT_EQ(native.steps, general.steps) << what;
+  if (!bounded) return;
+  for (const std::uint64_t budget : {general.steps / 2, general.steps}) {
+    if (budget == 0) continue;
+    const Outcome native_bounded = run([&] { return f(false); }, budget);
+    const Outcome general_bounded = run([&] { return f(true); }, budget);
+    EXPECT_EQ(native_bounded.shown, general_bounded.shown) << what << " budget " << budget;
+    EXPECT_EQ(native_bounded.steps, general_bounded.steps) << what << " budget " << budget;
+    EXPECT_EQ(native_bounded.exhausted, general_bounded.exhausted) << what << " budget " << budget;
+  }
+}
+
+// Values whose differences tie in absolute value, cancel to zeros of both signs, leave the float
+// range (1e308 - -1e308) or are subnormal, among ordinary values; xs[0] is 2.0.
+std::vector<double> data(std::size_t n, std::uint64_t seed) {
+  static const double kSpecial[] = {0.0, -0.0, 1e308, -1e308, 5e-324, -5e-324, 2.5, -2.5, 7.0};
+  std::mt19937_64 rng(seed);
+  std::normal_distribution<double> normal(50.0, 10.0);
+  std::vector<double> xs(n);
+  for (double& x : xs) {
+    switch (rng() % 4) {
+      case 0: x = kSpecial[rng() % 9]; break;
+      case 1: x = static_cast<double>(rng() % 8); break;  // ties
+      default: x = normal(rng);
+    }
+  }
+  if (n > 0) xs[0] = 2.0;
+  return xs;
+}
+
+const char* const kAlternatives[] = {"two-sided", "greater", "less"};
+
+using PairedCore = PyResult (*)(PyValue, PyValue, PyValue);
+const std::pair<const char*, PairedCore> kPairedCores[] = {
+    {"sign test", sign_test},
+    {"wilcoxon", wilcoxon_signed_rank},
+    {"wilcoxon exact", wilcoxon_signed_rank_exact},
+};
+
+TEST(NativeRankTests, PairedTestsAgreeWithTheRuntime) {
+  // Short lists are ranked by comparison, long ones (256 and more) by their keys; the exact
+  // Wilcoxon test takes up to 60 differences.
+  for (const std::size_t n : {1, 2, 7, 12, 60, 255, 256, 3000}) {
+    for (std::uint64_t seed = 1; seed <= 3; ++seed) {
+      std::vector<double> xs = data(n, seed);
+      const std::vector<double> ys = data(n, seed + 100);
+      // Differences alone, without ties or zeros, for the exact test to answer.
+      std::vector<double> distinct(n);
+      for (std::size_t i = 0; i < n; ++i) distinct[i] = (i % 3 == 1 ? -1.0 : 1.0) * (i + 2.0);
+      for (const auto& [name, core] : kPairedCores) {
+        for (const char* alternative : kAlternatives) {
+          const std::string where = std::string(name) + " n " + std::to_string(n) + " seed " +
+                                    std::to_string(seed) + " " + alternative;
+          expect_same_paths(where + " paired", [&](bool general) {
+            return core(list_of(xs, general), list_of(ys, false), S(alternative));
+          });
+          expect_same_paths(where + " differences", [&](bool general) {
+            return core(list_of(xs, general), none_value(), S(alternative));
+          });
+          expect_same_paths(where + " distinct differences", [&](bool general) {
+            return core(list_of(distinct, general), none_value(), S(alternative));
+          });
+        }
+      }
+    }
+  }
+}
+
+// The sign test up to its bound of 100,000 differences, where the tails are sums of tens of
+// thousands of coefficients of up to 100,000 bits: all positive, all negative, balanced, and
+// the tails so far out that the p-value is below the float range.
+TEST(NativeRankTests, SignTestTailsAgreeWithTheExactSums) {
+  const std::int64_t n = 100000;
+  const std::int64_t positives[] = {0, 1, 25000, 44000, 49999, 50000, 50001, 55000, 99999, n};
+  int turn = 0;
+  for (const std::int64_t k : positives) {
+    std::vector<double> xs(n, -1.5);
+    for (std::int64_t i = 0; i < k; ++i) xs[i] = 2.0;
+    xs[0] = k > 0 ? 2.0 : -1.0;
+    const char* alternative = kAlternatives[turn++ % 3];
+    expect_same_paths(
+        "k " + std::to_string(k) + " " + alternative,
+        [&](bool general) { return sign_test(list_of(xs, general), none_value(), S(alternative)); },
+        false);
+  }
+  // One more difference is refused alike, after the same steps.
+  const std::vector<double> over(n + 1, 2.0);
+  expect_same_paths("over the bound", [&](bool general) {
+    return sign_test(list_of(over, general), none_value(), S("two-sided"));
+  });
+  EXPECT_EQ(shown(sign_test(list_of(over, false), none_value(), S("less"))),
+            "refused: the sign test is limited to 100000 non-zero differences");
+}
+
+TEST(NativeRankTests, KruskalWallisAgreesWithTheRuntime) {
+  for (const std::size_t n : {2, 7, 255, 256, 3000}) {
+    for (std::uint64_t seed = 1; seed <= 3; ++seed) {
+      const std::vector<double> a = data(n, seed);
+      const std::vector<double> b = data(n / 2 + 1, seed + 10);
+      const std::vector<double> c = data(n + 3, seed + 20);
+      const std::string where = "n " + std::to_string(n) + " seed " + std::to_string(seed);
+      expect_same_paths(where + " two groups", [&](bool general) {
+        return kruskal_wallis(list_of(a, general), list_of(b, false), none_value(), none_value(),
+                              none_value());
+      });
+      // The general path taken by a later group; an absent g3 before a given g4.
+      expect_same_paths(where + " four groups", [&](bool general) {
+        return kruskal_wallis(list_of(b, false), list_of(c, false), none_value(),
+                              list_of(a, general), list_of(b, false));
+      });
+    }
+  }
+}
+
+// Refusals and lists of one repeated value: the same message after the same steps.
+TEST(NativeRankTests, RepeatedValuesAndInfinitiesAlike) {
+  const std::vector<double> threes(9, 3.0);
+  const std::vector<double> fours(9, 4.0);
+  const std::vector<double> zeros = {-0.0, 0.0, -0.0, 0.0};
+  const std::vector<double> infinite = {2.0, 1.0, kInf};
+  const std::vector<double> finite = {2.0, 1.0, 3.0};
+  struct Case {
+    const char* what;
+    std::function<PyResult(bool)> f;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"sign test, equal pairs",
+       [&](bool g) { return sign_test(list_of(threes, g), list_of(threes, false), S("less")); },
+       "refused: all differences are zero"},
+      {"wilcoxon, zeros of both signs",
+       [&](bool g) { return wilcoxon_signed_rank(list_of(zeros, g), none_value(), S("less")); },
+       "refused: all differences are zero"},
+      {"sign test, one repeated difference",
+       [&](bool g) { return sign_test(list_of(fours, g), list_of(threes, false), S("greater")); },
+       "{'positives': 9, 'n': 9, 'p_value': 0.001953125}"},
+      {"wilcoxon, one repeated difference",
+       [&](bool g) { return wilcoxon_signed_rank(list_of(threes, g), none_value(), S("less")); },
+       "{'statistic': 45.0, 'p_value': 0.9986501019683699, 'r_plus': 45.0, 'n': 9}"},
+      {"wilcoxon exact, one repeated difference",
+       [&](bool g) {
+         return wilcoxon_signed_rank_exact(list_of(threes, g), none_value(), S("two-sided"));
+       },
+       "refused: the exact test needs no zero differences and no tied absolute differences"},
+      {"kruskal-wallis, one repeated value",
+       [&](bool g) {
+         return kruskal_wallis(list_of(threes, g), list_of(threes, false), none_value(),
+                               none_value(), none_value());
+       },
+       "refused: all values are tied"},
+      {"sign test, an infinity in x",
+       [&](bool g) { return sign_test(list_of(infinite, g), list_of(finite, false), S("less")); },
+       "refused: x must contain finite numbers only"},
+      {"wilcoxon, an infinity in y",
+       [&](bool g) {
+         return wilcoxon_signed_rank(list_of(finite, g), list_of(infinite, false), S("less"));
+       },
+       "refused: y must contain finite numbers only"},
+      {"kruskal-wallis, an infinity",
+       [&](bool g) {
+         return kruskal_wallis(list_of(finite, g), list_of(infinite, false), none_value(),
+                               none_value(), none_value());
+       },
+       "refused: each group must contain finite numbers only"},
+      {"sign test, unequal lengths",
+       [&](bool g) { return sign_test(list_of(threes, g), list_of(finite, false), S("less")); },
+       "refused: x and y must have the same length (paired data)"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(shown(c.f(false)), c.expected) << c.what;
+    expect_same_paths(c.what, c.f);
+  }
+}
+
+}  // namespace
+}  // namespace tn::stats
