@@ -9,6 +9,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "numeric/ranks.h"
@@ -16,6 +17,7 @@
 #include "procedures/regression.h"
 #include "runtime/arithmetic.h"
 #include "runtime/compare.h"
+#include "runtime/conversions.h"
 #include "runtime/work_budget.h"
 #include "stats_test_util.h"
 
@@ -225,6 +227,66 @@ TEST(NativeRankTests, RepeatedValuesAndInfinitiesAlike) {
     EXPECT_EQ(shown(c.f(false)), c.expected) << c.what;
     expect_same_paths(c.what, c.f);
   }
+}
+
+// Kendall's counts as the pairwise comparison on the runtime makes them: two subtractions a
+// pair, then the sign of each difference by 0 < d and, when that fails, d < 0.
+PyResult pair_counts_by_comparison(const PyValue& x, const PyValue& y) {
+  TN_TRY(const std::vector<PyValue> xs, value_to_vec(x));
+  TN_TRY(const std::vector<PyValue> ys, value_to_vec(y));
+  const auto sign = [](const PyValue& d) -> Result<int> {
+    TN_TRY(const bool positive, value_lt(I(0), d));
+    if (positive) return 1;
+    TN_TRY(const bool negative, value_lt(d, I(0)));
+    return negative ? -1 : 0;
+  };
+  std::int64_t concordant = 0;
+  std::int64_t discordant = 0;
+  for (std::size_t i = 0; i < xs.size(); ++i) {
+    for (std::size_t j = i + 1; j < xs.size(); ++j) {
+      TN_TRY(const PyValue dx, value_sub(xs[i], xs[j]));
+      TN_TRY(const PyValue dy, value_sub(ys[i], ys[j]));
+      TN_TRY(const int sx, sign(dx));
+      TN_TRY(const int sy, sign(dy));
+      concordant += sx * sy > 0;
+      discordant += sx * sy < 0;
+    }
+  }
+  return T({I(concordant), I(discordant)});
+}
+
+TEST(NativeRankTests, KendallPairCountsAgreeWithThePairwiseComparison) {
+  // Ties, zeros of both signs, differences beyond the float range and subnormals; a variable of
+  // one repeated value; pairs tied in both variables.
+  const std::vector<double> repeated(300, -0.0);
+  for (const std::size_t n : {1, 2, 7, 255, 256, 1000}) {
+    for (std::uint64_t seed = 1; seed <= 2; ++seed) {
+      const std::vector<double> xs = data(n, seed);
+      std::vector<double> ys = data(n, seed + 100);
+      for (std::size_t i = 0; i < n; i += 3) ys[i] = xs[i];
+      const std::vector<double> same = xs;
+      for (const std::vector<double>* second : {&std::as_const(ys), &same}) {
+        expect_same_paths("n " + std::to_string(n) + " seed " + std::to_string(seed),
+                          [&](bool general) -> PyResult {
+                            const PyValue x = list_of(xs, false);
+                            const PyValue y = list_of(*second, false);
+                            if (general) return pair_counts_by_comparison(x, y);
+                            TN_TRY(const KendallPairs counts, kendall_pair_counts(x, y));
+                            return T({I(counts.concordant), I(counts.discordant)});
+                          });
+      }
+    }
+  }
+  const std::vector<double> rising = {1.0, 2.0, 3.0};
+  expect_same_paths("one repeated value", [&](bool general) -> PyResult {
+    const PyValue x = list_of(std::vector<double>(repeated.begin(), repeated.begin() + 3), false);
+    const PyValue y = list_of(rising, false);
+    if (general) return pair_counts_by_comparison(x, y);
+    TN_TRY(const KendallPairs counts, kendall_pair_counts(x, y));
+    return T({I(counts.concordant), I(counts.discordant)});
+  });
+  EXPECT_EQ(shown(kendall_tau(list_of(repeated, false), list_of(repeated, false))),
+            "refused: a variable is constant: Kendall's tau is undefined");
 }
 
 }  // namespace

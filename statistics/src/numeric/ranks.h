@@ -121,6 +121,21 @@ PyResult tie_group_sizes_of(const FloatRanking& ranking);
 // xs[i] > xs[j]: equal values keep their order.
 std::uint64_t permutation_inversions(std::span<const std::uint32_t> permutation);
 
+// Kendall's counts of the pairs of two lists of n finite floats, and the ranking of each list,
+// whose tie groups the test reads next.
+struct KendallPairs {
+  std::int64_t concordant = 0;
+  std::int64_t discordant = 0;
+  FloatRanking x;
+  FloatRanking y;
+};
+// The pairs i < j whose differences x[i] - x[j] and y[i] - y[j] have one sign (concordant) or
+// opposite signs (discordant); a pair tied in x or in y counts in neither. The steps are those of
+// comparing every pair on the runtime: two subtractions, and for each difference one comparison
+// with 0 when it is positive, two otherwise. x and y are lists of finite floats of one length;
+// Unsupported for lists beyond 32-bit positions.
+Result<KendallPairs> kendall_pair_counts(const PyValue& x, const PyValue& y);
+
 // The sort key of average_ranks: a callable that gives xs[i] for the index i.
 PyValue rank_key_closure(PyValue xs);
 
