@@ -5,6 +5,7 @@
 // work budget.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <random>
@@ -264,11 +265,17 @@ TEST(NativeRankTests, KendallPairCountsAgreeWithThePairwiseComparison) {
       const std::vector<double> xs = data(n, seed);
       std::vector<double> ys = data(n, seed + 100);
       for (std::size_t i = 0; i < n; i += 3) ys[i] = xs[i];
-      const std::vector<double> same = xs;
-      for (const std::vector<double>* second : {&std::as_const(ys), &same}) {
+      // Without ties: distinct values in a shuffled order.
+      std::vector<double> untied(n);
+      for (std::size_t i = 0; i < n; ++i) untied[i] = static_cast<double>((i * 7919) % n) - 0.5;
+      std::vector<double> untied_too = untied;
+      std::shuffle(untied_too.begin(), untied_too.end(), std::mt19937_64(seed));
+      const std::pair<const std::vector<double>*, const std::vector<double>*> pairs[] = {
+          {&xs, &ys}, {&xs, &xs}, {&untied, &ys}, {&xs, &untied}, {&untied, &untied_too}};
+      for (const auto& [first, second] : pairs) {
         expect_same_paths("n " + std::to_string(n) + " seed " + std::to_string(seed),
                           [&](bool general) -> PyResult {
-                            const PyValue x = list_of(xs, false);
+                            const PyValue x = list_of(*first, false);
                             const PyValue y = list_of(*second, false);
                             if (general) return pair_counts_by_comparison(x, y);
                             TN_TRY(const KendallPairs counts, kendall_pair_counts(x, y));

@@ -412,19 +412,27 @@ Result<KendallPairs> kendall_pair_counts(const PyValue& x, const PyValue& y) {
 
   // The points ordered by x and then y, and each point's place among them ordered by y and then
   // x: in the first order, a point that comes later but lies lower in the second is a strict
-  // inversion of y (for equal y the two orders agree).
-  const std::vector<std::uint32_t> by_x_then_y = stably_by_rank(ry.order, rx);
-  std::vector<std::uint32_t> place(n);
-  std::vector<std::uint32_t> next(ry.starts.begin(), ry.starts.end() - 1);
-  for (const std::uint32_t k : rx.order) place[k] = next[ry.rank[k]]++;
+  // inversion of y (for equal y the two orders agree). Without ties in x the first order is the
+  // order of x, and without ties in y a point's place is its rank in y.
+  const bool x_untied = rx.distinct() == n;
+  const bool y_untied = ry.distinct() == n;
+  const std::vector<std::uint32_t> x_then_y = x_untied ? std::vector<std::uint32_t>()
+                                                       : stably_by_rank(ry.order, rx);
+  const std::vector<std::uint32_t>& by_x_then_y = x_untied ? rx.order : x_then_y;
+  std::vector<std::uint32_t> places(y_untied ? 0 : n);
+  if (!y_untied) {
+    std::vector<std::uint32_t> next(ry.starts.begin(), ry.starts.end() - 1);
+    for (const std::uint32_t k : rx.order) places[k] = next[ry.rank[k]]++;
+  }
+  const std::vector<std::uint32_t>& place = y_untied ? ry.rank : places;
   std::vector<std::uint32_t> places_by_x(n);
   for (std::size_t i = 0; i < n; ++i) places_by_x[i] = place[by_x_then_y[i]];
   const std::uint64_t discordant = permutation_inversions(places_by_x);
 
-  // Tied in both: the runs of equal points in that order.
+  // Tied in both: the runs of equal points in that order, which need ties in both.
   std::uint64_t tied_in_both = 0;
   std::uint64_t run = 0;
-  for (std::size_t i = 1; i < n; ++i) {
+  for (std::size_t i = 1; i < n && !x_untied && !y_untied; ++i) {
     const std::uint32_t a = by_x_then_y[i - 1];
     const std::uint32_t b = by_x_then_y[i];
     run = rx.rank[a] == rx.rank[b] && ry.rank[a] == ry.rank[b] ? run + 1 : 0;
