@@ -301,14 +301,14 @@ template <class T>
   for (std::size_t t = 0; t < 16; ++t) group[t] += lanes[t];
 }
 
-template <int>
+template <int, int Levels>
 [[gnu::always_inline]] inline std::uint64_t inversions_by_levels(
     std::span<const std::uint32_t> permutation) {
   // The values seen so far, a bit each in words of 64; and how many were seen before each word
   // within its group of 16 words, before each such group within its group of 16 groups, and so
-  // on for four levels: the values below one are the bits below it in its word and the counts
-  // of its word and of the groups that hold it. A value seen adds one after its word and each of
-  // those groups, 16 entries at a level, a few vector operations.
+  // on for up to four levels, as many as the words need: the values below one are the bits below
+  // it in its word and the counts of its word and of the groups that hold it. A value seen adds
+  // one after its word and each of those groups, 16 entries at a level, a few vector operations.
   const std::size_t n = permutation.size();
   const std::size_t words = (n + 63) / 64;
   const auto groups_of = [](std::size_t entries) { return (entries + 15) / 16 * 16; };
@@ -321,23 +321,30 @@ template <int>
   for (std::size_t i = 0; i < n; ++i) {
     const std::uint32_t word = permutation[i] / 64;
     const std::uint64_t bit = std::uint64_t{1} << (permutation[i] % 64);
-    const std::uint64_t below = static_cast<std::uint64_t>(std::popcount(seen[word] & (bit - 1))) +
-                                words_before[word] + groups_before[word >> 4] +
-                                larger_before[word >> 8] + largest_before[word >> 12];
+    std::uint64_t below = static_cast<std::uint64_t>(std::popcount(seen[word] & (bit - 1))) +
+                          words_before[word];
+    if constexpr (Levels >= 2) below += groups_before[word >> 4];
+    if constexpr (Levels >= 3) below += larger_before[word >> 8];
+    if constexpr (Levels >= 4) below += largest_before[word >> 12];
     count += i - below;
     seen[word] |= bit;
     count_after(words_before, word);
-    count_after(groups_before, word >> 4);
-    count_after(larger_before, word >> 8);
-    count_after(largest_before, word >> 12);
+    if constexpr (Levels >= 2) count_after(groups_before, word >> 4);
+    if constexpr (Levels >= 3) count_after(larger_before, word >> 8);
+    if constexpr (Levels >= 4) count_after(largest_before, word >> 12);
   }
   return count;
 }
 
 template <int Kind>
 [[gnu::always_inline]] inline std::uint64_t inversions(std::span<const std::uint32_t> permutation) {
-  return permutation.size() <= kLevelledValues ? inversions_by_levels<Kind>(permutation)
-                                               : inversions_by_tree<Kind>(permutation);
+  if (permutation.size() > kLevelledValues) return inversions_by_tree<Kind>(permutation);
+  // Each level holds 16 times as many words as the one below it.
+  const std::size_t words = (permutation.size() + 63) / 64;
+  if (words <= 16) return inversions_by_levels<Kind, 1>(permutation);
+  if (words <= 256) return inversions_by_levels<Kind, 2>(permutation);
+  if (words <= 4096) return inversions_by_levels<Kind, 3>(permutation);
+  return inversions_by_levels<Kind, 4>(permutation);
 }
 
 [[gnu::target("popcnt")]] std::uint64_t inversions_with_popcnt(
@@ -364,6 +371,7 @@ namespace {
 // The pairs within runs of equal values, sum of g (g - 1) / 2 over the runs' sizes.
 std::uint64_t pairs_within(const FloatRanking& ranking) {
   std::uint64_t pairs = 0;
+  if (ranking.distinct() == ranking.order.size()) return pairs;
   for (std::uint32_t r = 0; r < ranking.distinct(); ++r) {
     const std::uint64_t g = ranking.size_of(r);
     pairs += g * (g - 1) / 2;
