@@ -241,13 +241,109 @@ double average_rank_sum(const FloatRanking& ranking, std::size_t first, std::siz
   return static_cast<double>(twice_sum) * 0.5;
 }
 
+namespace {
+
+// Sorts the m keys ascending (the order keys of floats, whose equal keys need no order among
+// them): their leading differing bits by radix passes, then the runs that share those in full.
+// `spare` has room for m keys. Gives where the sorted keys are: `keys` or `spare`.
+std::uint64_t* sort_keys(std::uint64_t* keys, std::uint64_t* spare, std::size_t m) {
+  if (m < kFewItems) {
+    std::sort(keys, keys + m);
+    return keys;
+  }
+  std::uint64_t any = 0;
+  std::uint64_t every = ~std::uint64_t{0};
+  for (std::size_t k = 0; k < m; ++k) {
+    any |= keys[k];
+    every &= keys[k];
+  }
+  const std::uint64_t differ = any ^ every;
+  if (differ == 0) return keys;
+  const int low = std::countr_zero(differ);
+  const int high = std::bit_width(differ);
+  const int shift = std::max(low, high - kPrefixBits);
+  std::uint64_t* sorted = radix_sort_bits(keys, spare, m, shift, high);
+  if (shift == low) return sorted;
+  constexpr std::size_t kShortRun = 16;
+  for (std::size_t k = 1; k < m;) {
+    if ((sorted[k] ^ sorted[k - 1]) >> shift != 0) {
+      ++k;
+      continue;
+    }
+    const std::size_t begin = k - 1;
+    std::size_t end = k + 1;
+    while (end < m && (sorted[end] ^ sorted[begin]) >> shift == 0) ++end;
+    if (end - begin <= kShortRun) {
+      for (std::size_t i = begin + 1; i < end; ++i)
+        for (std::size_t j = i; j > begin && sorted[j] < sorted[j - 1]; --j)
+          std::swap(sorted[j], sorted[j - 1]);
+    } else if (!std::is_sorted(sorted + begin, sorted + end)) {
+      std::sort(sorted + begin, sorted + end);
+    }
+    k = end;
+  }
+  return sorted;
+}
+
+}  // namespace
+
+std::optional<PooledRankSums> pooled_rank_sums(std::span<const PyValue> lists) {
+  // Each list's keys sorted on its own, then merged: a run of equal values at sorted places
+  // i .. j, of which c items belong to a list, adds c (i + j + 2) to twice that list's sum.
+  std::vector<std::vector<std::uint64_t>> keys;
+  std::vector<std::uint64_t*> heads;
+  std::vector<const std::uint64_t*> ends;
+  std::size_t n = 0;
+  for (const PyValue& list : lists) {
+    if (!list.is_list()) return std::nullopt;
+    const ReadBorrow<ListObject> items(list_object(list));
+    n += items.size();
+    if (n >= std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+    std::vector<std::uint64_t>& room = keys.emplace_back(2 * items.size());
+    for (std::size_t k = 0; k < items.size(); ++k) {
+      if (!items[k].is_float() || std::isnan(items[k].as_float())) return std::nullopt;
+      room[k] = order_key(items[k].as_float());
+    }
+  }
+  for (std::vector<std::uint64_t>& room : keys) {
+    const std::size_t m = room.size() / 2;
+    std::uint64_t* sorted = sort_keys(room.data(), room.data() + m, m);
+    heads.push_back(sorted);
+    ends.push_back(sorted + m);
+  }
+  PooledRankSums out;
+  std::vector<std::uint64_t> twice_sums(lists.size(), 0);
+  std::vector<std::uint64_t> counts(lists.size(), 0);
+  std::uint64_t before = 0;  // the items of smaller values
+  while (true) {
+    std::optional<std::uint64_t> value;
+    for (std::size_t g = 0; g < heads.size(); ++g)
+      if (heads[g] != ends[g] && (!value || *heads[g] < *value)) value = *heads[g];
+    if (!value) break;
+    std::uint64_t size = 0;
+    for (std::size_t g = 0; g < heads.size(); ++g) {
+      const std::uint64_t* start = heads[g];
+      while (heads[g] != ends[g] && *heads[g] == *value) ++heads[g];
+      counts[g] = static_cast<std::uint64_t>(heads[g] - start);
+      size += counts[g];
+    }
+    const std::uint64_t twice_rank = 2 * before + size + 1;
+    for (std::size_t g = 0; g < heads.size(); ++g) twice_sums[g] += counts[g] * twice_rank;
+    before += size;
+    ++out.distinct;
+    if (size > 1) out.tie_sizes.push_back(static_cast<std::int64_t>(size));
+  }
+  for (const std::uint64_t twice : twice_sums) out.rank_sums.push_back(static_cast<double>(twice) * 0.5);
+  return out;
+}
+
 PyResult tie_group_sizes_of(const FloatRanking& ranking) {
   // The runs of the stable order, each first seen at its run's first index.
   std::vector<std::pair<std::uint32_t, std::int64_t>> repeated;  // first index, size
   for (std::uint32_t r = 0; r < ranking.distinct(); ++r)
     if (ranking.size_of(r) > 1)
       repeated.emplace_back(ranking.order[ranking.starts[r]], std::int64_t{ranking.size_of(r)});
-  TN_CHECK(work_ticks(ranking.order.size() + ranking.distinct()));
+  TN_CHECK(work_ticks(tie_group_steps(ranking.order.size(), ranking.distinct())));
   std::ranges::sort(repeated);
   std::vector<PyValue> out;
   out.reserve(repeated.size());

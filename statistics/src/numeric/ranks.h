@@ -101,6 +101,24 @@ inline std::uint64_t average_rank_steps(const FloatRanking& ranking) {
   return std::uint64_t{3} * ranking.distinct();
 }
 
+// What the average ranks of floats in several lists, ranked together, come to without their
+// places: the sum of each list's ranks (as math.fsum gives it), the number of distinct values,
+// and the sizes of the runs of equal values that have more than one member, in ascending order
+// of their values. Nothing when an item is not a float or is a NaN, or the lists hold more items
+// than 32-bit indices count.
+struct PooledRankSums {
+  std::vector<double> rank_sums;
+  std::uint32_t distinct = 0;
+  std::vector<std::int64_t> tie_sizes;
+};
+std::optional<PooledRankSums> pooled_rank_sums(std::span<const PyValue> lists);
+
+// The steps that tie_group_sizes charges for n floats with `distinct` distinct values: one for
+// each item's count and one for each group's test.
+inline std::uint64_t tie_group_steps(std::size_t n, std::uint32_t distinct) {
+  return std::uint64_t{n} + distinct;
+}
+
 // math.fsum of the average ranks of the items first .. first + count - 1 of the floats `ranking`
 // ranks: twice each rank is a whole number, so the ranks sum exactly in integers and round once,
 // as math.fsum rounds them.

@@ -88,6 +88,15 @@ PyResult tie_sum_of_ranking(const FloatRanking& ranking) {
   return tie_sum_of_sizes(sizes);
 }
 
+// tie_sum of the n pooled floats whose tie groups pooled_rank_sums found, with the steps of
+// tie_group_sizes; the sum of t^3 - t over the groups does not depend on their order.
+PyResult tie_sum_of_pooled_sums(const PooledRankSums& sums, std::size_t n) {
+  TN_CHECK(work_ticks(tie_group_steps(n, sums.distinct)));
+  std::vector<PyValue> sizes;
+  for (const std::int64_t t : sums.tie_sizes) sizes.push_back(int_value(t));
+  return tie_sum_of_sizes(list_from_vec(std::move(sizes)));
+}
+
 }  // namespace
 
 PyResult mann_whitney_u(PyValue x, PyValue y, PyValue alternative) {
@@ -161,19 +170,19 @@ PyResult kruskal_wallis(PyValue g1, PyValue g2, PyValue g3, PyValue g4, PyValue 
   std::vector<std::size_t> sizes;
   for (const PyValue& group : lists) sizes.push_back(ReadBorrow<ListObject>(list_object(group)).size());
 
-  // The sum R of each group's ranks in the pooled list, and the ranking of the pooled floats,
-  // whose tie groups are read below.
+  // The sum R of each group's ranks in the pooled list, and what the tie groups of the pooled
+  // values are read from below: the sizes found with the sums, the ranking of the pooled floats,
+  // or the pooled list.
+  std::optional<PooledRankSums> pooled_sums;
   std::optional<FloatRanking> pooled_ranking;
   std::vector<PyValue> rank_sums;
   PyValue pooled;
   std::size_t position = 0;
-  if (given_floats) pooled_ranking = rank_float_lists(lists);
-  if (pooled_ranking) {
-    TN_CHECK(work_ticks(average_rank_steps(*pooled_ranking)));
-    for (const std::size_t size : sizes) {
-      rank_sums.push_back(float_value(average_rank_sum(*pooled_ranking, position, size)));
-      position += size;
-    }
+  if (given_floats) pooled_sums = pooled_rank_sums(lists);
+  if (pooled_sums) {
+    TN_CHECK(work_ticks(std::uint64_t{3} * pooled_sums->distinct));  // the ranks' steps
+    for (const double r : pooled_sums->rank_sums) rank_sums.push_back(float_value(r));
+    for (const std::size_t size : sizes) position += size;
   } else {
     TN_TRY(pooled, concatenated(groups));
     TN_TRY(const PyValue ranks, average_ranks_with_ranking(pooled, pooled_ranking));
@@ -204,7 +213,9 @@ PyResult kruskal_wallis(PyValue g1, PyValue g2, PyValue g3, PyValue g4, PyValue 
   TN_TRY(const PyValue offset, value_mul(int_value(3), n_plus_one));
   TN_TRY(const PyValue h_raw, value_sub(scaled, offset));
 
-  TN_TRY(const PyValue t, pooled_ranking ? tie_sum_of_ranking(*pooled_ranking) : tie_sum(pooled));
+  TN_TRY(const PyValue t, pooled_sums      ? tie_sum_of_pooled_sums(*pooled_sums, position)
+                          : pooled_ranking ? tie_sum_of_ranking(*pooled_ranking)
+                                           : tie_sum(pooled));
   TN_TRY(const PyValue n3, value_pow(n, int_value(3)));
   TN_TRY(const PyValue n3_less_n, value_sub(n3, n));
   TN_TRY(const PyValue tie_share, value_truediv(t, n3_less_n));
