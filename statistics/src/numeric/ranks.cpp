@@ -287,53 +287,85 @@ std::uint64_t* sort_keys(std::uint64_t* keys, std::uint64_t* spare, std::size_t 
 
 }  // namespace
 
+namespace {
+
+// The n keys of K ascending lists, each ended by the key 2^64 - 1 (above every float's key),
+// merged into `keys` with the list each came from in `tags`: each step takes the smallest head,
+// the first list's on a tie, without branches on the keys.
+template <std::size_t K>
+void merge_sorted(std::span<const std::uint64_t* const> lists, std::size_t n, std::uint64_t* keys,
+                  std::uint8_t* tags) {
+  std::array<const std::uint64_t*, K> next;
+  std::array<std::uint64_t, K> heads;
+  for (std::size_t g = 0; g < K; ++g) {
+    next[g] = lists[g];
+    heads[g] = *next[g];
+  }
+  for (std::size_t out = 0; out < n; ++out) {
+    std::size_t best = 0;
+    std::uint64_t smallest = heads[0];
+    for (std::size_t g = 1; g < K; ++g) {
+      const bool smaller = heads[g] < smallest;
+      smallest = smaller ? heads[g] : smallest;
+      best = smaller ? g : best;
+    }
+    keys[out] = smallest;
+    tags[out] = static_cast<std::uint8_t>(best);
+    heads[best] = *++next[best];
+  }
+}
+
+}  // namespace
+
 std::optional<PooledRankSums> pooled_rank_sums(std::span<const PyValue> lists) {
-  // Each list's keys sorted on its own, then merged: a run of equal values at sorted places
-  // i .. j, of which c items belong to a list, adds c (i + j + 2) to twice that list's sum.
-  std::vector<std::vector<std::uint64_t>> keys;
-  std::vector<std::uint64_t*> heads;
-  std::vector<const std::uint64_t*> ends;
+  // Each list's keys sorted on its own, then merged into one ascending sequence that keeps
+  // which list each came from: a run of equal values at sorted places i .. j adds i + j + 2 to
+  // twice the sum of the list of each of its items.
+  constexpr std::uint64_t kAfterAll = ~std::uint64_t{0};
+  if (lists.empty() || lists.size() > 5) return std::nullopt;
+  std::vector<std::vector<std::uint64_t>> sorted_lists;
+  std::vector<const std::uint64_t*> starts;
+  std::vector<std::uint64_t> spare;
   std::size_t n = 0;
   for (const PyValue& list : lists) {
     if (!list.is_list()) return std::nullopt;
     const ReadBorrow<ListObject> items(list_object(list));
-    n += items.size();
+    const std::size_t m = items.size();
+    n += m;
     if (n >= std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
-    std::vector<std::uint64_t>& room = keys.emplace_back(2 * items.size());
-    for (std::size_t k = 0; k < items.size(); ++k) {
+    std::vector<std::uint64_t>& group = sorted_lists.emplace_back(m + 1);
+    for (std::size_t k = 0; k < m; ++k) {
       if (!items[k].is_float() || std::isnan(items[k].as_float())) return std::nullopt;
-      room[k] = order_key(items[k].as_float());
+      group[k] = order_key(items[k].as_float());
     }
+    spare.resize(m);
+    const std::uint64_t* sorted = sort_keys(group.data(), spare.data(), m);
+    if (sorted != group.data()) std::copy_n(sorted, m, group.data());
+    group[m] = kAfterAll;
   }
-  for (std::vector<std::uint64_t>& room : keys) {
-    const std::size_t m = room.size() / 2;
-    std::uint64_t* sorted = sort_keys(room.data(), room.data() + m, m);
-    heads.push_back(sorted);
-    ends.push_back(sorted + m);
+  for (const std::vector<std::uint64_t>& group : sorted_lists) starts.push_back(group.data());
+  std::vector<std::uint64_t> keys(n);
+  std::vector<std::uint8_t> tags(n);
+  switch (lists.size()) {
+    case 1: merge_sorted<1>(starts, n, keys.data(), tags.data()); break;
+    case 2: merge_sorted<2>(starts, n, keys.data(), tags.data()); break;
+    case 3: merge_sorted<3>(starts, n, keys.data(), tags.data()); break;
+    case 4: merge_sorted<4>(starts, n, keys.data(), tags.data()); break;
+    default: merge_sorted<5>(starts, n, keys.data(), tags.data()); break;
   }
   PooledRankSums out;
-  std::vector<std::uint64_t> twice_sums(lists.size(), 0);
-  std::vector<std::uint64_t> counts(lists.size(), 0);
-  std::uint64_t before = 0;  // the items of smaller values
-  while (true) {
-    std::optional<std::uint64_t> value;
-    for (std::size_t g = 0; g < heads.size(); ++g)
-      if (heads[g] != ends[g] && (!value || *heads[g] < *value)) value = *heads[g];
-    if (!value) break;
-    std::uint64_t size = 0;
-    for (std::size_t g = 0; g < heads.size(); ++g) {
-      const std::uint64_t* start = heads[g];
-      while (heads[g] != ends[g] && *heads[g] == *value) ++heads[g];
-      counts[g] = static_cast<std::uint64_t>(heads[g] - start);
-      size += counts[g];
-    }
-    const std::uint64_t twice_rank = 2 * before + size + 1;
-    for (std::size_t g = 0; g < heads.size(); ++g) twice_sums[g] += counts[g] * twice_rank;
-    before += size;
+  std::array<std::uint64_t, 5> twice_sums{};
+  for (std::size_t i = 0; i < n;) {
+    std::size_t j = i + 1;
+    while (j < n && keys[j] == keys[i]) ++j;
+    const std::uint64_t twice_rank = std::uint64_t{i} + j + 1;  // (i + 1) + j, places 0-based
+    for (std::size_t k = i; k < j; ++k) twice_sums[tags[k]] += twice_rank;
     ++out.distinct;
-    if (size > 1) out.tie_sizes.push_back(static_cast<std::int64_t>(size));
+    if (j - i > 1) out.tie_sizes.push_back(static_cast<std::int64_t>(j - i));
+    i = j;
   }
-  for (const std::uint64_t twice : twice_sums) out.rank_sums.push_back(static_cast<double>(twice) * 0.5);
+  for (std::size_t g = 0; g < lists.size(); ++g)
+    out.rank_sums.push_back(static_cast<double>(twice_sums[g]) * 0.5);
   return out;
 }
 

@@ -104,8 +104,8 @@ inline std::uint64_t average_rank_steps(const FloatRanking& ranking) {
 // What the average ranks of floats in several lists, ranked together, come to without their
 // places: the sum of each list's ranks (as math.fsum gives it), the number of distinct values,
 // and the sizes of the runs of equal values that have more than one member, in ascending order
-// of their values. Nothing when an item is not a float or is a NaN, or the lists hold more items
-// than 32-bit indices count.
+// of their values. Nothing when an item is not a float or is a NaN, for more than five lists, or
+// when the lists hold more items than 32-bit indices count.
 struct PooledRankSums {
   std::vector<double> rank_sums;
   std::uint32_t distinct = 0;
