@@ -210,6 +210,24 @@ FloatRanking rank_keys(const std::uint64_t* keys, std::size_t n) {
 
 }  // namespace
 
+namespace {
+
+// The order keys of the items of a list: whether they are all floats and none a NaN. A list
+// marked as holding finite floats is read without the tests.
+bool float_keys(const PyValue& list, const ReadBorrow<ListObject>& items, std::uint64_t* keys) {
+  if (list_object(list).holds_finite_floats()) {
+    for (std::size_t k = 0; k < items.size(); ++k) keys[k] = order_key(items[k].as_float());
+    return true;
+  }
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    if (!items[k].is_float() || std::isnan(items[k].as_float())) return false;
+    keys[k] = order_key(items[k].as_float());
+  }
+  return true;
+}
+
+}  // namespace
+
 FloatRanking rank_floats(std::span<const double> xs) {
   Room<std::uint64_t> keys(xs.size());
   for (std::size_t i = 0; i < xs.size(); ++i) keys.data()[i] = order_key(xs[i]);
@@ -227,10 +245,8 @@ std::optional<FloatRanking> rank_float_lists(std::span<const PyValue> lists) {
   std::size_t k = 0;
   for (const PyValue& list : lists) {
     const ReadBorrow<ListObject> items(list_object(list));
-    for (const PyValue& item : items) {
-      if (!item.is_float() || std::isnan(item.as_float())) return std::nullopt;
-      keys.data()[k++] = order_key(item.as_float());
-    }
+    if (!float_keys(list, items, keys.data() + k)) return std::nullopt;
+    k += items.size();
   }
   return rank_keys(keys.data(), n);
 }
@@ -304,14 +320,21 @@ void merge_sorted(std::span<const std::uint64_t* const> lists, std::size_t n, st
   for (std::size_t out = 0; out < n; ++out) {
     std::size_t best = 0;
     std::uint64_t smallest = heads[0];
+#pragma GCC unroll 5
     for (std::size_t g = 1; g < K; ++g) {
-      const bool smaller = heads[g] < smallest;
-      smallest = smaller ? heads[g] : smallest;
-      best = smaller ? g : best;
+      // All ones where heads[g] is the smaller, by masks rather than a jump.
+      const std::uint64_t smaller = 0 - static_cast<std::uint64_t>(heads[g] < smallest);
+      smallest = (heads[g] & smaller) | (smallest & ~smaller);
+      best = (g & smaller) | (best & ~smaller);
     }
     keys[out] = smallest;
     tags[out] = static_cast<std::uint8_t>(best);
-    heads[best] = *++next[best];
+    // Every head read again, so that the heads stay in registers.
+#pragma GCC unroll 5
+    for (std::size_t g = 0; g < K; ++g) {
+      next[g] += static_cast<std::size_t>(g == best);
+      heads[g] = *next[g];
+    }
   }
 }
 
@@ -334,24 +357,21 @@ std::optional<PooledRankSums> pooled_rank_sums(std::span<const PyValue> lists) {
     n += m;
     if (n >= std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
     std::vector<std::uint64_t>& group = sorted_lists.emplace_back(m + 1);
-    for (std::size_t k = 0; k < m; ++k) {
-      if (!items[k].is_float() || std::isnan(items[k].as_float())) return std::nullopt;
-      group[k] = order_key(items[k].as_float());
-    }
+    if (!float_keys(list, items, group.data())) return std::nullopt;
     spare.resize(m);
     const std::uint64_t* sorted = sort_keys(group.data(), spare.data(), m);
     if (sorted != group.data()) std::copy_n(sorted, m, group.data());
     group[m] = kAfterAll;
   }
   for (const std::vector<std::uint64_t>& group : sorted_lists) starts.push_back(group.data());
-  std::vector<std::uint64_t> keys(n);
-  std::vector<std::uint8_t> tags(n);
+  const std::unique_ptr<std::uint64_t[]> keys(new std::uint64_t[n]);
+  const std::unique_ptr<std::uint8_t[]> tags(new std::uint8_t[n]);
   switch (lists.size()) {
-    case 1: merge_sorted<1>(starts, n, keys.data(), tags.data()); break;
-    case 2: merge_sorted<2>(starts, n, keys.data(), tags.data()); break;
-    case 3: merge_sorted<3>(starts, n, keys.data(), tags.data()); break;
-    case 4: merge_sorted<4>(starts, n, keys.data(), tags.data()); break;
-    default: merge_sorted<5>(starts, n, keys.data(), tags.data()); break;
+    case 1: merge_sorted<1>(starts, n, keys.get(), tags.get()); break;
+    case 2: merge_sorted<2>(starts, n, keys.get(), tags.get()); break;
+    case 3: merge_sorted<3>(starts, n, keys.get(), tags.get()); break;
+    case 4: merge_sorted<4>(starts, n, keys.get(), tags.get()); break;
+    default: merge_sorted<5>(starts, n, keys.get(), tags.get()); break;
   }
   PooledRankSums out;
   std::array<std::uint64_t, 5> twice_sums{};
