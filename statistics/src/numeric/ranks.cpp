@@ -340,6 +340,16 @@ void merge_sorted(std::span<const std::uint64_t* const> lists, std::size_t n, st
 
 }  // namespace
 
+std::uint32_t distinct_floats(std::span<const double> xs) {
+  Room<std::uint64_t> keys(xs.size());
+  Room<std::uint64_t> spare(xs.size());
+  for (std::size_t i = 0; i < xs.size(); ++i) keys.data()[i] = order_key(xs[i]);
+  const std::uint64_t* sorted = sort_keys(keys.data(), spare.data(), xs.size());
+  std::uint32_t distinct = xs.empty() ? 0 : 1;
+  for (std::size_t i = 1; i < xs.size(); ++i) distinct += sorted[i] != sorted[i - 1];
+  return distinct;
+}
+
 std::optional<PooledRankSums> pooled_rank_sums(std::span<const PyValue> lists) {
   // Each list's keys sorted on its own, then merged into one ascending sequence that keeps
   // which list each came from: a run of equal values at sorted places i .. j adds i + j + 2 to

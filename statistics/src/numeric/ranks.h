@@ -113,6 +113,10 @@ struct PooledRankSums {
 };
 std::optional<PooledRankSums> pooled_rank_sums(std::span<const PyValue> lists);
 
+// The number of distinct values among floats none of which is a NaN (0.0 and -0.0 one value):
+// the runs of equal values that rank_floats would find, without their places.
+std::uint32_t distinct_floats(std::span<const double> xs);
+
 // The steps that tie_group_sizes charges for n floats with `distinct` distinct values: one for
 // each item's count and one for each group's test.
 inline std::uint64_t tie_group_steps(std::size_t n, std::uint32_t distinct) {

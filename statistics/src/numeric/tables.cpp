@@ -188,7 +188,8 @@ PyResult paired_differences(const PyValue& x_in, const PyValue& y_in) {
 }
 
 Result<std::optional<FloatPairedDifferences>> paired_differences_of_floats(const PyValue& x,
-                                                                          const PyValue& y) {
+                                                                          const PyValue& y,
+                                                                          bool ranked) {
   if (!is_finite_float_list(x) || !(y.is_none() || is_finite_float_list(y))) return std::nullopt;
   const ReadBorrow<ListObject> xs(list_object(x));
   // The differences (one subtraction each; beyond the float range an infinity), zeros of either
@@ -217,9 +218,14 @@ Result<std::optional<FloatPairedDifferences>> paired_differences_of_floats(const
   FloatPairedDifferences out;
   out.nonzero = static_cast<std::int64_t>(magnitudes.size());
   out.positive = std::ranges::count(positive, std::uint8_t{1});
+  // The steps of the ranks (three for each distinct value), of one comparison with 0 for each
+  // difference, and the four of R-.
+  if (!ranked) {
+    TN_CHECK(work_ticks(std::uint64_t{3} * distinct_floats(magnitudes) + kept + 4));
+    return out;
+  }
   out.magnitudes = rank_floats(magnitudes);
   const FloatRanking& ranking = out.magnitudes;
-  // The steps of the ranks, of one comparison with 0 for each difference, and the four of R-.
   TN_CHECK(work_ticks(average_rank_steps(ranking) + kept + 4));
   // R+: twice each average rank is a whole number, so the ranks sum exactly in integers and round
   // once, as math.fsum rounds them.

@@ -57,7 +57,9 @@ PyResult paired_differences(const PyValue& x, const PyValue& y);
 // paired_differences on doubles, for x (and y unless it is None) lists of finite floats: the
 // count of non-zero differences and of positive ones, the ranking of their absolute values in
 // order (whose tie groups the tests read), R+ and R-, the same floats with the same steps and
-// refusals. Nothing for other inputs, which paired_differences converts first.
+// refusals. Without `ranked`, for a caller that reads only the counts, the absolute values are
+// not ranked (their distinct values are counted for the steps) and R+ and R- are left at 0.0.
+// Nothing for other inputs, which paired_differences converts first.
 struct FloatPairedDifferences {
   std::int64_t nonzero = 0;
   std::int64_t positive = 0;
@@ -66,6 +68,7 @@ struct FloatPairedDifferences {
   double r_minus = 0.0;
 };
 Result<std::optional<FloatPairedDifferences>> paired_differences_of_floats(const PyValue& x,
-                                                                          const PyValue& y);
+                                                                          const PyValue& y,
+                                                                          bool ranked = true);
 
 }  // namespace tn::stats
