@@ -321,8 +321,9 @@ SignTestTails sign_test_tails(std::int64_t n, std::int64_t k) {
     term.divide(static_cast<std::uint64_t>(n - j));
     rest.add(term);
     if (j == 0) break;
-    const std::int64_t left_bits = term.bit_length() + std::bit_width(static_cast<std::uint64_t>(j)) -
-                                   (std::bit_width(static_cast<std::uint64_t>(n - 2 * j + 1)) - 1);
+    const std::int64_t left_bits =
+        term.bit_length() + std::bit_width(static_cast<std::uint64_t>(j)) -
+        (std::bit_width(static_cast<std::uint64_t>(n - 2 * j + 1)) - 1);
     if (left_bits <= rest.bit_length() - 130) {
       rest.add_left_out_part();
       break;

@@ -183,7 +183,8 @@ PyResult two_sided_fisher_tail(std::int64_t r1, std::int64_t c1, std::int64_t n,
 
 PyResult sign_test(PyValue x, PyValue y, PyValue alternative) {
   TN_CHECK(check_alternative(alternative));
-  TN_TRY(const std::optional<FloatPairedDifferences> floats, paired_differences_of_floats(x, y, /*ranked=*/false));
+  TN_TRY(const std::optional<FloatPairedDifferences> floats,
+         paired_differences_of_floats(x, y, /*ranked=*/false));
   if (floats) return sign_test_of_floats(*floats, alternative);
   TN_TRY(const PyValue paired, paired_differences(x, y));
   const PyValue& nz = paired.tuple_items()[0];

@@ -157,8 +157,8 @@ PyResult mann_whitney_exact(PyValue x, PyValue y, PyValue alternative) {
 // Ranks of the pooled groups turned into H: 12 / (N (N + 1)) sum R_i^2 / n_i - 3 (N + 1), divided
 // by the tie correction.
 PyResult kruskal_wallis(PyValue g1, PyValue g2, PyValue g3, PyValue g4, PyValue g5) {
-  // Lists of finite floats, the usual data, are ranked together in place, without the pooled list
-  // or the list of its ranks.
+  // Lists of finite floats, the usual data, are ranked without the pooled list or the list of
+  // its ranks: each group's floats sorted on their own and merged (pooled_rank_sums).
   const bool given_floats = std::ranges::all_of(std::array{&g1, &g2, &g3, &g4, &g5},
                                                 [](const PyValue* g) {
                                                   return g->is_none() || is_finite_float_list(*g);
@@ -168,7 +168,8 @@ PyResult kruskal_wallis(PyValue g1, PyValue g2, PyValue g3, PyValue g4, PyValue 
   TN_TRY(const std::vector<PyValue> lists, value_to_vec(groups));
   TN_TRY(const PyValue k, builtin_len(groups));
   std::vector<std::size_t> sizes;
-  for (const PyValue& group : lists) sizes.push_back(ReadBorrow<ListObject>(list_object(group)).size());
+  for (const PyValue& group : lists)
+    sizes.push_back(ReadBorrow<ListObject>(list_object(group)).size());
 
   // The sum R of each group's ranks in the pooled list, and what the tie groups of the pooled
   // values are read from below: the sizes found with the sums, the ranking of the pooled floats,
