@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "native_paths_util.h"
+#include "numeric/discrete_terms.h"
 #include "numeric/ranks.h"
 #include "procedures/nonparametric.h"
 #include "procedures/regression.h"
@@ -109,6 +110,23 @@ TEST(NativeRankTests, SignTestTailsAgreeWithTheExactSums) {
             "refused: the sign test is limited to 100000 non-zero differences");
 }
 
+// The tails from brackets against those from the exact sums alone, which the brackets fall back
+// on when they straddle a rounding boundary: the same floats, to the bit.
+TEST(NativeRankTests, SignTestTailsFromBracketsAreTheExactSumsFloats) {
+  for (const std::int64_t n : {1, 2, 5, 53, 54, 61, 64, 127, 128, 129, 200, 1001, 5000, 100000}) {
+    for (const std::int64_t k : {std::int64_t{0}, std::int64_t{1}, n / 4, n / 2 - 1, n / 2,
+                                 n / 2 + 1, n - 3, n - 1, n}) {
+      if (k < 0 || k > n) continue;
+      const SignTestTails bracketed = sign_test_tails(n, k);
+      const SignTestTails exact = sign_test_tails_exact(n, k);
+      const std::string where = "n " + std::to_string(n) + " k " + std::to_string(k);
+      EXPECT_EQ(shown(F(bracketed.lower)), shown(F(exact.lower))) << where;
+      EXPECT_EQ(shown(F(bracketed.upper)), shown(F(exact.upper))) << where;
+      EXPECT_EQ(shown(F(bracketed.two_sided)), shown(F(exact.two_sided))) << where;
+    }
+  }
+}
+
 TEST(NativeRankTests, KruskalWallisAgreesWithTheRuntime) {
   for (const std::size_t n : {2, 7, 255, 256, 3000}) {
     for (std::uint64_t seed = 1; seed <= 3; ++seed) {
@@ -124,6 +142,14 @@ TEST(NativeRankTests, KruskalWallisAgreesWithTheRuntime) {
       expect_same_paths(where + " four groups", [&](bool general) {
         return kruskal_wallis(list_of(b, false), list_of(c, false), none_value(),
                               list_of(a, general), list_of(b, false));
+      });
+      expect_same_paths(where + " five groups", [&](bool general) {
+        return kruskal_wallis(list_of(c, false), list_of(a, false), list_of(b, false),
+                              list_of(a, false), list_of(a, general));
+      });
+      expect_same_paths(where + " three groups", [&](bool general) {
+        return kruskal_wallis(list_of(b, false), list_of(a, general), list_of(c, false),
+                              none_value(), none_value());
       });
     }
   }

@@ -303,13 +303,50 @@ mpz_class exact_binomial_head(std::int64_t n, std::int64_t m) {
 
 }  // namespace
 
+namespace {
+
+// The tails from the floats of the smaller tail P(X <= m) (or P(X >= n - m)), the larger one and
+// twice the smaller, m = min(k, n - k).
+SignTestTails tails_of(std::int64_t n, std::int64_t k, double smaller, double larger,
+                       double doubled) {
+  SignTestTails tails;
+  tails.lower = k <= n - k ? smaller : larger;
+  tails.upper = k <= n - k ? larger : smaller;
+  tails.two_sided = std::min(1.0, doubled);
+  return tails;
+}
+
+// 2^n, 2^(n - 1) and C(n, m).
+struct SignTestDenominators {
+  mpz_class total;
+  mpz_class half;
+  mpz_class top;
+  SignTestDenominators(std::int64_t n, std::int64_t m) {
+    mpz_ui_pow_ui(total.get_mpz_t(), 2, static_cast<unsigned long>(n));
+    half = total / 2;
+    mpz_bin_uiui(top.get_mpz_t(), static_cast<unsigned long>(n), static_cast<unsigned long>(m));
+  }
+};
+
+SignTestTails exact_tails(std::int64_t n, std::int64_t k, const SignTestDenominators& d) {
+  const mpz_class exact = exact_binomial_head(n, std::min(k, n - k));
+  return tails_of(n, k, *exact_ratio_to_double(exact, d.total),
+                  *exact_ratio_to_double(d.total - (exact - d.top), d.total),
+                  *exact_ratio_to_double(exact, d.half));
+}
+
+}  // namespace
+
+SignTestTails sign_test_tails_exact(std::int64_t n, std::int64_t k) {
+  return exact_tails(n, k, SignTestDenominators(n, std::min(k, n - k)));
+}
+
 SignTestTails sign_test_tails(std::int64_t n, std::int64_t k) {
   const std::int64_t m = std::min(k, n - k);
-  mpz_class total;  // 2^n
-  mpz_ui_pow_ui(total.get_mpz_t(), 2, static_cast<unsigned long>(n));
-  const mpz_class half = total / 2;
-  mpz_class top;  // C(n, m)
-  mpz_bin_uiui(top.get_mpz_t(), static_cast<unsigned long>(n), static_cast<unsigned long>(m));
+  const SignTestDenominators d(n, m);
+  const mpz_class& total = d.total;
+  const mpz_class& half = d.half;
+  const mpz_class& top = d.top;
   // rest = C(n, m - 1) + ... + C(n, 0), each term made from the one above it; below term j the
   // ratio of neighbours is at most r = j / (n - j + 1) < 1, so the terms left are at most
   // C(n, j) r / (1 - r) = C(n, j) j / (n - 2 j + 1), and the walk stops once that is below
@@ -331,20 +368,11 @@ SignTestTails sign_test_tails(std::int64_t n, std::int64_t k) {
   }
   BracketedNumber smaller_sum = rest;
   smaller_sum.add(BracketedNumber::of(top));
-  std::optional<double> smaller = smaller_sum.ratio_to(total);
-  std::optional<double> larger = rest.complement_ratio_to(total);
-  std::optional<double> doubled = smaller_sum.ratio_to(half);
-  if (!smaller || !larger || !doubled) {
-    const mpz_class exact = exact_binomial_head(n, m);
-    smaller = exact_ratio_to_double(exact, total);
-    larger = exact_ratio_to_double(total - (exact - top), total);
-    doubled = exact_ratio_to_double(exact, half);
-  }
-  SignTestTails tails;
-  tails.lower = k <= n - k ? *smaller : *larger;
-  tails.upper = k <= n - k ? *larger : *smaller;
-  tails.two_sided = std::min(1.0, *doubled);
-  return tails;
+  const std::optional<double> smaller = smaller_sum.ratio_to(total);
+  const std::optional<double> larger = rest.complement_ratio_to(total);
+  const std::optional<double> doubled = smaller_sum.ratio_to(half);
+  if (!smaller || !larger || !doubled) return exact_tails(n, k, d);
+  return tails_of(n, k, *smaller, *larger, *doubled);
 }
 
 // ---- hypergeometric ----------------------------------------------------------------------------

@@ -155,6 +155,8 @@ struct SignTestTails {
   double two_sided = 0.0;
 };
 SignTestTails sign_test_tails(std::int64_t n, std::int64_t k);
+// The same floats from the exact sums alone, what sign_test_tails falls back on.
+SignTestTails sign_test_tails_exact(std::int64_t n, std::int64_t k);
 
 // The term callable of the sign test, capturing n: called with i it gives the exact Fraction
 // C(n, i) / 2^n (0 for i > n). 2 ** n beyond 100000 is the runtime's Unsupported error.
