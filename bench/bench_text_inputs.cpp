@@ -250,6 +250,30 @@ BENCHMARK(BM_TextSpearman)->ArgName("form")->DenseRange(0, 2)->Unit(benchmark::k
 BENCHMARK(BM_TextKendall)->ArgName("form")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextMannWhitney)->ArgName("form")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
+// Rank tests of paired data: the sign test and the Wilcoxon signed-rank test on x and y as two
+// list texts of `n` values each (the second argument), in the shortest digits (form 0) or to one
+// decimal (form 1, with tied and zero differences).
+tn::json::Value sized_list(const benchmark::State& state, std::uint64_t stream, double mu) {
+  return list_value(normal_values(state.range(1), stream, mu, 10.0),
+                    static_cast<Form>(state.range(0)));
+}
+void paired_lists(benchmark::State& state, const char* key) {
+  run(state, request_text(key, {{"x", sized_list(state, 0, 50.0)},
+                                {"y", sized_list(state, 1, 52.0)}}));
+}
+void BM_TextSignTest(benchmark::State& state) { paired_lists(state, "sign_test"); }
+void BM_TextWilcoxonSignedRank(benchmark::State& state) {
+  paired_lists(state, "wilcoxon_signed_rank");
+}
+BENCHMARK(BM_TextSignTest)
+    ->ArgNames({"form", "n"})
+    ->ArgsProduct({{kShortestDigitsText, kOneDecimalText}, {1000, kN}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextWilcoxonSignedRank)
+    ->ArgNames({"form", "n"})
+    ->ArgsProduct({{kShortestDigitsText, kOneDecimalText}, {1000, kN}})
+    ->Unit(benchmark::kMillisecond);
+
 // The hard parameters of the distribution capabilities, given as a form gives
 // them (texts).
 void BM_TextTCriticalDf10(benchmark::State& state) {

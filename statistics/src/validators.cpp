@@ -76,12 +76,8 @@ PyResult to_float_list(const PyValue& values, std::string_view name) {
 }
 
 PyResult to_float_list(PyValue&& values, std::string_view name) {
-  if (values.is_list() && values.heap()->refs == 1) {
-    if (list_object(values).holds_finite_floats()) return std::move(values);
-    const ReadBorrow<ListObject> items(list_object(values));
-    const bool finite_floats = std::ranges::all_of(items, is_finite_float);
-    if (finite_floats) return std::move(values);
-  }
+  if (values.is_list() && values.heap()->refs == 1 && is_finite_float_list(values))
+    return std::move(values);
   return to_float_list(values, name);
 }
 
@@ -103,6 +99,13 @@ std::optional<std::vector<double>> floats_if_float_list(const PyValue& values) {
     out[i] = items[i].as_float();
   }
   return out;
+}
+
+bool is_finite_float_list(const PyValue& values) {
+  if (!values.is_list()) return false;
+  if (list_object(values).holds_finite_floats()) return true;
+  const ReadBorrow<ListObject> items(list_object(values));
+  return std::ranges::all_of(items, is_finite_float);
 }
 
 Result<void> require_min_count(const PyValue& xs, std::int64_t k, std::string_view name) {

@@ -43,6 +43,9 @@ std::vector<double> floats_of(const PyValue& float_list);
 // The floats of a list whose items are all floats (NaN and infinities too), for a native path that
 // does on doubles what the runtime does on float values; nothing for any other value.
 std::optional<std::vector<double>> floats_if_float_list(const PyValue& values);
+// Whether values is a list of finite floats, which to_float_list gives back as it is: the data
+// that native paths read in place without a refusal to make.
+bool is_finite_float_list(const PyValue& values);
 
 // Nothing when len(xs) >= k. Refuses: name + " needs at least " + k + " values".
 Result<void> require_min_count(const PyValue& xs, std::int64_t k, std::string_view name);

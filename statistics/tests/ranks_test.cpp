@@ -164,8 +164,12 @@ TEST(PermutationInversions, AgreeWithAMergeSortCount) {
     return count;
   };
   std::mt19937_64 rng(11);
-  for (const std::size_t n : {std::size_t{0}, std::size_t{1}, std::size_t{64}, std::size_t{65},
-                              std::size_t{5000}, std::size_t{300000}, (std::size_t{1} << 22) + 1}) {
+  // Counts by one to four levels above the words: the sizes straddle each change of levels.
+  for (const std::size_t n :
+       {std::size_t{0}, std::size_t{1}, std::size_t{64}, std::size_t{65}, std::size_t{1024},
+        std::size_t{1025}, std::size_t{5000}, std::size_t{16384}, std::size_t{16385},
+        std::size_t{100000}, std::size_t{262144}, std::size_t{262145}, std::size_t{300000},
+        (std::size_t{1} << 22) + 1}) {
     std::vector<std::uint32_t> p(n);
     for (std::uint32_t i = 0; i < n; ++i) p[i] = i;
     EXPECT_EQ(permutation_inversions(p), 0u) << n;

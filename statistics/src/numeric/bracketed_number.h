@@ -23,11 +23,17 @@ class BracketedNumber {
   static BracketedNumber of(const mpz_class& n);
 
   bool is_zero() const { return mantissa_ == 0; }
+  // The bit length of the bracket's lower end (0 for zero): the number lies in
+  // [2^(bit_length - 1), 2^bit_length] when it is not zero.
+  std::int64_t bit_length() const { return is_zero() ? 0 : exponent_ + 128; }
 
   // Times, divided by and plus: u and v from 1 to 2^63.
   void multiply(std::uint64_t u);
   void divide(std::uint64_t v);
   void add(const BracketedNumber& other);
+  // Counts a part left out of the number, less than 2^-127 of it (the rest of a fast-falling
+  // series), as one more rounding: the bracket widens to hold the number with that part.
+  void add_left_out_part() { ++rounded_ops_; }
 
   // The number's bit length b and its 53 leading bits rounded half to even (2^52 to 2^53, the
   // latter when the rounding carries), when every number of the bracket has them; nothing for

@@ -1,6 +1,7 @@
 #include "numeric/discrete_terms.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <optional>
@@ -265,6 +266,113 @@ PyResult binomial_coefficient_sum(std::int64_t n, std::int64_t lo, std::int64_t 
     if (c.index() == hi) return int_result(std::move(total));
     TN_CHECK(c.advance());
   }
+}
+
+namespace {
+
+// The exact sum of C(n, i) over i = lo .. hi, walked from C(n, lo); 0 when hi < lo.
+mpz_class exact_coefficient_sum(std::int64_t n, std::int64_t lo, std::int64_t hi) {
+  mpz_class total = 0;
+  if (hi < lo) return total;
+  mpz_class c;
+  mpz_bin_uiui(c.get_mpz_t(), static_cast<unsigned long>(n), static_cast<unsigned long>(lo));
+  for (std::int64_t i = lo;; ++i) {
+    total += c;
+    if (i == hi) return total;
+    mpz_mul_ui(c.get_mpz_t(), c.get_mpz_t(), static_cast<unsigned long>(n - i));
+    mpz_divexact_ui(c.get_mpz_t(), c.get_mpz_t(), static_cast<unsigned long>(i + 1));
+  }
+}
+
+// The exact sum of C(n, i) over i = 0 .. m, m <= n / 2, walked the shorter way: from 0, or as
+// the half sum 2^(n - 1) (plus C(n, n / 2) / 2 for an even n) less the coefficients from m + 1 to
+// the middle.
+mpz_class exact_binomial_head(std::int64_t n, std::int64_t m) {
+  const std::int64_t middle = n / 2;
+  if (m + 1 <= middle - m) return exact_coefficient_sum(n, 0, m);
+  mpz_class half;
+  mpz_ui_pow_ui(half.get_mpz_t(), 2, static_cast<unsigned long>(n - 1));
+  if (n % 2 == 0) {
+    mpz_class central;
+    mpz_bin_uiui(central.get_mpz_t(), static_cast<unsigned long>(n),
+                 static_cast<unsigned long>(middle));
+    half += central / 2;
+  }
+  return half - exact_coefficient_sum(n, m + 1, middle);
+}
+
+}  // namespace
+
+namespace {
+
+// The tails from the floats of the smaller tail P(X <= m) (or P(X >= n - m)), the larger one and
+// twice the smaller, m = min(k, n - k).
+SignTestTails tails_of(std::int64_t n, std::int64_t k, double smaller, double larger,
+                       double doubled) {
+  SignTestTails tails;
+  tails.lower = k <= n - k ? smaller : larger;
+  tails.upper = k <= n - k ? larger : smaller;
+  tails.two_sided = std::min(1.0, doubled);
+  return tails;
+}
+
+// 2^n, 2^(n - 1) and C(n, m).
+struct SignTestDenominators {
+  mpz_class total;
+  mpz_class half;
+  mpz_class top;
+  SignTestDenominators(std::int64_t n, std::int64_t m) {
+    mpz_ui_pow_ui(total.get_mpz_t(), 2, static_cast<unsigned long>(n));
+    half = total / 2;
+    mpz_bin_uiui(top.get_mpz_t(), static_cast<unsigned long>(n), static_cast<unsigned long>(m));
+  }
+};
+
+SignTestTails exact_tails(std::int64_t n, std::int64_t k, const SignTestDenominators& d) {
+  const mpz_class exact = exact_binomial_head(n, std::min(k, n - k));
+  return tails_of(n, k, *exact_ratio_to_double(exact, d.total),
+                  *exact_ratio_to_double(d.total - (exact - d.top), d.total),
+                  *exact_ratio_to_double(exact, d.half));
+}
+
+}  // namespace
+
+SignTestTails sign_test_tails_exact(std::int64_t n, std::int64_t k) {
+  return exact_tails(n, k, SignTestDenominators(n, std::min(k, n - k)));
+}
+
+SignTestTails sign_test_tails(std::int64_t n, std::int64_t k) {
+  const std::int64_t m = std::min(k, n - k);
+  const SignTestDenominators d(n, m);
+  const mpz_class& total = d.total;
+  const mpz_class& half = d.half;
+  const mpz_class& top = d.top;
+  // rest = C(n, m - 1) + ... + C(n, 0), each term made from the one above it; below term j the
+  // ratio of neighbours is at most r = j / (n - j + 1) < 1, so the terms left are at most
+  // C(n, j) r / (1 - r) = C(n, j) j / (n - 2 j + 1), and the walk stops once that is below
+  // 2^-128 of the sum so far.
+  BracketedNumber term = BracketedNumber::of(top);
+  BracketedNumber rest;
+  for (std::int64_t j = m - 1; j >= 0; --j) {
+    term.multiply(static_cast<std::uint64_t>(j + 1));
+    term.divide(static_cast<std::uint64_t>(n - j));
+    rest.add(term);
+    if (j == 0) break;
+    const std::int64_t left_bits =
+        term.bit_length() + std::bit_width(static_cast<std::uint64_t>(j)) -
+        (std::bit_width(static_cast<std::uint64_t>(n - 2 * j + 1)) - 1);
+    if (left_bits <= rest.bit_length() - 130) {
+      rest.add_left_out_part();
+      break;
+    }
+  }
+  BracketedNumber smaller_sum = rest;
+  smaller_sum.add(BracketedNumber::of(top));
+  const std::optional<double> smaller = smaller_sum.ratio_to(total);
+  const std::optional<double> larger = rest.complement_ratio_to(total);
+  const std::optional<double> doubled = smaller_sum.ratio_to(half);
+  if (!smaller || !larger || !doubled) return exact_tails(n, k, d);
+  return tails_of(n, k, *smaller, *larger, *doubled);
 }
 
 // ---- hypergeometric ----------------------------------------------------------------------------

@@ -144,6 +144,20 @@ PyValue hypergeometric_term(PyValue K, PyValue n, PyValue N, PyValue total);
 
 // ---- Binomial(n, 1/2) --------------------------------------------------------------------------
 
+// The floats of the sign test's exact tails for k positive signs among n, X ~ Binomial(n, 1/2):
+// P(X <= k), P(X >= k) and min(1, 2 min(P(X <= k), P(X >= k))), each the float of its exact
+// Fraction over 2^n. The smaller tail is summed from C(n, m), m = min(k, n - k), down to where
+// the rest is below the coefficients' rounding, in brackets; the exact sums decide only a
+// bracket that straddles a rounding boundary. Charges nothing. 0 <= k <= n <= kMaxExactCount.
+struct SignTestTails {
+  double lower = 0.0;
+  double upper = 0.0;
+  double two_sided = 0.0;
+};
+SignTestTails sign_test_tails(std::int64_t n, std::int64_t k);
+// The same floats from the exact sums alone, what sign_test_tails falls back on.
+SignTestTails sign_test_tails_exact(std::int64_t n, std::int64_t k);
+
 // The term callable of the sign test, capturing n: called with i it gives the exact Fraction
 // C(n, i) / 2^n (0 for i > n). 2 ** n beyond 100000 is the runtime's Unsupported error.
 PyValue sign_test_tail_term(PyValue n);

@@ -47,9 +47,7 @@ PyResult mann_whitney_u_of(PyValue x_in, PyValue y_in,
 PyResult first_sample_rank_sum(const PyValue& x, const PyValue& y,
                                std::optional<FloatRanking>& pooled_ranking) {
   pooled_ranking.reset();
-  // Floats, the usual data: the pooled floats ranked without the lists of values. Twice an
-  // average rank, i + j + 2 for the run at sorted positions i .. j, is a whole number, so the
-  // ranks sum exactly and round once, as math.fsum rounds them.
+  // Floats, the usual data: the pooled floats ranked without the lists of values.
   const PyValue lists[] = {x, y};
   pooled_ranking = rank_float_lists(lists);
   TN_TRY(const PyValue n1, builtin_len(x));
@@ -57,12 +55,8 @@ PyResult first_sample_rank_sum(const PyValue& x, const PyValue& y,
   if (pooled_ranking) {
     TN_CHECK(work_tick());  // x + y
     TN_CHECK(work_ticks(average_rank_steps(*pooled_ranking)));
-    std::uint64_t twice_sum = 0;
-    for (std::int64_t k = 0; k < first_count; ++k) {
-      const std::uint32_t r = pooled_ranking->rank[static_cast<std::size_t>(k)];
-      twice_sum += std::uint64_t{pooled_ranking->starts[r]} + pooled_ranking->starts[r + 1] + 1;
-    }
-    return float_value(static_cast<double>(twice_sum) * 0.5);
+    return float_value(
+        average_rank_sum(*pooled_ranking, 0, static_cast<std::size_t>(first_count)));
   }
   TN_TRY(const PyValue all, value_add(x, y));
   TN_TRY(const PyValue ranks, average_ranks_with_ranking(all, pooled_ranking));

@@ -11,6 +11,7 @@
 #include <numeric>
 #include <optional>
 #include <span>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -209,6 +210,24 @@ FloatRanking rank_keys(const std::uint64_t* keys, std::size_t n) {
 
 }  // namespace
 
+namespace {
+
+// The order keys of the items of a list: whether they are all floats and none a NaN. A list
+// marked as holding finite floats is read without the tests.
+bool float_keys(const PyValue& list, const ReadBorrow<ListObject>& items, std::uint64_t* keys) {
+  if (list_object(list).holds_finite_floats()) {
+    for (std::size_t k = 0; k < items.size(); ++k) keys[k] = order_key(items[k].as_float());
+    return true;
+  }
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    if (!items[k].is_float() || std::isnan(items[k].as_float())) return false;
+    keys[k] = order_key(items[k].as_float());
+  }
+  return true;
+}
+
+}  // namespace
+
 FloatRanking rank_floats(std::span<const double> xs) {
   Room<std::uint64_t> keys(xs.size());
   for (std::size_t i = 0; i < xs.size(); ++i) keys.data()[i] = order_key(xs[i]);
@@ -226,12 +245,158 @@ std::optional<FloatRanking> rank_float_lists(std::span<const PyValue> lists) {
   std::size_t k = 0;
   for (const PyValue& list : lists) {
     const ReadBorrow<ListObject> items(list_object(list));
-    for (const PyValue& item : items) {
-      if (!item.is_float() || std::isnan(item.as_float())) return std::nullopt;
-      keys.data()[k++] = order_key(item.as_float());
-    }
+    if (!float_keys(list, items, keys.data() + k)) return std::nullopt;
+    k += items.size();
   }
   return rank_keys(keys.data(), n);
+}
+
+double average_rank_sum(const FloatRanking& ranking, std::size_t first, std::size_t count) {
+  std::uint64_t twice_sum = 0;
+  for (std::size_t k = first; k < first + count; ++k) twice_sum += ranking.twice_average_rank(k);
+  return static_cast<double>(twice_sum) * 0.5;
+}
+
+namespace {
+
+// Sorts the m keys ascending (the order keys of floats, whose equal keys need no order among
+// them): their leading differing bits by radix passes, then the runs that share those in full.
+// `spare` has room for m keys. Gives where the sorted keys are: `keys` or `spare`.
+std::uint64_t* sort_keys(std::uint64_t* keys, std::uint64_t* spare, std::size_t m) {
+  if (m < kFewItems) {
+    std::sort(keys, keys + m);
+    return keys;
+  }
+  std::uint64_t any = 0;
+  std::uint64_t every = ~std::uint64_t{0};
+  for (std::size_t k = 0; k < m; ++k) {
+    any |= keys[k];
+    every &= keys[k];
+  }
+  const std::uint64_t differ = any ^ every;
+  if (differ == 0) return keys;
+  const int low = std::countr_zero(differ);
+  const int high = std::bit_width(differ);
+  const int shift = std::max(low, high - kPrefixBits);
+  std::uint64_t* sorted = radix_sort_bits(keys, spare, m, shift, high);
+  if (shift == low) return sorted;
+  constexpr std::size_t kShortRun = 16;
+  for (std::size_t k = 1; k < m;) {
+    if ((sorted[k] ^ sorted[k - 1]) >> shift != 0) {
+      ++k;
+      continue;
+    }
+    const std::size_t begin = k - 1;
+    std::size_t end = k + 1;
+    while (end < m && (sorted[end] ^ sorted[begin]) >> shift == 0) ++end;
+    if (end - begin <= kShortRun) {
+      for (std::size_t i = begin + 1; i < end; ++i)
+        for (std::size_t j = i; j > begin && sorted[j] < sorted[j - 1]; --j)
+          std::swap(sorted[j], sorted[j - 1]);
+    } else if (!std::is_sorted(sorted + begin, sorted + end)) {
+      std::sort(sorted + begin, sorted + end);
+    }
+    k = end;
+  }
+  return sorted;
+}
+
+}  // namespace
+
+namespace {
+
+// The n keys of K ascending lists, each ended by the key 2^64 - 1 (above every float's key),
+// merged into `keys` with the list each came from in `tags`: each step takes the smallest head,
+// the first list's on a tie, without branches on the keys.
+template <std::size_t K>
+void merge_sorted(std::span<const std::uint64_t* const> lists, std::size_t n, std::uint64_t* keys,
+                  std::uint8_t* tags) {
+  std::array<const std::uint64_t*, K> next;
+  std::array<std::uint64_t, K> heads;
+  for (std::size_t g = 0; g < K; ++g) {
+    next[g] = lists[g];
+    heads[g] = *next[g];
+  }
+  for (std::size_t out = 0; out < n; ++out) {
+    std::size_t best = 0;
+    std::uint64_t smallest = heads[0];
+#pragma GCC unroll 5
+    for (std::size_t g = 1; g < K; ++g) {
+      // All ones where heads[g] is the smaller, by masks rather than a jump.
+      const std::uint64_t smaller = 0 - static_cast<std::uint64_t>(heads[g] < smallest);
+      smallest = (heads[g] & smaller) | (smallest & ~smaller);
+      best = (g & smaller) | (best & ~smaller);
+    }
+    keys[out] = smallest;
+    tags[out] = static_cast<std::uint8_t>(best);
+    // Every head read again, so that the heads stay in registers.
+#pragma GCC unroll 5
+    for (std::size_t g = 0; g < K; ++g) {
+      next[g] += static_cast<std::size_t>(g == best);
+      heads[g] = *next[g];
+    }
+  }
+}
+
+}  // namespace
+
+std::uint32_t distinct_floats(std::span<const double> xs) {
+  Room<std::uint64_t> keys(xs.size());
+  Room<std::uint64_t> spare(xs.size());
+  for (std::size_t i = 0; i < xs.size(); ++i) keys.data()[i] = order_key(xs[i]);
+  const std::uint64_t* sorted = sort_keys(keys.data(), spare.data(), xs.size());
+  std::uint32_t distinct = xs.empty() ? 0 : 1;
+  for (std::size_t i = 1; i < xs.size(); ++i) distinct += sorted[i] != sorted[i - 1];
+  return distinct;
+}
+
+std::optional<PooledRankSums> pooled_rank_sums(std::span<const PyValue> lists) {
+  // Each list's keys sorted on its own, then merged into one ascending sequence that keeps
+  // which list each came from: a run of equal values at sorted places i .. j adds i + j + 2 to
+  // twice the sum of the list of each of its items.
+  constexpr std::uint64_t kAfterAll = ~std::uint64_t{0};
+  if (lists.empty() || lists.size() > 5) return std::nullopt;
+  std::vector<std::vector<std::uint64_t>> sorted_lists;
+  std::vector<const std::uint64_t*> starts;
+  std::vector<std::uint64_t> spare;
+  std::size_t n = 0;
+  for (const PyValue& list : lists) {
+    if (!list.is_list()) return std::nullopt;
+    const ReadBorrow<ListObject> items(list_object(list));
+    const std::size_t m = items.size();
+    n += m;
+    if (n >= std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+    std::vector<std::uint64_t>& group = sorted_lists.emplace_back(m + 1);
+    if (!float_keys(list, items, group.data())) return std::nullopt;
+    spare.resize(m);
+    const std::uint64_t* sorted = sort_keys(group.data(), spare.data(), m);
+    if (sorted != group.data()) std::copy_n(sorted, m, group.data());
+    group[m] = kAfterAll;
+  }
+  for (const std::vector<std::uint64_t>& group : sorted_lists) starts.push_back(group.data());
+  const std::unique_ptr<std::uint64_t[]> keys(new std::uint64_t[n]);
+  const std::unique_ptr<std::uint8_t[]> tags(new std::uint8_t[n]);
+  switch (lists.size()) {
+    case 1: merge_sorted<1>(starts, n, keys.get(), tags.get()); break;
+    case 2: merge_sorted<2>(starts, n, keys.get(), tags.get()); break;
+    case 3: merge_sorted<3>(starts, n, keys.get(), tags.get()); break;
+    case 4: merge_sorted<4>(starts, n, keys.get(), tags.get()); break;
+    default: merge_sorted<5>(starts, n, keys.get(), tags.get()); break;
+  }
+  PooledRankSums out;
+  std::array<std::uint64_t, 5> twice_sums{};
+  for (std::size_t i = 0; i < n;) {
+    std::size_t j = i + 1;
+    while (j < n && keys[j] == keys[i]) ++j;
+    const std::uint64_t twice_rank = std::uint64_t{i} + j + 1;  // (i + 1) + j, places 0-based
+    for (std::size_t k = i; k < j; ++k) twice_sums[tags[k]] += twice_rank;
+    ++out.distinct;
+    if (j - i > 1) out.tie_sizes.push_back(static_cast<std::int64_t>(j - i));
+    i = j;
+  }
+  for (std::size_t g = 0; g < lists.size(); ++g)
+    out.rank_sums.push_back(static_cast<double>(twice_sums[g]) * 0.5);
+  return out;
 }
 
 PyResult tie_group_sizes_of(const FloatRanking& ranking) {
@@ -240,7 +405,7 @@ PyResult tie_group_sizes_of(const FloatRanking& ranking) {
   for (std::uint32_t r = 0; r < ranking.distinct(); ++r)
     if (ranking.size_of(r) > 1)
       repeated.emplace_back(ranking.order[ranking.starts[r]], std::int64_t{ranking.size_of(r)});
-  TN_CHECK(work_ticks(ranking.order.size() + ranking.distinct()));
+  TN_CHECK(work_ticks(tie_group_steps(ranking.order.size(), ranking.distinct())));
   std::ranges::sort(repeated);
   std::vector<PyValue> out;
   out.reserve(repeated.size());
@@ -294,14 +459,14 @@ template <class T>
   for (std::size_t t = 0; t < 16; ++t) group[t] += lanes[t];
 }
 
-template <int>
+template <int, int Levels>
 [[gnu::always_inline]] inline std::uint64_t inversions_by_levels(
     std::span<const std::uint32_t> permutation) {
   // The values seen so far, a bit each in words of 64; and how many were seen before each word
   // within its group of 16 words, before each such group within its group of 16 groups, and so
-  // on for four levels: the values below one are the bits below it in its word and the counts
-  // of its word and of the groups that hold it. A value seen adds one after its word and each of
-  // those groups, 16 entries at a level, a few vector operations.
+  // on for up to four levels, as many as the words need: the values below one are the bits below
+  // it in its word and the counts of its word and of the groups that hold it. A value seen adds
+  // one after its word and each of those groups, 16 entries at a level, a few vector operations.
   const std::size_t n = permutation.size();
   const std::size_t words = (n + 63) / 64;
   const auto groups_of = [](std::size_t entries) { return (entries + 15) / 16 * 16; };
@@ -314,23 +479,30 @@ template <int>
   for (std::size_t i = 0; i < n; ++i) {
     const std::uint32_t word = permutation[i] / 64;
     const std::uint64_t bit = std::uint64_t{1} << (permutation[i] % 64);
-    const std::uint64_t below = static_cast<std::uint64_t>(std::popcount(seen[word] & (bit - 1))) +
-                                words_before[word] + groups_before[word >> 4] +
-                                larger_before[word >> 8] + largest_before[word >> 12];
+    std::uint64_t below = static_cast<std::uint64_t>(std::popcount(seen[word] & (bit - 1))) +
+                          words_before[word];
+    if constexpr (Levels >= 2) below += groups_before[word >> 4];
+    if constexpr (Levels >= 3) below += larger_before[word >> 8];
+    if constexpr (Levels >= 4) below += largest_before[word >> 12];
     count += i - below;
     seen[word] |= bit;
     count_after(words_before, word);
-    count_after(groups_before, word >> 4);
-    count_after(larger_before, word >> 8);
-    count_after(largest_before, word >> 12);
+    if constexpr (Levels >= 2) count_after(groups_before, word >> 4);
+    if constexpr (Levels >= 3) count_after(larger_before, word >> 8);
+    if constexpr (Levels >= 4) count_after(largest_before, word >> 12);
   }
   return count;
 }
 
 template <int Kind>
 [[gnu::always_inline]] inline std::uint64_t inversions(std::span<const std::uint32_t> permutation) {
-  return permutation.size() <= kLevelledValues ? inversions_by_levels<Kind>(permutation)
-                                               : inversions_by_tree<Kind>(permutation);
+  if (permutation.size() > kLevelledValues) return inversions_by_tree<Kind>(permutation);
+  // Each level holds 16 times as many words as the one below it.
+  const std::size_t words = (permutation.size() + 63) / 64;
+  if (words <= 16) return inversions_by_levels<Kind, 1>(permutation);
+  if (words <= 256) return inversions_by_levels<Kind, 2>(permutation);
+  if (words <= 4096) return inversions_by_levels<Kind, 3>(permutation);
+  return inversions_by_levels<Kind, 4>(permutation);
 }
 
 [[gnu::target("popcnt")]] std::uint64_t inversions_with_popcnt(
@@ -350,6 +522,92 @@ std::uint64_t permutation_inversions(std::span<const std::uint32_t> permutation)
   static const bool popcnt = __builtin_cpu_supports("popcnt");
   if (avx2) return inversions_with_avx2(permutation);
   return popcnt ? inversions_with_popcnt(permutation) : inversions<0>(permutation);
+}
+
+namespace {
+
+// The pairs within runs of equal values, sum of g (g - 1) / 2 over the runs' sizes.
+std::uint64_t pairs_within(const FloatRanking& ranking) {
+  std::uint64_t pairs = 0;
+  if (ranking.distinct() == ranking.order.size()) return pairs;
+  for (std::uint32_t r = 0; r < ranking.distinct(); ++r) {
+    const std::uint64_t g = ranking.size_of(r);
+    pairs += g * (g - 1) / 2;
+  }
+  return pairs;
+}
+
+// The items of `order` stably sorted by their rank in `by` (a counting sort: rank r's items
+// start at by.starts[r]).
+std::vector<std::uint32_t> stably_by_rank(const std::vector<std::uint32_t>& order,
+                                          const FloatRanking& by) {
+  std::vector<std::uint32_t> next(by.starts.begin(), by.starts.end() - 1);
+  std::vector<std::uint32_t> sorted(order.size());
+  for (const std::uint32_t k : order) sorted[next[by.rank[k]]++] = k;
+  return sorted;
+}
+
+}  // namespace
+
+// The concordant and discordant pairs among all n (n - 1) / 2 pairs, by the signs of x[i] - x[j]
+// and y[i] - y[j]; a pair tied in x or in y counts in neither. The signs are those of the two
+// differences, not of their product: the product of two tiny differences (data near 1e-170)
+// underflows to 0 and would count a clear pair as tied. A difference of two floats is 0 only
+// for equal values and keeps the sign of their order, so the counts follow from sorting:
+// ordered by x and then y, the discordant pairs are the strict inversions of y, and the
+// concordant ones are the rest of the pairs not tied in x or y. The steps are charged as the
+// pairwise comparison charges them: two subtractions a pair, and for each difference one
+// comparison with 0 when it is positive, two otherwise.
+Result<KendallPairs> kendall_pair_counts(const PyValue& x, const PyValue& y) {
+  // Lists of finite floats (the caller's), read in place: they are ranked unless their positions
+  // pass 32 bits.
+  std::optional<FloatRanking> x_ranking = rank_float_lists({&x, 1});
+  std::optional<FloatRanking> y_ranking = x_ranking ? rank_float_lists({&y, 1}) : std::nullopt;
+  if (!y_ranking)
+    return unsupported_error("Kendall's tau of more than " +
+                             std::to_string(std::numeric_limits<std::uint32_t>::max() - 1) +
+                             " pairs");
+  KendallPairs counts{0, 0, std::move(*x_ranking), std::move(*y_ranking)};
+  const std::uint64_t n = counts.x.order.size();
+  const std::uint64_t pairs = n * (n - 1) / 2;
+  const FloatRanking& rx = counts.x;
+  const FloatRanking& ry = counts.y;
+  const std::uint64_t x_falls = permutation_inversions(rx.order);  // pairs with x[i] - x[j] > 0
+  const std::uint64_t y_falls = permutation_inversions(ry.order);
+  TN_CHECK(work_ticks(6 * pairs - x_falls - y_falls));
+
+  // The points ordered by x and then y, and each point's place among them ordered by y and then
+  // x: in the first order, a point that comes later but lies lower in the second is a strict
+  // inversion of y (for equal y the two orders agree). Without ties in x the first order is the
+  // order of x, and without ties in y a point's place is its rank in y.
+  const bool x_untied = rx.distinct() == n;
+  const bool y_untied = ry.distinct() == n;
+  const std::vector<std::uint32_t> x_then_y = x_untied ? std::vector<std::uint32_t>()
+                                                       : stably_by_rank(ry.order, rx);
+  const std::vector<std::uint32_t>& by_x_then_y = x_untied ? rx.order : x_then_y;
+  std::vector<std::uint32_t> places(y_untied ? 0 : n);
+  if (!y_untied) {
+    std::vector<std::uint32_t> next(ry.starts.begin(), ry.starts.end() - 1);
+    for (const std::uint32_t k : rx.order) places[k] = next[ry.rank[k]]++;
+  }
+  const std::vector<std::uint32_t>& place = y_untied ? ry.rank : places;
+  std::vector<std::uint32_t> places_by_x(n);
+  for (std::size_t i = 0; i < n; ++i) places_by_x[i] = place[by_x_then_y[i]];
+  const std::uint64_t discordant = permutation_inversions(places_by_x);
+
+  // Tied in both: the runs of equal points in that order, which need ties in both.
+  std::uint64_t tied_in_both = 0;
+  std::uint64_t run = 0;
+  for (std::size_t i = 1; i < n && !x_untied && !y_untied; ++i) {
+    const std::uint32_t a = by_x_then_y[i - 1];
+    const std::uint32_t b = by_x_then_y[i];
+    run = rx.rank[a] == rx.rank[b] && ry.rank[a] == ry.rank[b] ? run + 1 : 0;
+    tied_in_both += run;
+  }
+  const std::uint64_t tied = pairs_within(rx) + pairs_within(ry);
+  counts.concordant = static_cast<std::int64_t>(pairs - tied + tied_in_both - discordant);
+  counts.discordant = static_cast<std::int64_t>(discordant);
+  return counts;
 }
 
 PyValue rank_key_closure(PyValue xs) {

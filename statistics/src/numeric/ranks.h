@@ -76,6 +76,12 @@ struct FloatRanking {
   std::uint32_t distinct() const { return static_cast<std::uint32_t>(starts.size() - 1); }
   // The number of items of rank r.
   std::uint32_t size_of(std::uint32_t r) const { return starts[r + 1] - starts[r]; }
+  // Twice the average rank of item k, i + j + 2 for its run at sorted positions i .. j: a whole
+  // number.
+  std::uint64_t twice_average_rank(std::size_t k) const {
+    const std::uint32_t r = rank[k];
+    return std::uint64_t{starts[r]} + starts[r + 1] + 1;
+  }
   // Twice the average rank of the items of rank r, less n + 1: i + j + 1 - n for the run at
   // sorted positions i .. j, the average rank (i + j) / 2 + 1 less the mean rank (n + 1) / 2,
   // doubled to a whole number.
@@ -95,6 +101,33 @@ inline std::uint64_t average_rank_steps(const FloatRanking& ranking) {
   return std::uint64_t{3} * ranking.distinct();
 }
 
+// What the average ranks of floats in several lists, ranked together, come to without their
+// places: the sum of each list's ranks (as math.fsum gives it), the number of distinct values,
+// and the sizes of the runs of equal values that have more than one member, in ascending order
+// of their values. Nothing when an item is not a float or is a NaN, for more than five lists, or
+// when the lists hold more items than 32-bit indices count.
+struct PooledRankSums {
+  std::vector<double> rank_sums;
+  std::uint32_t distinct = 0;
+  std::vector<std::int64_t> tie_sizes;
+};
+std::optional<PooledRankSums> pooled_rank_sums(std::span<const PyValue> lists);
+
+// The number of distinct values among floats none of which is a NaN (0.0 and -0.0 one value):
+// the runs of equal values that rank_floats would find, without their places.
+std::uint32_t distinct_floats(std::span<const double> xs);
+
+// The steps that tie_group_sizes charges for n floats with `distinct` distinct values: one for
+// each item's count and one for each group's test.
+inline std::uint64_t tie_group_steps(std::size_t n, std::uint32_t distinct) {
+  return std::uint64_t{n} + distinct;
+}
+
+// math.fsum of the average ranks of the items first .. first + count - 1 of the floats `ranking`
+// ranks: twice each rank is a whole number, so the ranks sum exactly in integers and round once,
+// as math.fsum rounds them.
+double average_rank_sum(const FloatRanking& ranking, std::size_t first, std::size_t count);
+
 // pearson_r(average_ranks(xs), average_ranks(ys)) for the lists of n items that x and y rank,
 // with the steps of all three and pearson_r's refusal, computed from whole numbers: ranks and
 // their mean are halves of whole numbers, so every deviation, product and square is exact, the
@@ -109,6 +142,21 @@ PyResult tie_group_sizes_of(const FloatRanking& ranking);
 // stable sorting permutation of a list has as many as the list has pairs i < j with
 // xs[i] > xs[j]: equal values keep their order.
 std::uint64_t permutation_inversions(std::span<const std::uint32_t> permutation);
+
+// Kendall's counts of the pairs of two lists of n finite floats, and the ranking of each list,
+// whose tie groups the test reads next.
+struct KendallPairs {
+  std::int64_t concordant = 0;
+  std::int64_t discordant = 0;
+  FloatRanking x;
+  FloatRanking y;
+};
+// The pairs i < j whose differences x[i] - x[j] and y[i] - y[j] have one sign (concordant) or
+// opposite signs (discordant); a pair tied in x or in y counts in neither. The steps are those of
+// comparing every pair on the runtime: two subtractions, and for each difference one comparison
+// with 0 when it is positive, two otherwise. x and y are lists of finite floats of one length;
+// Unsupported for lists beyond 32-bit positions.
+Result<KendallPairs> kendall_pair_counts(const PyValue& x, const PyValue& y);
 
 // The sort key of average_ranks: a callable that gives xs[i] for the index i.
 PyValue rank_key_closure(PyValue xs);

@@ -1,6 +1,7 @@
 #include "numeric/tables.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "runtime/compare.h"
 #include "runtime/conversions.h"
 #include "runtime/math_module.h"
+#include "runtime/work_budget.h"
 #include "validators.h"
 
 namespace tn::stats {
@@ -183,6 +185,58 @@ PyResult paired_differences(const PyValue& x_in, const PyValue& y_in) {
   TN_TRY(PyValue r_minus, value_sub(total, r_plus));
   return tuple_from_vec(
       {list_from_vec(std::move(kept)), std::move(ranks), std::move(r_plus), std::move(r_minus)});
+}
+
+Result<std::optional<FloatPairedDifferences>> paired_differences_of_floats(const PyValue& x,
+                                                                          const PyValue& y,
+                                                                          bool ranked) {
+  if (!is_finite_float_list(x) || !(y.is_none() || is_finite_float_list(y))) return std::nullopt;
+  const ReadBorrow<ListObject> xs(list_object(x));
+  // The differences (one subtraction each; beyond the float range an infinity), zeros of either
+  // sign dropped: their absolute values, and which were positive.
+  std::vector<double> magnitudes(xs.size());
+  std::vector<std::uint8_t> positive(xs.size());
+  std::size_t kept = 0;
+  const auto keep = [&](double d) {
+    magnitudes[kept] = std::fabs(d);
+    positive[kept] = d > 0.0;
+    kept += d != 0.0;
+  };
+  if (y.is_none()) {
+    for (const PyValue& v : xs) keep(v.as_float());
+  } else {
+    const ReadBorrow<ListObject> ys(list_object(y));
+    if (xs.size() != ys.size())
+      return value_error("x and y must have the same length (paired data)");
+    TN_CHECK(work_ticks(xs.size()));
+    for (std::size_t i = 0; i < xs.size(); ++i) keep(xs[i].as_float() - ys[i].as_float());
+  }
+  if (kept == 0) return value_error("all differences are zero");
+  magnitudes.resize(kept);
+  positive.resize(kept);
+
+  FloatPairedDifferences out;
+  out.nonzero = static_cast<std::int64_t>(magnitudes.size());
+  out.positive = std::ranges::count(positive, std::uint8_t{1});
+  // The steps of the ranks (three for each distinct value), of one comparison with 0 for each
+  // difference, and the four of R-.
+  if (!ranked) {
+    TN_CHECK(work_ticks(std::uint64_t{3} * distinct_floats(magnitudes) + kept + 4));
+    return out;
+  }
+  out.magnitudes = rank_floats(magnitudes);
+  const FloatRanking& ranking = out.magnitudes;
+  TN_CHECK(work_ticks(average_rank_steps(ranking) + kept + 4));
+  // R+: twice each average rank is a whole number, so the ranks sum exactly in integers and round
+  // once, as math.fsum rounds them.
+  std::uint64_t twice_r_plus = 0;
+  for (std::size_t k = 0; k < kept; ++k)
+    twice_r_plus += positive[k] ? ranking.twice_average_rank(k) : 0;
+  out.r_plus = static_cast<double>(twice_r_plus) * 0.5;
+  // n (n + 1) / 2.0 - R+, the product in integers.
+  const auto n = static_cast<std::uint64_t>(out.nonzero);
+  out.r_minus = static_cast<double>(n * (n + 1)) / 2.0 - out.r_plus;
+  return out;
 }
 
 }  // namespace tn::stats

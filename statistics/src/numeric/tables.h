@@ -12,8 +12,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
+#include "numeric/ranks.h"
 #include "runtime/value.h"
 
 namespace tn::stats {
@@ -51,5 +53,22 @@ PyResult to_survival_data(const PyValue& times, const PyValue& events);
 // Refuses, in this order: to_float_list's message for "x", then for "y"; "x and y must have the
 // same length (paired data)"; "all differences are zero".
 PyResult paired_differences(const PyValue& x, const PyValue& y);
+
+// paired_differences on doubles, for x (and y unless it is None) lists of finite floats: the
+// count of non-zero differences and of positive ones, the ranking of their absolute values in
+// order (whose tie groups the tests read), R+ and R-, the same floats with the same steps and
+// refusals. Without `ranked`, for a caller that reads only the counts, the absolute values are
+// not ranked (their distinct values are counted for the steps) and R+ and R- are left at 0.0.
+// Nothing for other inputs, which paired_differences converts first.
+struct FloatPairedDifferences {
+  std::int64_t nonzero = 0;
+  std::int64_t positive = 0;
+  FloatRanking magnitudes;
+  double r_plus = 0.0;
+  double r_minus = 0.0;
+};
+Result<std::optional<FloatPairedDifferences>> paired_differences_of_floats(const PyValue& x,
+                                                                          const PyValue& y,
+                                                                          bool ranked = true);
 
 }  // namespace tn::stats

@@ -10,6 +10,7 @@
 // 100000 bits.
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,6 +69,37 @@ PyResult binomial_head_sum(std::int64_t n, std::int64_t m) {
   }
   TN_TRY(const PyValue rest, binomial_coefficient_sum(n, m + 1, middle));
   return value_sub(half, rest);
+}
+
+// The steps binomial_head_sum(n, m) charges: a walk of C(n, i) over i = lo .. hi charges one
+// step for each coefficient added and two for each step to the next.
+std::uint64_t binomial_head_sum_steps(std::int64_t n, std::int64_t m) {
+  const auto walk = [](std::int64_t lo, std::int64_t hi) -> std::uint64_t {
+    return hi < lo ? 0 : 3 * static_cast<std::uint64_t>(hi - lo) + 1;
+  };
+  const std::int64_t middle = n / 2;
+  if (m + 1 <= middle - m) return walk(0, m);
+  // The central term's half added for an even n, the walk, and the subtraction.
+  return (n % 2 == 0 ? 1 : 0) + walk(m + 1, middle) + 1;
+}
+
+// The sign test's tails and result on the floats' differences, with the steps of the runtime's
+// operations charged as they come.
+PyResult sign_test_of_floats(const FloatPairedDifferences& d, const PyValue& alternative) {
+  const std::int64_t n = d.nonzero;
+  const std::int64_t k = d.positive;
+  // The comparison 0 < d of each difference and the addition of each positive one's 1.
+  TN_CHECK(work_ticks(static_cast<std::uint64_t>(n + k)));
+  TN_CHECK(require_exact_count(
+      int_value(n), "the sign test is limited to " + kBound + " non-zero differences"));
+  // The walked tail, the other one from 2^n - walked + C(n, k) (a subtraction and an addition),
+  // the smaller of the two (a comparison), twice it (a multiplication) and its cap (a comparison).
+  TN_CHECK(work_ticks(binomial_head_sum_steps(n, std::min(k, n - k)) + 5));
+  const SignTestTails tails = sign_test_tails(n, k);
+  PyValue p = by_alternative(alternative, float_value(tails.upper), float_value(tails.lower),
+                             float_value(tails.two_sided));
+  return output_dict(
+      {{"positives", int_value(k)}, {"n", int_value(n)}, {"p_value", std::move(p)}});
 }
 
 // The sum of the weights of the tables with top-left count from .. to: walked directly, or as
@@ -151,6 +183,9 @@ PyResult two_sided_fisher_tail(std::int64_t r1, std::int64_t c1, std::int64_t n,
 
 PyResult sign_test(PyValue x, PyValue y, PyValue alternative) {
   TN_CHECK(check_alternative(alternative));
+  TN_TRY(const std::optional<FloatPairedDifferences> floats,
+         paired_differences_of_floats(x, y, /*ranked=*/false));
+  if (floats) return sign_test_of_floats(*floats, alternative);
   TN_TRY(const PyValue paired, paired_differences(x, y));
   const PyValue& nz = paired.tuple_items()[0];
   TN_TRY(PyValue n, builtin_len(nz));

@@ -1,5 +1,7 @@
 // Rank tests of independent samples and of blocks: Mann-Whitney (normal approximation and exact
 // distribution of U), Kruskal-Wallis and Friedman.
+#include <algorithm>
+#include <array>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -86,6 +88,15 @@ PyResult tie_sum_of_ranking(const FloatRanking& ranking) {
   return tie_sum_of_sizes(sizes);
 }
 
+// tie_sum of the n pooled floats whose tie groups pooled_rank_sums found, with the steps of
+// tie_group_sizes; the sum of t^3 - t over the groups does not depend on their order.
+PyResult tie_sum_of_pooled_sums(const PooledRankSums& sums, std::size_t n) {
+  TN_CHECK(work_ticks(tie_group_steps(n, sums.distinct)));
+  std::vector<PyValue> sizes;
+  for (const std::int64_t t : sums.tie_sizes) sizes.push_back(int_value(t));
+  return tie_sum_of_sizes(list_from_vec(std::move(sizes)));
+}
+
 }  // namespace
 
 PyResult mann_whitney_u(PyValue x, PyValue y, PyValue alternative) {
@@ -146,28 +157,54 @@ PyResult mann_whitney_exact(PyValue x, PyValue y, PyValue alternative) {
 // Ranks of the pooled groups turned into H: 12 / (N (N + 1)) sum R_i^2 / n_i - 3 (N + 1), divided
 // by the tie correction.
 PyResult kruskal_wallis(PyValue g1, PyValue g2, PyValue g3, PyValue g4, PyValue g5) {
+  // Lists of finite floats, the usual data, are ranked without the pooled list or the list of
+  // its ranks: each group's floats sorted on their own and merged (pooled_rank_sums).
+  const bool given_floats = std::ranges::all_of(std::array{&g1, &g2, &g3, &g4, &g5},
+                                                [](const PyValue* g) {
+                                                  return g->is_none() || is_finite_float_list(*g);
+                                                });
   TN_TRY(const PyValue groups, nonempty_groups({std::move(g1), std::move(g2), std::move(g3),
                                                 std::move(g4), std::move(g5)}));
-  TN_TRY(const PyValue pooled, concatenated(groups));
-  TN_TRY(const PyValue n, builtin_len(pooled));
+  TN_TRY(const std::vector<PyValue> lists, value_to_vec(groups));
   TN_TRY(const PyValue k, builtin_len(groups));
-  // The ranking of the pooled floats gives their tie groups below as well.
+  std::vector<std::size_t> sizes;
+  for (const PyValue& group : lists)
+    sizes.push_back(ReadBorrow<ListObject>(list_object(group)).size());
+
+  // The sum R of each group's ranks in the pooled list, and what the tie groups of the pooled
+  // values are read from below: the sizes found with the sums, the ranking of the pooled floats,
+  // or the pooled list.
+  std::optional<PooledRankSums> pooled_sums;
   std::optional<FloatRanking> pooled_ranking;
-  TN_TRY(const PyValue ranks, average_ranks_with_ranking(pooled, pooled_ranking));
+  std::vector<PyValue> rank_sums;
+  PyValue pooled;
+  std::size_t position = 0;
+  if (given_floats) pooled_sums = pooled_rank_sums(lists);
+  if (pooled_sums) {
+    TN_CHECK(work_ticks(std::uint64_t{3} * pooled_sums->distinct));  // the ranks' steps
+    for (const double r : pooled_sums->rank_sums) rank_sums.push_back(float_value(r));
+    for (const std::size_t size : sizes) position += size;
+  } else {
+    TN_TRY(pooled, concatenated(groups));
+    TN_TRY(const PyValue ranks, average_ranks_with_ranking(pooled, pooled_ranking));
+    for (const std::size_t size : sizes) {
+      const auto first = static_cast<std::int64_t>(position);
+      TN_TRY(const PyValue group_ranks,
+             value_slice(ranks, first, first + static_cast<std::int64_t>(size)));
+      TN_TRY(PyValue r, math_fsum(group_ranks));
+      rank_sums.push_back(std::move(r));
+      position += size;
+    }
+  }
+  const PyValue n = int_value(static_cast<std::int64_t>(position));
 
   // S is a running float sum, group by group.
   PyValue s = float_value(0.0);
-  std::int64_t position = 0;
-  TN_TRY(ValueIter it, value_iter(groups));
-  while (std::optional<PyValue> group = value_iter_next(it)) {
-    TN_TRY(const PyValue size, builtin_len(*group));
-    const std::int64_t count = size.as_int();
-    TN_TRY(const PyValue group_ranks, value_slice(ranks, position, position + count));
-    TN_TRY(const PyValue r, math_fsum(group_ranks));
-    TN_TRY(const PyValue r2, value_pow(r, int_value(2)));
-    TN_TRY(const PyValue term, value_truediv(r2, size));
+  for (std::size_t g = 0; g < sizes.size(); ++g) {
+    TN_TRY(const PyValue r2, value_pow(rank_sums[g], int_value(2)));
+    TN_TRY(const PyValue term,
+           value_truediv(r2, int_value(static_cast<std::int64_t>(sizes[g]))));
     TN_TRY(s, value_add(s, term));
-    position += count;
   }
   // (12.0 / (N (N + 1))) * S - 3 (N + 1), in this order.
   TN_TRY(const PyValue n_plus_one, value_add(n, int_value(1)));
@@ -177,7 +214,9 @@ PyResult kruskal_wallis(PyValue g1, PyValue g2, PyValue g3, PyValue g4, PyValue 
   TN_TRY(const PyValue offset, value_mul(int_value(3), n_plus_one));
   TN_TRY(const PyValue h_raw, value_sub(scaled, offset));
 
-  TN_TRY(const PyValue t, pooled_ranking ? tie_sum_of_ranking(*pooled_ranking) : tie_sum(pooled));
+  TN_TRY(const PyValue t, pooled_sums      ? tie_sum_of_pooled_sums(*pooled_sums, position)
+                          : pooled_ranking ? tie_sum_of_ranking(*pooled_ranking)
+                                           : tie_sum(pooled));
   TN_TRY(const PyValue n3, value_pow(n, int_value(3)));
   TN_TRY(const PyValue n3_less_n, value_sub(n3, n));
   TN_TRY(const PyValue tie_share, value_truediv(t, n3_less_n));

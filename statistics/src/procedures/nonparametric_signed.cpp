@@ -25,22 +25,33 @@ using namespace nonparametric;
 
 namespace {
 
-// What both forms start from: the non-zero differences, their absolute values, R+ and R-.
+// What both forms start from: the count of non-zero differences, R+ and R-, and what their tie
+// groups are read from: the ranking of the absolute values of floats' differences, or the list of
+// those absolute values.
 struct SignedRanks {
-  PyValue nz;
-  PyValue magnitudes;
   PyValue r_plus;
   PyValue r_minus;
   PyValue n;
+  std::optional<FloatRanking> ranking;
+  PyValue magnitudes;
 };
 
 Result<SignedRanks> signed_ranks(const PyValue& x, const PyValue& y, const PyValue& alternative) {
   TN_CHECK(check_alternative(alternative));
+  TN_TRY(std::optional<FloatPairedDifferences> floats, paired_differences_of_floats(x, y));
+  if (floats)
+    return SignedRanks{float_value(floats->r_plus), float_value(floats->r_minus),
+                       int_value(floats->nonzero), std::move(floats->magnitudes), {}};
   TN_TRY(const PyValue paired, paired_differences(x, y));
   const std::vector<PyValue>& parts = paired.tuple_items();
   TN_TRY(PyValue n, builtin_len(parts[0]));
   TN_TRY(PyValue magnitudes, list_comprehension(parts[0], builtin_abs));
-  return SignedRanks{parts[0], std::move(magnitudes), parts[2], parts[3], std::move(n)};
+  return SignedRanks{parts[2], parts[3], std::move(n), std::nullopt, std::move(magnitudes)};
+}
+
+// tie_group_sizes of the absolute values of the non-zero differences.
+PyResult magnitude_ties(const SignedRanks& s) {
+  return s.ranking ? tie_group_sizes_of(*s.ranking) : tie_group_sizes(s.magnitudes);
 }
 
 // min(R+, R-) for a two-sided test, R+ otherwise.
@@ -87,7 +98,8 @@ PyResult wilcoxon_signed_rank(PyValue x, PyValue y, PyValue alternative) {
   TN_TRY(const PyValue two_n1, value_add(two_n, int_value(1)));
   TN_TRY(const PyValue product, value_mul(n_n1, two_n1));
   TN_TRY(const PyValue base, value_truediv(product, float_value(24.0)));
-  TN_TRY(const PyValue ties, tie_sum(s.magnitudes));
+  TN_TRY(const PyValue sizes, magnitude_ties(s));
+  TN_TRY(const PyValue ties, tie_sum_of_sizes(sizes));
   TN_TRY(const PyValue tie_term, value_truediv(ties, float_value(48.0)));
   TN_TRY(const PyValue variance, value_sub(base, tie_term));
   TN_TRY(const PyValue mean, value_truediv(n_n1, float_value(4.0)));
@@ -109,7 +121,7 @@ PyResult wilcoxon_signed_rank(PyValue x, PyValue y, PyValue alternative) {
 
 PyResult wilcoxon_signed_rank_exact(PyValue x, PyValue y, PyValue alternative) {
   TN_TRY(const SignedRanks s, signed_ranks(x, y, alternative));
-  TN_TRY(const PyValue ties, tie_group_sizes(s.magnitudes));
+  TN_TRY(const PyValue ties, magnitude_ties(s));
   bool refused = value_truthy(ties);
   if (!refused) {
     TN_TRY(const PyValue given, builtin_len(x));

@@ -1,13 +1,7 @@
 // Association of paired data: the Pearson coefficient with its t test, the covariances, the test
 // of a stated r and the Fisher interval, and the rank correlations of Spearman and Kendall.
-#include <algorithm>
-#include <cstdint>
-#include <limits>
 #include <optional>
-#include <span>
-#include <string>
 #include <utility>
-#include <vector>
 
 #include "callables.h"
 #include "numeric/least_squares.h"
@@ -25,7 +19,6 @@
 #include "runtime/compare.h"
 #include "runtime/conversions.h"
 #include "runtime/math_module.h"
-#include "runtime/work_budget.h"
 #include "sample_statistics.h"
 #include "validators.h"
 
@@ -123,88 +116,6 @@ PyResult spearman_correlation_core(PyValue x_in, PyValue y_in) {
   return output_dict({{"rho", std::move(rho)}, {"p_value", std::move(p)}, {"n", std::move(n)}});
 }
 
-// The concordant and discordant pairs, and the ranking of each variable, whose tie groups the
-// rest of the test reads.
-struct PairCounts {
-  std::int64_t concordant = 0;
-  std::int64_t discordant = 0;
-  FloatRanking x;
-  FloatRanking y;
-};
-
-// The pairs within runs of equal values, sum of g (g - 1) / 2 over the runs' sizes.
-std::uint64_t pairs_within(const FloatRanking& ranking) {
-  std::uint64_t pairs = 0;
-  for (std::uint32_t r = 0; r < ranking.distinct(); ++r) {
-    const std::uint64_t g = ranking.size_of(r);
-    pairs += g * (g - 1) / 2;
-  }
-  return pairs;
-}
-
-// The items of `order` stably sorted by their rank in `by` (a counting sort: rank r's items
-// start at by.starts[r]).
-std::vector<std::uint32_t> stably_by_rank(const std::vector<std::uint32_t>& order,
-                                          const FloatRanking& by) {
-  std::vector<std::uint32_t> next(by.starts.begin(), by.starts.end() - 1);
-  std::vector<std::uint32_t> sorted(order.size());
-  for (const std::uint32_t k : order) sorted[next[by.rank[k]]++] = k;
-  return sorted;
-}
-
-// The concordant and discordant pairs among all n (n - 1) / 2 pairs, by the signs of x[i] - x[j]
-// and y[i] - y[j]; a pair tied in x or in y counts in neither. The signs are those of the two
-// differences, not of their product: the product of two tiny differences (data near 1e-170)
-// underflows to 0 and would count a clear pair as tied. A difference of two floats is 0 only
-// for equal values and keeps the sign of their order, so the counts follow from sorting:
-// ordered by x and then y, the discordant pairs are the strict inversions of y, and the
-// concordant ones are the rest of the pairs not tied in x or y. The steps are charged as the
-// pairwise comparison charges them: two subtractions a pair, and for each difference one
-// comparison with 0 when it is positive, two otherwise.
-Result<PairCounts> count_pairs(const PyValue& x, const PyValue& y) {
-  // Lists of finite floats (the caller's), read in place: they are ranked unless their positions
-  // pass 32 bits.
-  std::optional<FloatRanking> x_ranking = rank_float_lists({&x, 1});
-  std::optional<FloatRanking> y_ranking = x_ranking ? rank_float_lists({&y, 1}) : std::nullopt;
-  if (!y_ranking)
-    return unsupported_error("Kendall's tau of more than " +
-                             std::to_string(std::numeric_limits<std::uint32_t>::max() - 1) +
-                             " pairs");
-  PairCounts counts{0, 0, std::move(*x_ranking), std::move(*y_ranking)};
-  const std::uint64_t n = counts.x.order.size();
-  const std::uint64_t pairs = n * (n - 1) / 2;
-  const FloatRanking& rx = counts.x;
-  const FloatRanking& ry = counts.y;
-  const std::uint64_t x_falls = permutation_inversions(rx.order);  // pairs with x[i] - x[j] > 0
-  const std::uint64_t y_falls = permutation_inversions(ry.order);
-  TN_CHECK(work_ticks(6 * pairs - x_falls - y_falls));
-
-  // The points ordered by x and then y, and each point's place among them ordered by y and then
-  // x: in the first order, a point that comes later but lies lower in the second is a strict
-  // inversion of y (for equal y the two orders agree).
-  const std::vector<std::uint32_t> by_x_then_y = stably_by_rank(ry.order, rx);
-  std::vector<std::uint32_t> place(n);
-  std::vector<std::uint32_t> next(ry.starts.begin(), ry.starts.end() - 1);
-  for (const std::uint32_t k : rx.order) place[k] = next[ry.rank[k]]++;
-  std::vector<std::uint32_t> places_by_x(n);
-  for (std::size_t i = 0; i < n; ++i) places_by_x[i] = place[by_x_then_y[i]];
-  const std::uint64_t discordant = permutation_inversions(places_by_x);
-
-  // Tied in both: the runs of equal points in that order.
-  std::uint64_t tied_in_both = 0;
-  std::uint64_t run = 0;
-  for (std::size_t i = 1; i < n; ++i) {
-    const std::uint32_t a = by_x_then_y[i - 1];
-    const std::uint32_t b = by_x_then_y[i];
-    run = rx.rank[a] == rx.rank[b] && ry.rank[a] == ry.rank[b] ? run + 1 : 0;
-    tied_in_both += run;
-  }
-  const std::uint64_t tied = pairs_within(rx) + pairs_within(ry);
-  counts.concordant = static_cast<std::int64_t>(pairs - tied + tied_in_both - discordant);
-  counts.discordant = static_cast<std::int64_t>(discordant);
-  return counts;
-}
-
 // sum(f(t) for t in sizes) of the tie group sizes.
 template <class F>
 PyResult sum_over_ties(const PyValue& sizes, F f) {
@@ -270,7 +181,7 @@ PyResult kendall_tau_core(PyValue x_in, PyValue y_in) {
   TN_TRY(const auto xy, to_paired_float_lists(std::move(x_in), std::move(y_in), 3));
   const auto& [x, y] = xy;
   TN_TRY(const PyValue n, builtin_len(x));
-  TN_TRY(const PairCounts counts, count_pairs(x, y));
+  TN_TRY(const KendallPairs counts, kendall_pair_counts(x, y));
   PyValue concordant = int_value(counts.concordant);
   PyValue discordant = int_value(counts.discordant);
 
