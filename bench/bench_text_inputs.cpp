@@ -250,13 +250,15 @@ BENCHMARK(BM_TextSpearman)->ArgName("form")->DenseRange(0, 2)->Unit(benchmark::k
 BENCHMARK(BM_TextKendall)->ArgName("form")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextMannWhitney)->ArgName("form")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
-// Rank tests of paired data: the sign test and the Wilcoxon signed-rank test on x and y as two
-// list texts of `n` values each (the second argument), in the shortest digits (form 0) or to one
-// decimal (form 1, with tied and zero differences).
+// A list of n normal values (the second argument) with mean mu, in the form of the first argument.
 tn::json::Value sized_list(const benchmark::State& state, std::uint64_t stream, double mu) {
   return list_value(normal_values(state.range(1), stream, mu, 10.0),
                     static_cast<Form>(state.range(0)));
 }
+
+// Rank tests of paired data: the sign test and the Wilcoxon signed-rank test on x and y as two
+// list texts of `n` values each, in the shortest digits (form 0) or to one decimal (form 1, with
+// tied and zero differences).
 void paired_lists(benchmark::State& state, const char* key) {
   run(state, request_text(key, {{"x", sized_list(state, 0, 50.0)},
                                 {"y", sized_list(state, 1, 52.0)}}));
@@ -339,11 +341,6 @@ BENCHMARK(BM_TextMultipleRegression)
 // ---- Lists of 1,000 and 100,000 values (argument n) for mode, skewness and kurtosis, the trimmed
 // mean, Levene's test, the individuals chart and the Durbin-Watson statistic: the data in the
 // shortest digits (form 0) or to one decimal (form 1, many ties).
-
-tn::json::Value sized_list(const benchmark::State& state, std::uint64_t stream, double mu) {
-  const std::vector<double> xs = normal_values(state.range(1), stream, mu, 10.0);
-  return list_value(xs, static_cast<Form>(state.range(0)));
-}
 
 void sized_one_list(benchmark::State& state, const char* key, const char* symbol,
                     Inputs extra = {}) {

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "native_paths_util.h"
 #include "numeric/chi_square_distribution.h"
 #include "numeric/discrete_terms.h"
 #include "numeric/f_distribution.h"
@@ -43,29 +44,6 @@ namespace {
 
 using namespace tn::stats::testing;
 
-struct Outcome {
-  std::string shown;
-  std::uint64_t steps = 0;
-  bool exhausted = false;
-};
-
-// f run under a budget of `budget` steps (none when 0).
-Outcome run(const std::function<PyResult()>& f, std::uint64_t budget = 0) {
-  const std::uint64_t start = work_steps();
-  if (budget != 0) work_bound(budget);
-  const PyResult r = f();
-  const bool exhausted = budget != 0 && work_unbound();
-  return {shown(r), work_steps() - start, exhausted};
-}
-
-// The list of xs, with xs[0] (a whole number) given as an int when `general`.
-PyValue list_of(const std::vector<double>& xs, bool general) {
-  std::vector<PyValue> items;
-  for (double x : xs) items.push_back(F(x));
-  if (general) items[0] = I(static_cast<std::int64_t>(xs[0]));
-  return L(std::move(items));
-}
-
 // Data with ties, both zeros, extremes and subnormals among ordinary values; xs[0] is 2.0.
 std::vector<double> data(std::size_t n, std::uint64_t seed) {
   static const double kSpecial[] = {0.0, -0.0, 1e300, -1e300, 5e-324, -5e-324, 2.5, -7.0, 1e-300};
@@ -81,22 +59,6 @@ std::vector<double> data(std::size_t n, std::uint64_t seed) {
   }
   if (n > 0) xs[0] = 2.0;
   return xs;
-}
-
-void expect_same_paths(const char* what, const std::function<PyResult(bool general)>& f) {
-  const Outcome native = run([&] { return f(false); });
-  const Outcome general = run([&] { return f(true); });
-  EXPECT_EQ(native.shown, general.shown) << what;
-  EXPECT_EQ(native.steps, general.steps) << what;
-  // Stopped by the budget part of the way, and at its last step.
-  for (const std::uint64_t budget : {general.steps / 2, general.steps}) {
-    if (budget == 0) continue;
-    const Outcome native_bounded = run([&] { return f(false); }, budget);
-    const Outcome general_bounded = run([&] { return f(true); }, budget);
-    EXPECT_EQ(native_bounded.shown, general_bounded.shown) << what << " budget " << budget;
-    EXPECT_EQ(native_bounded.steps, general_bounded.steps) << what << " budget " << budget;
-    EXPECT_EQ(native_bounded.exhausted, general_bounded.exhausted) << what << " budget " << budget;
-  }
 }
 
 TEST(NativePaths, AgreeWithTheRuntimeBitForBitAndStepForStep) {
