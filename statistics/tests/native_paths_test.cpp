@@ -376,9 +376,10 @@ TEST(NativePaths, ListStatisticsAgreeWithTheRuntime) {
   }
 }
 
-// Levene's test as it reads, on the runtime's values: the groups read, each group's centre, the list of its
-// deviations made item by item (from a tuple), each list checked for two values, and one_way_anova
-// of those lists, whose F, p-value and degrees of freedom are w, p_value, df1 and df2.
+// Levene's test as it reads, on the runtime's values: the groups read, each group's centre, the
+// list of its deviations made item by item (from a tuple), each list checked for two values, and
+// one_way_anova of those lists, whose F, p-value and degrees of freedom are w, p_value, df1 and
+// df2.
 PyResult levene_of_runtime_lists(const std::vector<std::vector<double>>& groups,
                                  const PyValue& center) {
   std::array<PyValue, 5> given;
@@ -420,7 +421,8 @@ TEST(NativePaths, LeveneAgreesWithTheAnalysisOfItsDeviationLists) {
   std::vector<std::vector<std::vector<double>>> cases;
   for (std::size_t i = 0; i + 1 < sets.size(); ++i) {
     cases.push_back({sets[i].second, sets[i + 1].second});
-    if (i + 2 < sets.size()) cases.push_back({sets[i + 2].second, sets[i].second, sets[i + 1].second});
+    if (i + 2 < sets.size())
+      cases.push_back({sets[i + 2].second, sets[i].second, sets[i + 1].second});
   }
   cases.push_back({{1.0, 2.0, 4.0}, {3.0, 3.0}, {5.0, 1.0, 1.0}, {2.0, 7.0}, {0.5, -0.5, 2.0}});
   cases.push_back({{-1e308, 1e308, 1e308}, {1.0, 2.0, 3.0}});  // a deviation of 2e308
@@ -430,7 +432,9 @@ TEST(NativePaths, LeveneAgreesWithTheAnalysisOfItsDeviationLists) {
     for (const char* center : {"median", "mean"}) {
       std::string where = center;
       for (const auto& g : groups) where += " " + std::to_string(g.size());
-      const auto given = [&](std::size_t g) { return g < groups.size() ? floats(groups[g]) : PyValue(); };
+      const auto given = [&](std::size_t g) {
+        return g < groups.size() ? floats(groups[g]) : PyValue();
+      };
       expect_same_paths(where, [&](bool runtime) {
         if (runtime) return levene_of_runtime_lists(groups, S(center));
         return levene_test(given(0), given(1), given(2), given(3), given(4), S(center));
