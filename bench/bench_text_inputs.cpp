@@ -226,10 +226,11 @@ void BM_TextSpearman(benchmark::State& state) {
 }
 void BM_TextKendall(benchmark::State& state) { two_lists(state, "kendall_tau", kRelated); }
 void BM_TextMannWhitney(benchmark::State& state) { two_lists(state, "mann_whitney_u", kY); }
+// Kruskal-Wallis on the first `groups` (second argument, 2 or 3) of x, y and z.
 void BM_TextKruskalWallis(benchmark::State& state) {
-  run(state,
-      request_text("kruskal_wallis",
-                   {{"g1", list(state, kX)}, {"g2", list(state, kY)}, {"g3", list(state, kZ)}}));
+  Inputs groups = {{"g1", list(state, kX)}, {"g2", list(state, kY)}};
+  if (state.range(1) > 2) groups.push_back({"g3", list(state, kZ)});
+  run(state, request_text("kruskal_wallis", groups));
 }
 // Friedman's test on 25,000 blocks of 4 treatments, 100,000 values written "x11 x12 x13 x14;
 // x21 ...", in the shortest digits (form 0) or to one decimal (form 1, ties within blocks).
@@ -244,7 +245,10 @@ void BM_TextFriedman(benchmark::State& state) {
   }
   run(state, request_text("friedman_test", {{"data", tn::json::Value(table)}}));
 }
-BENCHMARK(BM_TextKruskalWallis)->ArgName("form")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextKruskalWallis)
+    ->ArgNames({"form", "groups"})
+    ->ArgsProduct({{0, 1, 2}, {2, 3}})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextFriedman)->ArgName("form")->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextSpearman)->ArgName("form")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextKendall)->ArgName("form")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
@@ -355,13 +359,13 @@ void BM_TextSkewnessKurtosis(benchmark::State& state) {
 void BM_TextTrimmedMean(benchmark::State& state) {
   sized_one_list(state, "trimmed_mean", "x", {field("proportion", "0.1")});
 }
-// Three groups of n values each, centred on their medians or (argument center 1) their means.
+// Two or three groups (argument groups) of n values each, centred on their medians or (argument
+// center 1) their means.
 void BM_TextLevene(benchmark::State& state) {
-  run(state, request_text("levene_test",
-                          {{"g1", sized_list(state, 0, 50.0)},
-                           {"g2", sized_list(state, 1, 52.0)},
-                           {"g3", sized_list(state, 2, 51.0)},
-                           field("center", state.range(2) == 0 ? "median" : "mean")}));
+  Inputs inputs = {{"g1", sized_list(state, 0, 50.0)}, {"g2", sized_list(state, 1, 52.0)}};
+  if (state.range(3) > 2) inputs.push_back({"g3", sized_list(state, 2, 51.0)});
+  inputs.push_back(field("center", state.range(2) == 0 ? "median" : "mean"));
+  run(state, request_text("levene_test", inputs));
 }
 void BM_TextIndividualsChart(benchmark::State& state) {
   sized_one_list(state, "individuals_moving_range_chart", "x");
@@ -381,8 +385,8 @@ TN_SIZED_LIST_ROWS(BM_TextIndividualsChart);
 TN_SIZED_LIST_ROWS(BM_TextDurbinWatson);
 #undef TN_SIZED_LIST_ROWS
 BENCHMARK(BM_TextLevene)
-    ->ArgNames({"form", "n", "center"})
-    ->ArgsProduct({{0, 1}, {1000, 100000}, {0, 1}})
+    ->ArgNames({"form", "n", "center", "groups"})
+    ->ArgsProduct({{0, 1}, {1000, 100000}, {0, 1}, {2, 3}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -302,15 +302,37 @@ PyResult central_moment(const PyValue& xs, const PyValue& m, std::int64_t power)
   return value_truediv(total, n);
 }
 
+namespace {
+
+// The distances of floats from a float centre, read in place: one step for each subtraction.
+Result<std::vector<double>> distances_from(const PyValue& float_list, double centre) {
+  const ReadBorrow<ListObject> items(list_object(float_list));
+  std::vector<double> distances(items.size());
+  for (std::size_t k = 0; k < distances.size(); ++k)
+    distances[k] = std::fabs(items[k].as_float() - centre);
+  TN_CHECK(work_ticks(distances.size()));
+  return distances;
+}
+
+}  // namespace
+
+Result<std::vector<double>> float_absolute_deviations(const PyValue& xs, const PyValue& centre) {
+  if (centre.is_float() && is_float_list(xs)) return distances_from(xs, centre.as_float());
+  // Another centre: the runtime's distances, floats as the differences of floats are.
+  TN_TRY(const PyValue distances, absolute_deviations(xs, centre));
+  TN_TRY(const std::vector<PyValue> items, value_to_vec(distances));
+  std::vector<double> out;
+  out.reserve(items.size());
+  for (const PyValue& distance : items) {
+    TN_TRY(const double d, value_to_float(distance));
+    out.push_back(d);
+  }
+  return out;
+}
+
 PyResult absolute_deviations(const PyValue& xs, const PyValue& centre) {
-  // Floats about a float centre, read in place: one step for each subtraction.
   if (centre.is_float() && is_float_list(xs)) {
-    const ReadBorrow<ListObject> items(list_object(xs));
-    const double c = centre.as_float();
-    std::vector<double> distances(items.size());
-    for (std::size_t k = 0; k < distances.size(); ++k)
-      distances[k] = std::fabs(items[k].as_float() - c);
-    TN_CHECK(work_ticks(distances.size()));
+    TN_TRY(const std::vector<double> distances, distances_from(xs, centre.as_float()));
     return list_of_floats(distances);
   }
   std::vector<PyValue> distances;

@@ -131,6 +131,9 @@ PyResult central_moment(const PyValue& xs, const PyValue& m, std::int64_t power)
 
 // [abs(x - centre) for x in xs]: the distances of the items from a centre.
 PyResult absolute_deviations(const PyValue& xs, const PyValue& centre);
+// absolute_deviations of a list of floats from a real centre, as the doubles they are, with the
+// same steps.
+Result<std::vector<double>> float_absolute_deviations(const PyValue& xs, const PyValue& centre);
 
 // [abs(xs[i] - xs[i - 1]) for i in range(1, len(xs))], each index i - 1 formed by a subtraction
 // of its own: the moving ranges of span 2, two steps each.

@@ -110,7 +110,18 @@ bool is_finite_float_list(const PyValue& values) {
 
 Result<void> require_min_count(const PyValue& xs, std::int64_t k, std::string_view name) {
   TN_TRY(const PyValue n, builtin_len(xs));
-  TN_TRY(const bool short_of, value_lt(n, int_value(k)));
+  TN_TRY(const std::int64_t size, value_to_i64(n));
+  return require_min_size(static_cast<std::size_t>(size), k, name);
+}
+
+Result<void> require_finite(std::span<const double> xs, std::string_view name) {
+  if (!std::ranges::all_of(xs, [](double x) { return std::isfinite(x); }))
+    return refuse(name, " must contain finite numbers only");
+  return {};
+}
+
+Result<void> require_min_size(std::size_t n, std::int64_t k, std::string_view name) {
+  TN_TRY(const bool short_of, value_lt(int_value(static_cast<std::int64_t>(n)), int_value(k)));
   if (short_of) return refuse(name, " needs at least " + std::to_string(k) + " values");
   return {};
 }

@@ -49,6 +49,11 @@ bool is_finite_float_list(const PyValue& values);
 
 // Nothing when len(xs) >= k. Refuses: name + " needs at least " + k + " values".
 Result<void> require_min_count(const PyValue& xs, std::int64_t k, std::string_view name);
+// Nothing when every x is finite. Refuses as to_float_list: name + " must contain finite numbers
+// only".
+Result<void> require_finite(std::span<const double> xs, std::string_view name);
+// require_min_count of a list of n values.
+Result<void> require_min_size(std::size_t n, std::int64_t k, std::string_view name);
 
 // int(x) of a plain number that is whole and at least `minimum` (3 for 3.0; a whole float beyond
 // 64 bits gives a big int). Refuses: name + " must be a whole number >= " + minimum, also for a

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <random>
@@ -152,6 +153,41 @@ TEST(NativeRankTests, KruskalWallisAgreesWithTheRuntime) {
                               none_value(), none_value());
       });
     }
+  }
+}
+
+// Two groups without ties, which are merged from both ends at once: sizes even and odd in all,
+// unequal, of one value, and groups that lie wholly below, above or inside the other, with zeros
+// of both signs and the float range's ends among them.
+TEST(NativeRankTests, KruskalWallisWithoutTiesAgreesWithTheRuntime) {
+  std::mt19937_64 rng(5);
+  std::normal_distribution<double> normal(50.0, 10.0);
+  const auto distinct = [&](std::size_t n, double shift) {
+    std::vector<double> xs(n);
+    for (double& x : xs) x = normal(rng) + shift;
+    xs[0] = std::round(xs[0]);  // whole, for the general path to take as an int
+    return xs;
+  };
+  std::vector<std::pair<std::vector<double>, std::vector<double>>> cases = {
+      {{1.0}, {2.0}},
+      {{2.0}, {1.0}},
+      {{3.0, 1.0}, {2.0}},
+      {{-0.0, 5.0, -1e308}, {1e308, -3.0, 2.5, 0.5}},
+      {{0.0, 7.0}, {-2.0, -0.5, 9.0}},
+  };
+  for (const std::size_t n : {1, 2, 255, 256, 3001}) {
+    cases.emplace_back(distinct(n, 0.0), distinct(n + 1, 0.0));
+    cases.emplace_back(distinct(n, 0.0), distinct(n / 2 + 1, 0.0));
+    cases.emplace_back(distinct(n, -1000.0), distinct(n + 3, 1000.0));  // wholly below
+    cases.emplace_back(distinct(n + 3, 1000.0), distinct(n, -1000.0));  // wholly above
+    cases.emplace_back(distinct(n + 2, 0.0), distinct(3, 0.0));
+  }
+  for (std::size_t c = 0; c < cases.size(); ++c) {
+    const auto& [a, b] = cases[c];
+    expect_same_paths("case " + std::to_string(c), [&](bool general) {
+      return kruskal_wallis(list_of(a, general), list_of(b, false), none_value(), none_value(),
+                            none_value());
+    });
   }
 }
 

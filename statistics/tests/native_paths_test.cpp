@@ -4,6 +4,7 @@
 // same step under a work budget.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -27,17 +28,22 @@
 #include "procedure_helpers.h"
 #include "procedures/descriptive.h"
 #include "procedures/descriptive_common.h"
+#include "procedures/nonparametric.h"
+#include "procedures/parametric_common.h"
 #include "procedures/parametric_tests.h"
 #include "procedures/quality_reliability.h"
 #include "procedures/regression.h"
 #include "procedures/regression_common.h"
+#include "refusals.h"
 #include "runtime/arithmetic.h"
 #include "runtime/builtins.h"
+#include "runtime/compare.h"
 #include "runtime/fraction.h"
 #include "runtime/math_module.h"
 #include "runtime/work_budget.h"
 #include "sample_statistics.h"
 #include "stats_test_util.h"
+#include "validators.h"
 
 namespace tn::stats {
 namespace {
@@ -365,6 +371,73 @@ TEST(NativePaths, ListStatisticsAgreeWithTheRuntime) {
           name + " [" + std::to_string(start) + ":" + std::to_string(stop) + "]";
       expect_same_paths(("trimmed " + where).c_str(), [&](bool g) {
         return mean_of_sorted_slice(either(g), start, stop);
+      });
+    }
+  }
+}
+
+// Levene's test as it reads, on the runtime's values: the groups read, each group's centre, the
+// list of its deviations made item by item (from a tuple), each list checked for two values, and
+// one_way_anova of those lists, whose F, p-value and degrees of freedom are w, p_value, df1 and
+// df2.
+PyResult levene_of_runtime_lists(const std::vector<std::vector<double>>& groups,
+                                 const PyValue& center) {
+  std::array<PyValue, 5> given;
+  for (std::size_t g = 0; g < groups.size(); ++g) given[g] = floats(groups[g]);
+  TN_TRY(const PyValue read, collect_groups(std::span<const PyValue>(given)));
+  const PyValue centre = values_equal(center, S("median")) ? levene_median_center()
+                                                           : levene_mean_center();
+  std::array<PyValue, 5> lists;
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    if (groups[g].empty()) {
+      lists[g] = L({});
+      continue;
+    }
+    TN_TRY(const PyValue c, call_value(centre, floats(groups[g])));
+    TN_TRY(lists[g], absolute_deviations(tuple_of(groups[g]), c));
+  }
+  for (std::size_t g = 0; g < groups.size(); ++g)
+    TN_CHECK(require_min_count(lists[g], 2, "each group"));
+  TN_TRY(const PyValue anova,
+         parametric::refuse_error_kind(one_way_anova(lists[0], lists[1], lists[2], lists[3],
+                                                     lists[4]),
+                                       ErrorKind::ZeroDivision,
+                                       refusal_text(Refusal::VariancesTooSmall)));
+  TN_TRY(PyValue w, value_getitem(anova, S("f")));
+  TN_TRY(PyValue p, value_getitem(anova, S("p_value")));
+  TN_TRY(PyValue df1, value_getitem(anova, S("df_between")));
+  TN_TRY(PyValue df2, value_getitem(anova, S("df_within")));
+  return descriptive::output_dict(
+      {{"w", std::move(w)}, {"p_value", std::move(p)}, {"df1", std::move(df1)},
+       {"df2", std::move(df2)}});
+}
+
+// Levene's test hands its deviations to the analysis of variance as doubles: the same result and
+// steps as the analysis of the runtime's lists of them, for two to five groups about their
+// medians and means, with ties, zeros of both signs, deviations that leave the float range, one
+// value repeated (no variation within the groups) and a group too short.
+TEST(NativePaths, LeveneAgreesWithTheAnalysisOfItsDeviationLists) {
+  const auto sets = list_statistics_data();
+  std::vector<std::vector<std::vector<double>>> cases;
+  for (std::size_t i = 0; i + 1 < sets.size(); ++i) {
+    cases.push_back({sets[i].second, sets[i + 1].second});
+    if (i + 2 < sets.size())
+      cases.push_back({sets[i + 2].second, sets[i].second, sets[i + 1].second});
+  }
+  cases.push_back({{1.0, 2.0, 4.0}, {3.0, 3.0}, {5.0, 1.0, 1.0}, {2.0, 7.0}, {0.5, -0.5, 2.0}});
+  cases.push_back({{-1e308, 1e308, 1e308}, {1.0, 2.0, 3.0}});  // a deviation of 2e308
+  cases.push_back({{2.5, 2.5, 2.5}, {-0.0, -0.0, 0.0}});
+  cases.push_back({{1.0, 2.0}, {3.0}});
+  for (const auto& groups : cases) {
+    for (const char* center : {"median", "mean"}) {
+      std::string where = center;
+      for (const auto& g : groups) where += " " + std::to_string(g.size());
+      const auto given = [&](std::size_t g) {
+        return g < groups.size() ? floats(groups[g]) : PyValue();
+      };
+      expect_same_paths(where, [&](bool runtime) {
+        if (runtime) return levene_of_runtime_lists(groups, S(center));
+        return levene_test(given(0), given(1), given(2), given(3), given(4), S(center));
       });
     }
   }

@@ -338,6 +338,48 @@ void merge_sorted(std::span<const std::uint64_t* const> lists, std::size_t n, st
   }
 }
 
+// Two ascending lists of na and nb keys, each with the key 0 (below every float's key) before it
+// and 2^64 - 1 after it, merged as merge_sorted<2> merges them, from both ends at once: the front
+// takes the smaller head (the first list's on a tie) and the back the larger tail (the second
+// list's on a tie), each step moving one index or the other by arithmetic, so that keys in no
+// predictable order cost no mispredicted jumps and the two ends' loads need not wait on each
+// other. Gives the sum of 2 k + 2 over the places k of the second list's items.
+std::uint64_t merge_two_from_both_ends(const std::uint64_t* a, std::size_t na,
+                                       const std::uint64_t* b, std::size_t nb,
+                                       std::uint64_t* keys, std::uint8_t* tags) {
+  const std::size_t n = na + nb;
+  std::uint64_t twice_places = 0;
+  std::size_t i = 0;  // the front's next item of each list
+  std::size_t j = 0;
+  auto ri = static_cast<std::ptrdiff_t>(na) - 1;  // the back's last item of each list
+  auto rj = static_cast<std::ptrdiff_t>(nb) - 1;
+  const auto take_front = [&](std::size_t place) {
+    const std::uint64_t x = a[i];
+    const std::uint64_t y = b[j];
+    const std::uint64_t from_b = y < x;
+    keys[place] = from_b != 0 ? y : x;
+    tags[place] = static_cast<std::uint8_t>(from_b);
+    twice_places += (2 * std::uint64_t{place} + 2) & (0 - from_b);
+    i += 1 - from_b;
+    j += from_b;
+  };
+  std::size_t front = 0;
+  for (std::size_t back = n; front + 1 < back; ++front) {
+    take_front(front);
+    --back;
+    const std::uint64_t x = a[ri];
+    const std::uint64_t y = b[rj];
+    const std::uint64_t from_b = y >= x;
+    keys[back] = from_b != 0 ? y : x;
+    tags[back] = static_cast<std::uint8_t>(from_b);
+    twice_places += (2 * std::uint64_t{back} + 2) & (0 - from_b);
+    ri -= static_cast<std::ptrdiff_t>(1 - from_b);
+    rj -= static_cast<std::ptrdiff_t>(from_b);
+  }
+  if (n % 2 == 1) take_front(front);  // the middle item
+  return twice_places;
+}
+
 }  // namespace
 
 std::uint32_t distinct_floats(std::span<const double> xs) {
@@ -366,24 +408,41 @@ std::optional<PooledRankSums> pooled_rank_sums(std::span<const PyValue> lists) {
     const std::size_t m = items.size();
     n += m;
     if (n >= std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
-    std::vector<std::uint64_t>& group = sorted_lists.emplace_back(m + 1);
-    if (!float_keys(list, items, group.data())) return std::nullopt;
+    // The keys between the key 0 before them and 2^64 - 1 after them.
+    std::vector<std::uint64_t>& group = sorted_lists.emplace_back(m + 2);
+    if (!float_keys(list, items, group.data() + 1)) return std::nullopt;
     spare.resize(m);
-    const std::uint64_t* sorted = sort_keys(group.data(), spare.data(), m);
-    if (sorted != group.data()) std::copy_n(sorted, m, group.data());
-    group[m] = kAfterAll;
+    const std::uint64_t* sorted = sort_keys(group.data() + 1, spare.data(), m);
+    if (sorted != group.data() + 1) std::copy_n(sorted, m, group.data() + 1);
+    group[0] = 0;
+    group[m + 1] = kAfterAll;
   }
-  for (const std::vector<std::uint64_t>& group : sorted_lists) starts.push_back(group.data());
+  for (const std::vector<std::uint64_t>& group : sorted_lists) starts.push_back(group.data() + 1);
   const std::unique_ptr<std::uint64_t[]> keys(new std::uint64_t[n]);
   const std::unique_ptr<std::uint8_t[]> tags(new std::uint8_t[n]);
+  std::uint64_t second_twice_places = 0;
   switch (lists.size()) {
     case 1: merge_sorted<1>(starts, n, keys.get(), tags.get()); break;
-    case 2: merge_sorted<2>(starts, n, keys.get(), tags.get()); break;
+    case 2:
+      second_twice_places =
+          merge_two_from_both_ends(starts[0], sorted_lists[0].size() - 2, starts[1],
+                                   sorted_lists[1].size() - 2, keys.get(), tags.get());
+      break;
     case 3: merge_sorted<3>(starts, n, keys.get(), tags.get()); break;
     case 4: merge_sorted<4>(starts, n, keys.get(), tags.get()); break;
     default: merge_sorted<5>(starts, n, keys.get(), tags.get()); break;
   }
   PooledRankSums out;
+  std::size_t repeats = 0;
+  for (std::size_t k = 1; k < n; ++k) repeats += keys[k] == keys[k - 1];
+  if (lists.size() == 2 && repeats == 0) {
+    // No ties: the item at place k has twice the rank 2 k + 2, and all of them add to n (n + 1).
+    out.distinct = static_cast<std::uint32_t>(n);
+    const std::uint64_t all = std::uint64_t{n} * (n + 1);
+    for (const std::uint64_t twice_sum : {all - second_twice_places, second_twice_places})
+      out.rank_sums.push_back(static_cast<double>(twice_sum) * 0.5);
+    return out;
+  }
   std::array<std::uint64_t, 5> twice_sums{};
   for (std::size_t i = 0; i < n;) {
     std::size_t j = i + 1;

@@ -2,6 +2,7 @@
 // design (two-way without replication). Every sum of squares and every mean is an exactly
 // rounded sum (math.fsum); the F ratios are referred to the upper tail of the F distribution.
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <span>
 #include <utility>
@@ -38,20 +39,20 @@ std::vector<std::vector<double>> group_floats(const PyValue& groups) {
   return out;
 }
 
-PyResult one_way_anova_core(PyValue g1, PyValue g2, PyValue g3, PyValue g4, PyValue g5) {
-  TN_TRY(const PyValue groups, nonempty_groups({std::move(g1), std::move(g2), std::move(g3),
-                                                std::move(g4), std::move(g5)}));
+// The analysis of the groups' floats, from the check that each group has a value.
+PyResult anova_of_floats(std::span<const std::vector<double>> floats) {
+  for (const std::vector<double>& group : floats)
+    TN_CHECK(require_min_size(group.size(), 1, "each group"));
 
   // The observations of all groups, without a concatenated list. Their exact sums, of each group
   // and of all, come from one pass over them: each mean below is the mean_of that the computation
   // states, on the same sum.
-  const std::vector<std::vector<double>> floats = group_floats(groups);
   const std::vector<std::span<const double>> parts(floats.begin(), floats.end());
   const std::span<const std::span<const double>> all(parts);
   std::size_t count = 0;
   for (const std::span<const double> part : parts) count += part.size();
   const PyValue n = int_value(static_cast<std::int64_t>(count));
-  TN_TRY(const PyValue k, builtin_len(groups));
+  const PyValue k = int_value(static_cast<std::int64_t>(floats.size()));
   TN_TRY(const bool too_few, value_le(n, k));
   if (too_few) return value_error("more observations than groups are required");
 
@@ -117,6 +118,13 @@ PyResult one_way_anova_core(PyValue g1, PyValue g2, PyValue g3, PyValue g4, PyVa
                       {"ms_between", std::move(ms_between_out)},
                       {"ms_within", std::move(ms_within_out)},
                       {"eta_squared", std::move(eta_squared)}});
+}
+
+PyResult one_way_anova_core(PyValue g1, PyValue g2, PyValue g3, PyValue g4, PyValue g5) {
+  std::array<PyValue, 5> inputs = {std::move(g1), std::move(g2), std::move(g3), std::move(g4),
+                                   std::move(g5)};
+  TN_TRY(const PyValue groups, collect_groups(std::span<PyValue>(inputs)));
+  return anova_of_floats(group_floats(groups));
 }
 
 // fsum((m - grand mean) ** 2 for m in means).
@@ -207,6 +215,15 @@ PyResult randomized_block_anova_core(const PyValue& data) {
 PyResult one_way_anova(PyValue g1, PyValue g2, PyValue g3, PyValue g4, PyValue g5) {
   return within_float_range(one_way_anova_core(std::move(g1), std::move(g2), std::move(g3),
                                                std::move(g4), std::move(g5)));
+}
+
+PyResult one_way_anova_of_floats(std::span<const std::vector<double>> groups) {
+  const auto analysis = [groups]() -> PyResult {
+    // Refused as one_way_anova refuses the lists of these values.
+    for (const std::vector<double>& group : groups) TN_CHECK(require_finite(group, "each group"));
+    return anova_of_floats(groups);
+  };
+  return within_float_range(analysis());
 }
 
 PyResult randomized_block_anova(PyValue data) {

@@ -5,6 +5,7 @@
 // states the contract and how a core is bound to its key.
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "procedure_core.h"
@@ -39,6 +40,9 @@ PyResult mcnemar_test(PyValue table);
 //    -> f, p_value, df_between, df_within, ss_between, ss_within, ms_between, ms_within,
 //    eta_squared
 PyResult one_way_anova(PyValue g1, PyValue g2, PyValue g3, PyValue g4, PyValue g5);
+// one_way_anova of two to five groups given as the doubles of their floats: the same refusals,
+// steps and result.
+PyResult one_way_anova_of_floats(std::span<const std::vector<double>> groups);
 // data (list of lists of floats) -> f_treatment, p_treatment, f_block, p_block, ss_treatment,
 //    ss_block, ss_error, df_treatment, df_block, df_error
 PyResult randomized_block_anova(PyValue data);

@@ -151,13 +151,14 @@ PyResult bartlett_test_core(const PyValue& g1, const PyValue& g2, const PyValue&
                       {"p_value", std::move(p)}});
 }
 
-// [abs(x - c) for x in group] with c = centre(group), the centre computed once for the group.
-PyResult deviations_from_centre(const PyValue& group, const PyValue& centre) {
+// [abs(x - c) for x in group] with c = centre(group), the centre computed once for the group; as
+// doubles, which the analysis of variance reads.
+Result<std::vector<double>> deviations_from_centre(const PyValue& group, const PyValue& centre) {
   TN_TRY(const PyValue size, builtin_len(group));
   // An empty group has no centre; its deviations are empty too.
-  if (values_equal(size, int_value(0))) return list_from_vec({});
+  if (values_equal(size, int_value(0))) return std::vector<double>{};
   TN_TRY(const PyValue c, call_value(centre, group));
-  return absolute_deviations(group, c);
+  return float_absolute_deviations(group, c);
 }
 
 PyResult levene_test_core(PyValue g1, PyValue g2, PyValue g3, PyValue g4, PyValue g5,
@@ -168,23 +169,20 @@ PyResult levene_test_core(PyValue g1, PyValue g2, PyValue g3, PyValue g4, PyValu
   // Brown-Forsythe's median for "median", Levene's mean for any other text.
   const PyValue centre =
       values_equal(center, str_value("median")) ? levene_median_center() : levene_mean_center();
-  // The deviation lists, group by group, each held only here so that the analysis takes it over.
-  std::vector<PyValue> lists;
+  // The deviations, group by group.
+  std::vector<std::vector<double>> deviations;
   TN_TRY(ValueIter it, value_iter(groups));
   while (std::optional<PyValue> group = value_iter_next(it)) {
-    TN_TRY(PyValue deviations, deviations_from_centre(*group, centre));
-    lists.push_back(std::move(deviations));
+    TN_TRY(std::vector<double> distances, deviations_from_centre(*group, centre));
+    deviations.push_back(std::move(distances));
   }
-  for (const PyValue& list : lists) TN_CHECK(require_min_count(list, 2, "each group"));
-  // The deviation lists by position; the places after the last list are None.
-  lists.resize(inputs.size());
+  for (const std::vector<double>& group : deviations)
+    TN_CHECK(require_min_size(group.size(), 2, "each group"));
   // Deviations that vary only in their last bits can give a within-group mean square that
   // underflows to 0.0, which the analysis divides by.
   TN_TRY(const PyValue anova,
-         refuse_error_kind(one_way_anova(std::move(lists[0]), std::move(lists[1]),
-                                         std::move(lists[2]), std::move(lists[3]),
-                                         std::move(lists[4])),
-                           ErrorKind::ZeroDivision, refusal_text(Refusal::VariancesTooSmall)));
+         refuse_error_kind(one_way_anova_of_floats(deviations), ErrorKind::ZeroDivision,
+                           refusal_text(Refusal::VariancesTooSmall)));
   TN_TRY(PyValue w, value_getitem(anova, str_value("f")));
   TN_TRY(PyValue p, value_getitem(anova, str_value("p_value")));
   TN_TRY(PyValue df1, value_getitem(anova, str_value("df_between")));
