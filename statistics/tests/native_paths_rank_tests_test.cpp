@@ -33,18 +33,7 @@ using namespace tn::stats::testing;
 // range (1e308 - -1e308) or are subnormal, among ordinary values; xs[0] is 2.0.
 std::vector<double> data(std::size_t n, std::uint64_t seed) {
   static const double kSpecial[] = {0.0, -0.0, 1e308, -1e308, 5e-324, -5e-324, 2.5, -2.5, 7.0};
-  std::mt19937_64 rng(seed);
-  std::normal_distribution<double> normal(50.0, 10.0);
-  std::vector<double> xs(n);
-  for (double& x : xs) {
-    switch (rng() % 4) {
-      case 0: x = kSpecial[rng() % 9]; break;
-      case 1: x = static_cast<double>(rng() % 8); break;  // ties
-      default: x = normal(rng);
-    }
-  }
-  if (n > 0) xs[0] = 2.0;
-  return xs;
+  return mixed_values(n, seed, kSpecial, 8);
 }
 
 const char* const kAlternatives[] = {"two-sided", "greater", "less"};

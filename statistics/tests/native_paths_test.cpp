@@ -53,18 +53,7 @@ using namespace tn::stats::testing;
 // Data with ties, both zeros, extremes and subnormals among ordinary values; xs[0] is 2.0.
 std::vector<double> data(std::size_t n, std::uint64_t seed) {
   static const double kSpecial[] = {0.0, -0.0, 1e300, -1e300, 5e-324, -5e-324, 2.5, -7.0, 1e-300};
-  std::mt19937_64 rng(seed);
-  std::normal_distribution<double> normal(50.0, 10.0);
-  std::vector<double> xs(n);
-  for (double& x : xs) {
-    switch (rng() % 4) {
-      case 0: x = kSpecial[rng() % 9]; break;
-      case 1: x = static_cast<double>(rng() % 40); break;  // ties
-      default: x = normal(rng);
-    }
-  }
-  if (n > 0) xs[0] = 2.0;
-  return xs;
+  return mixed_values(n, seed, kSpecial, 40);
 }
 
 TEST(NativePaths, AgreeWithTheRuntimeBitForBitAndStepForStep) {

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <random>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +31,25 @@ inline Outcome run(const std::function<PyResult()>& f, std::uint64_t budget = 0)
   const PyResult r = f();
   const bool exhausted = budget != 0 && work_unbound();
   return {shown(r), work_steps() - start, exhausted};
+}
+
+// n values for the paths to meet: a quarter drawn from `specials`, a quarter whole numbers below
+// `whole_below` (ties), the rest normal about 50; xs[0] is 2.0, which a general list gives as an int.
+inline std::vector<double> mixed_values(std::size_t n, std::uint64_t seed,
+                                        std::span<const double> specials,
+                                        std::uint64_t whole_below) {
+  std::mt19937_64 rng(seed);
+  std::normal_distribution<double> normal(50.0, 10.0);
+  std::vector<double> xs(n);
+  for (double& x : xs) {
+    switch (rng() % 4) {
+      case 0: x = specials[rng() % specials.size()]; break;
+      case 1: x = static_cast<double>(rng() % whole_below); break;
+      default: x = normal(rng);
+    }
+  }
+  if (n > 0) xs[0] = 2.0;
+  return xs;
 }
 
 // The list of xs, with xs[0] (a whole number) given as an int when `general`.
