@@ -200,6 +200,50 @@ TEST(CoerceInput, ListTextsReadAsTheirPieces) {
   }
 }
 
+// Long list texts, which are read as two halves side by side: a piece that stops the fast
+// reading (a stray character, an exponent, a wide space, a number of too many digits) in the
+// first half, about the middle, in the second half or near the end; separators of every kind;
+// numbers short and long. Each text must read as its pieces, bit for bit, with the same first
+// message.
+TEST(CoerceInput, LongListTextsReadAsTheirPieces) {
+  const std::vector<std::string> numbers = {"50.1", "-7", "0", "-0", "52.73841234578127",
+                                            "1234567890.123456789", "0.000001", "9007199254740993",
+                                            "12.5", "-0.0"};
+  const std::vector<std::string> separators = {", ", " ", ";", "\n", ",,", "\t", " ;  "};
+  const std::vector<std::string> strays = {"1e5", "x", "\u00a0", "\u2212" "5", "+3", "1.2.3",
+                                           "12345678901234567890", "inf", ".5"};
+  std::mt19937_64 random(42);
+  const auto pick = [&random](const std::vector<std::string>& from) {
+    return from[random() % from.size()];
+  };
+  for (const std::size_t size : {std::size_t{4200}, std::size_t{9000}, std::size_t{40000}}) {
+    for (const double where : {-1.0, 0.0, 0.2, 0.499, 0.5, 0.501, 0.75, 0.999}) {
+      for (int round = 0; round < 3; ++round) {
+        // One kind of number and separator for most of the text, as lists are written, with
+        // others among them.
+        const std::string usual_number = pick(numbers);
+        const std::string usual_separator = pick(separators);
+        std::string text;
+        while (text.size() < size) {
+          text += random() % 8 == 0 ? pick(numbers) : usual_number;
+          text += random() % 8 == 0 ? pick(separators) : usual_separator;
+        }
+        if (where >= 0.0) {
+          // The stray piece goes in place of the number at that point of the text.
+          std::size_t at = static_cast<std::size_t>(where * static_cast<double>(text.size()));
+          while (at < text.size() && text[at] != ' ' && text[at] != ',' && text[at] != ';' &&
+                 text[at] != '\n' && text[at] != '\t')
+            ++at;
+          text.insert(at, " " + pick(strays) + " ");
+        }
+        expect_read_as_pieces(text);
+        // The same list with the first and last pieces cut, so that the halves meet elsewhere.
+        expect_read_as_pieces(text.substr(text.size() / 7, text.size() - text.size() / 5));
+      }
+    }
+  }
+}
+
 TEST(CoerceInput, Matrices) {
   const ProcedureInput m = decl("m", "matrix");
   const std::string ragged = "m: expected a rectangular matrix (rows of equal length)";

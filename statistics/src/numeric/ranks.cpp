@@ -305,60 +305,33 @@ std::uint64_t* sort_keys(std::uint64_t* keys, std::uint64_t* spare, std::size_t 
 
 namespace {
 
-// The n keys of K ascending lists, each ended by the key 2^64 - 1 (above every float's key),
-// merged into `keys` with the list each came from in `tags`: each step takes the smallest head,
-// the first list's on a tie, without branches on the keys.
-template <std::size_t K>
-void merge_sorted(std::span<const std::uint64_t* const> lists, std::size_t n, std::uint64_t* keys,
-                  std::uint8_t* tags) {
-  std::array<const std::uint64_t*, K> next;
-  std::array<std::uint64_t, K> heads;
-  for (std::size_t g = 0; g < K; ++g) {
-    next[g] = lists[g];
-    heads[g] = *next[g];
-  }
-  for (std::size_t out = 0; out < n; ++out) {
-    std::size_t best = 0;
-    std::uint64_t smallest = heads[0];
-#pragma GCC unroll 5
-    for (std::size_t g = 1; g < K; ++g) {
-      // All ones where heads[g] is the smaller, by masks rather than a jump.
-      const std::uint64_t smaller = 0 - static_cast<std::uint64_t>(heads[g] < smallest);
-      smallest = (heads[g] & smaller) | (smallest & ~smaller);
-      best = (g & smaller) | (best & ~smaller);
-    }
-    keys[out] = smallest;
-    tags[out] = static_cast<std::uint8_t>(best);
-    // Every head read again, so that the heads stay in registers.
-#pragma GCC unroll 5
-    for (std::size_t g = 0; g < K; ++g) {
-      next[g] += static_cast<std::size_t>(g == best);
-      heads[g] = *next[g];
-    }
-  }
-}
-
 // Two ascending lists of na and nb keys, each with the key 0 (below every float's key) before it
-// and 2^64 - 1 after it, merged as merge_sorted<2> merges them, from both ends at once: the front
-// takes the smaller head (the first list's on a tie) and the back the larger tail (the second
-// list's on a tie), each step moving one index or the other by arithmetic, so that keys in no
-// predictable order cost no mispredicted jumps and the two ends' loads need not wait on each
-// other. Gives the sum of 2 k + 2 over the places k of the second list's items.
-std::uint64_t merge_two_from_both_ends(const std::uint64_t* a, std::size_t na,
-                                       const std::uint64_t* b, std::size_t nb,
-                                       std::uint64_t* keys, std::uint8_t* tags) {
+// and 2^64 - 1 after it, merged into `keys` from both ends at once: the front takes the smaller
+// head (the first list's on a tie) and the back the larger tail (the second list's on a tie), each
+// step moving one index or the other by arithmetic, so that keys in no predictable order cost no
+// mispredicted jumps and the two ends' loads need not wait on each other. Each merged key's list
+// goes to `tags`: an item of the first list keeps its tag in `a_tags` (which, like `a`, has room
+// for one item before the list and one after it), one of the second is tagged `b_tag`. Gives the
+// sum of 2 k + 2 over the places k of the second list's items.
+std::uint64_t merge_two_from_both_ends(const std::uint64_t* a, const std::uint8_t* a_tags,
+                                       std::size_t na, const std::uint64_t* b, std::uint8_t b_tag,
+                                       std::size_t nb, std::uint64_t* keys, std::uint8_t* tags) {
   const std::size_t n = na + nb;
   std::uint64_t twice_places = 0;
   std::size_t i = 0;  // the front's next item of each list
   std::size_t j = 0;
   auto ri = static_cast<std::ptrdiff_t>(na) - 1;  // the back's last item of each list
   auto rj = static_cast<std::ptrdiff_t>(nb) - 1;
+  // The tag of the item taken, chosen by masks rather than a jump.
+  const auto tag = [b_tag](std::uint8_t a_tag, std::uint64_t from_b) {
+    return static_cast<std::uint8_t>(a_tag ^ ((a_tag ^ b_tag) & (0 - from_b)));
+  };
   const auto take_front = [&](std::size_t place) {
     const std::uint64_t x = a[i];
     const std::uint64_t y = b[j];
     const std::uint64_t from_b = y < x;
     keys[place] = from_b != 0 ? y : x;
-    tags[place] = static_cast<std::uint8_t>(from_b);
+    tags[place] = tag(a_tags[i], from_b);
     twice_places += (2 * std::uint64_t{place} + 2) & (0 - from_b);
     i += 1 - from_b;
     j += from_b;
@@ -371,7 +344,7 @@ std::uint64_t merge_two_from_both_ends(const std::uint64_t* a, std::size_t na,
     const std::uint64_t y = b[rj];
     const std::uint64_t from_b = y >= x;
     keys[back] = from_b != 0 ? y : x;
-    tags[back] = static_cast<std::uint8_t>(from_b);
+    tags[back] = tag(a_tags[ri], from_b);
     twice_places += (2 * std::uint64_t{back} + 2) & (0 - from_b);
     ri -= static_cast<std::ptrdiff_t>(1 - from_b);
     rj -= static_cast<std::ptrdiff_t>(from_b);
@@ -394,12 +367,12 @@ std::uint32_t distinct_floats(std::span<const double> xs) {
 
 std::optional<PooledRankSums> pooled_rank_sums(std::span<const PyValue> lists) {
   // Each list's keys sorted on its own, then merged into one ascending sequence that keeps
-  // which list each came from: a run of equal values at sorted places i .. j adds i + j + 2 to
-  // twice the sum of the list of each of its items.
+  // which list each came from, two at a time: the first two lists, then what they made with the
+  // third, and so on. A run of equal values at sorted places i .. j adds i + j + 2 to twice the
+  // sum of the list of each of its items.
   constexpr std::uint64_t kAfterAll = ~std::uint64_t{0};
   if (lists.empty() || lists.size() > 5) return std::nullopt;
   std::vector<std::vector<std::uint64_t>> sorted_lists;
-  std::vector<const std::uint64_t*> starts;
   std::vector<std::uint64_t> spare;
   std::size_t n = 0;
   for (const PyValue& list : lists) {
@@ -417,21 +390,28 @@ std::optional<PooledRankSums> pooled_rank_sums(std::span<const PyValue> lists) {
     group[0] = 0;
     group[m + 1] = kAfterAll;
   }
-  for (const std::vector<std::uint64_t>& group : sorted_lists) starts.push_back(group.data() + 1);
-  const std::unique_ptr<std::uint64_t[]> keys(new std::uint64_t[n]);
-  const std::unique_ptr<std::uint8_t[]> tags(new std::uint8_t[n]);
-  std::uint64_t second_twice_places = 0;
-  switch (lists.size()) {
-    case 1: merge_sorted<1>(starts, n, keys.get(), tags.get()); break;
-    case 2:
-      second_twice_places =
-          merge_two_from_both_ends(starts[0], sorted_lists[0].size() - 2, starts[1],
-                                   sorted_lists[1].size() - 2, keys.get(), tags.get());
-      break;
-    case 3: merge_sorted<3>(starts, n, keys.get(), tags.get()); break;
-    case 4: merge_sorted<4>(starts, n, keys.get(), tags.get()); break;
-    default: merge_sorted<5>(starts, n, keys.get(), tags.get()); break;
+  // The merged keys between the same two ends, and their lists' tags at the same places; the
+  // merges alternate between two such rooms.
+  std::vector<std::uint64_t> merged = std::move(sorted_lists[0]);
+  std::vector<std::uint8_t> tags(merged.size(), 0);
+  std::vector<std::uint64_t> next_merged;
+  std::vector<std::uint8_t> next_tags;
+  std::uint64_t last_twice_places = 0;
+  for (std::size_t g = 1; g < lists.size(); ++g) {
+    const std::size_t na = merged.size() - 2;
+    const std::size_t nb = sorted_lists[g].size() - 2;
+    next_merged.resize(na + nb + 2);
+    next_tags.resize(na + nb + 2);
+    last_twice_places = merge_two_from_both_ends(
+        merged.data() + 1, tags.data() + 1, na, sorted_lists[g].data() + 1,
+        static_cast<std::uint8_t>(g), nb, next_merged.data() + 1, next_tags.data() + 1);
+    next_merged.front() = 0;
+    next_merged.back() = kAfterAll;
+    std::swap(merged, next_merged);
+    std::swap(tags, next_tags);
   }
+  const std::uint64_t* keys = merged.data() + 1;
+  const std::uint8_t* key_tags = tags.data() + 1;
   PooledRankSums out;
   std::size_t repeats = 0;
   for (std::size_t k = 1; k < n; ++k) repeats += keys[k] == keys[k - 1];
@@ -439,7 +419,7 @@ std::optional<PooledRankSums> pooled_rank_sums(std::span<const PyValue> lists) {
     // No ties: the item at place k has twice the rank 2 k + 2, and all of them add to n (n + 1).
     out.distinct = static_cast<std::uint32_t>(n);
     const std::uint64_t all = std::uint64_t{n} * (n + 1);
-    for (const std::uint64_t twice_sum : {all - second_twice_places, second_twice_places})
+    for (const std::uint64_t twice_sum : {all - last_twice_places, last_twice_places})
       out.rank_sums.push_back(static_cast<double>(twice_sum) * 0.5);
     return out;
   }
@@ -448,7 +428,7 @@ std::optional<PooledRankSums> pooled_rank_sums(std::span<const PyValue> lists) {
     std::size_t j = i + 1;
     while (j < n && keys[j] == keys[i]) ++j;
     const std::uint64_t twice_rank = std::uint64_t{i} + j + 1;  // (i + 1) + j, places 0-based
-    for (std::size_t k = i; k < j; ++k) twice_sums[tags[k]] += twice_rank;
+    for (std::size_t k = i; k < j; ++k) twice_sums[key_tags[k]] += twice_rank;
     ++out.distinct;
     if (j - i > 1) out.tie_sizes.push_back(static_cast<std::int64_t>(j - i));
     i = j;

@@ -428,83 +428,159 @@ namespace {
 
 }  // namespace
 
+namespace {
+
+// A piece of 19 digits, a sign, a point and the byte after it fit in 40 bytes, and so do the words
+// that the digit runs read (16 bytes from where they start, 24 for a long fraction).
+constexpr std::ptrdiff_t kPlainRoom = 40;
+
+// The plain decimal that starts at p, which has kPlainRoom bytes to read, followed by a separator:
+// its value in `value` and the separator's place, or nullptr for any other piece.
+// `short_fractions` says whether to try the short decimals' reading first, and is updated as the
+// list is written.
+[[gnu::always_inline]] inline const char* plain_decimal_at(const char* p,
+                                                           const std::array<bool, 256>& separators,
+                                                           bool& short_fractions, double& value) {
+  const bool negative = *p == '-';
+  const char* q = p + (negative ? 1 : 0);
+  std::uint64_t digits = 0;
+  int whole = 0;
+  int fraction = 0;
+  // The short decimals of everyday data ("50.1", "-7.25"): the whole part and the point within
+  // a word, and no more than 7 digits in all, read as one run with the point taken out. Either
+  // way of reading gives the same digits.
+  const std::uint64_t first = load_word(q);
+  const int first_count = std::countr_zero(first_non_digit(first)) / 8;
+  if (first_count == 0) return nullptr;
+  if (first_count < 8) {
+    whole = first_count;
+    if (short_fractions && q[whole] == '.') {
+      const std::uint64_t below = (std::uint64_t{1} << (8 * whole)) - 1;
+      const std::uint64_t joined = (first & below) | ((first >> 8) & ~below) |
+                                   std::uint64_t{static_cast<unsigned char>(q[8])} << 56;
+      const int count = std::countr_zero(first_non_digit(joined)) / 8;
+      if (count > whole && count < 8) {
+        digits = leading_digits_value(joined, count);
+        fraction = count - whole;
+      }
+      // Lists are mostly written alike: after a longer fraction, the joined run is not tried.
+      short_fractions = count < 8;
+    }
+    if (fraction == 0) digits = leading_digits_value(first, whole);
+    q += whole + (fraction == 0 ? 0 : 1 + fraction);
+  } else {
+    whole = digit_run_of_16(q, digits);
+    if (whole == 16) return nullptr;
+    q += whole;
+  }
+  if (fraction == 0 && *q == '.') {
+    std::uint64_t fraction_digits = 0;
+    fraction = digit_run_of_16(q + 1, fraction_digits);
+    if (fraction == 16 && whole <= 3) {
+      // Up to 19 digits in all: the run's third word.
+      const std::uint64_t third = load_word(q + 17);
+      const int more = std::countr_zero(first_non_digit(third)) / 8;
+      fraction_digits =
+          fraction_digits * kPowersOfTen[more] + leading_digits_value(third, more);
+      fraction += more;
+    }
+    if (fraction == 0 || whole + fraction > 19) return nullptr;
+    digits = digits * kPowersOfTen[fraction] + fraction_digits;
+    q += 1 + fraction;
+  }
+  if (!separators[static_cast<unsigned char>(*q)]) return nullptr;
+  value = 0.0;
+  if (fraction == 0) {
+    if (digits > (std::uint64_t{1} << 53)) return nullptr;
+    value = static_cast<double>(digits);
+  } else if (whole + fraction <= 15) {
+    // Both operands are exact doubles, so the one rounded division is correctly rounded.
+    value = static_cast<double>(digits) / kExactPowersOfTen[fraction];
+  } else if (digits != 0) {
+    value = divided_by_power_of_ten(digits, fraction);
+  }
+  value = negative ? -value : value;
+  return q;
+}
+
+}  // namespace
+
 std::size_t append_plain_decimals(std::string_view text, std::size_t pos,
                                   const std::array<bool, 256>& separators, std::size_t limit,
                                   std::vector<double>& out) {
-  // A piece of 19 digits, a sign, a point and the byte after it fit in 40 bytes, and so do the
-  // words that the digit runs read (16 bytes from where they start, 24 for a long fraction).
-  constexpr std::ptrdiff_t kRoom = 40;
   const char* const begin = text.data();
   const char* const end = begin + text.size();
-  const char* p = begin + pos;
-  const auto separator = [&separators](char c) {
-    return separators[static_cast<unsigned char>(c)];
+  const auto skip_separators = [&separators](const char* p, const char* stop) {
+    while (p != stop && separators[static_cast<unsigned char>(*p)]) ++p;
+    return p;
   };
   bool short_fractions = true;
-  for (std::size_t read = 0; read < limit; ++read) {
-    while (p != end && separator(*p)) ++p;
-    if (end - p < kRoom) break;
-    const bool negative = *p == '-';
-    const char* q = p + (negative ? 1 : 0);
-    std::uint64_t digits = 0;
-    int whole = 0;
-    int fraction = 0;
-    // The short decimals of everyday data ("50.1", "-7.25"): the whole part and the point within
-    // a word, and no more than 7 digits in all, read as one run with the point taken out. Either
-    // way of reading gives the same digits.
-    const std::uint64_t first = load_word(q);
-    const int first_count = std::countr_zero(first_non_digit(first)) / 8;
-    if (first_count == 0) break;
-    if (first_count < 8) {
-      whole = first_count;
-      if (short_fractions && q[whole] == '.') {
-        const std::uint64_t below = (std::uint64_t{1} << (8 * whole)) - 1;
-        const std::uint64_t joined = (first & below) | ((first >> 8) & ~below) |
-                                     std::uint64_t{static_cast<unsigned char>(q[8])} << 56;
-        const int count = std::countr_zero(first_non_digit(joined)) / 8;
-        if (count > whole && count < 8) {
-          digits = leading_digits_value(joined, count);
-          fraction = count - whole;
-        }
-        // Lists are mostly written alike: after a longer fraction, the joined run is not tried.
-        short_fractions = count < 8;
-      }
-      if (fraction == 0) digits = leading_digits_value(first, whole);
-      q += whole + (fraction == 0 ? 0 : 1 + fraction);
-    } else {
-      whole = digit_run_of_16(q, digits);
-      if (whole == 16) break;
-      q += whole;
+  const char* p = begin + pos;
+  // One number after another, until the reading stops or has read enough of a long text to see
+  // that its numbers are plain.
+  constexpr std::size_t kBeforeTwoHalves = 64;
+  const auto read_on = [&](std::size_t count) {
+    for (std::size_t read = 0; read < count; ++read) {
+      p = skip_separators(p, end);
+      if (end - p < kPlainRoom) return false;
+      double x = 0.0;
+      const char* const after = plain_decimal_at(p, separators, short_fractions, x);
+      if (after == nullptr) return false;
+      out.push_back(x);
+      p = after;
     }
-    if (fraction == 0 && *q == '.') {
-      std::uint64_t fraction_digits = 0;
-      fraction = digit_run_of_16(q + 1, fraction_digits);
-      if (fraction == 16 && whole <= 3) {
-        // Up to 19 digits in all: the run's third word.
-        const std::uint64_t third = load_word(q + 17);
-        const int more = std::countr_zero(first_non_digit(third)) / 8;
-        fraction_digits =
-            fraction_digits * kPowersOfTen[more] + leading_digits_value(third, more);
-        fraction += more;
-      }
-      if (fraction == 0 || whole + fraction > 19) break;
-      digits = digits * kPowersOfTen[fraction] + fraction_digits;
-      q += 1 + fraction;
-    }
-    if (!separator(*q)) break;
-    double value = 0.0;
-    if (fraction == 0) {
-      if (digits > (std::uint64_t{1} << 53)) break;
-      value = static_cast<double>(digits);
-    } else if (whole + fraction <= 15) {
-      // Both operands are exact doubles, so the one rounded division is correctly rounded.
-      value = static_cast<double>(digits) / kExactPowersOfTen[fraction];
-    } else if (digits != 0) {
-      value = divided_by_power_of_ten(digits, fraction);
-    }
-    out.push_back(negative ? -value : value);
-    p = q;
+    return true;
+  };
+  // The rest of a long text is read as two halves side by side, split at a separator: each
+  // number's reading waits on the one before it (where it ends says where the next begins), and
+  // two such chains keep the processor busier than one. The second half's numbers count only once
+  // the first half is read through; where the first half stops early, the reading stops there as
+  // it would have.
+  constexpr std::ptrdiff_t kTwoHalves = 4096;
+  const auto stopped_at = [&] { return static_cast<std::size_t>(p - begin); };
+  if (limit < text.size() || end - p < kTwoHalves) {
+    read_on(limit);
+    return stopped_at();
   }
+  if (!read_on(kBeforeTwoHalves)) return stopped_at();
+  const char* split = p + (end - p) / 2;
+  const char* const latest = end - kPlainRoom;
+  while (split < latest && !separators[static_cast<unsigned char>(*split)]) ++split;
+  if (split >= latest) {
+    read_on(limit);
+    return stopped_at();
+  }
+  std::vector<double> second;
+  second.reserve(out.size() * static_cast<std::size_t>(end - split) /
+                 static_cast<std::size_t>(p - (begin + pos)) + 16);
+  bool second_short_fractions = short_fractions;
+  const char* q = split;
+  bool second_reading = true;
+  for (;;) {
+    p = skip_separators(p, split);
+    if (p == split) break;
+    double x = 0.0;
+    const char* const after = plain_decimal_at(p, separators, short_fractions, x);
+    if (after == nullptr) return stopped_at();
+    out.push_back(x);
+    p = after;
+    if (second_reading) {
+      q = skip_separators(q, end);
+      const char* const after_second =
+          end - q < kPlainRoom ? nullptr
+                               : plain_decimal_at(q, separators, second_short_fractions, x);
+      if (after_second == nullptr) {
+        second_reading = false;
+      } else {
+        second.push_back(x);
+        q = after_second;
+      }
+    }
+  }
+  out.insert(out.end(), second.begin(), second.end());
+  p = q;
+  short_fractions = second_short_fractions;
+  if (second_reading) read_on(limit);
   return static_cast<std::size_t>(p - begin);
 }
 
