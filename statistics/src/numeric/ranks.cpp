@@ -94,11 +94,12 @@ std::uint64_t* radix_sort_bits(std::uint64_t* words, std::uint64_t* spare, std::
 
 // Orders places[0 .. m) (ascending on entry; 0 .. m - 1 without being read when `all`) stably
 // by keys[place], and sets tied[k] for k = 1 .. m - 1 to whether the k-th place's key equals the
-// one before it. `scratch` has room for 2 m words and `spare_places` for m places.
-void order_by_keys(const std::uint64_t* keys, std::uint32_t* places, std::uint8_t* tied,
+// one before it; gives whether any is. `scratch` has room for 2 m words and `spare_places` for m
+// places.
+bool order_by_keys(const std::uint64_t* keys, std::uint32_t* places, std::uint8_t* tied,
                    std::size_t m, std::uint64_t* scratch, std::uint32_t* spare_places, bool all) {
   if (all && m < kFewItems) std::iota(places, places + m, 0u);  // read by the sort below
-  if (m < 2) return;
+  if (m < 2) return false;
   const auto key = [&](std::size_t k) { return all ? keys[k] : keys[places[k]]; };
   std::uint64_t any = 0;
   std::uint64_t every = ~std::uint64_t{0};
@@ -110,18 +111,19 @@ void order_by_keys(const std::uint64_t* keys, std::uint32_t* places, std::uint8_
   if (differ == 0) {
     if (all) std::iota(places, places + m, 0u);  // already in order
     std::fill(tied + 1, tied + m, std::uint8_t{1});
-    return;
+    return true;
   }
   if (m < kFewItems) {
     // (key, place) pairs are distinct: their order is the stable one.
     std::array<std::pair<std::uint64_t, std::uint32_t>, kFewItems> pairs;
     for (std::size_t k = 0; k < m; ++k) pairs[k] = {key(k), places[k]};
     std::sort(pairs.begin(), pairs.begin() + static_cast<std::ptrdiff_t>(m));
+    bool any_tied = false;
     for (std::size_t k = 0; k < m; ++k) {
       places[k] = pairs[k].second;
-      if (k > 0) tied[k] = pairs[k].first == pairs[k - 1].first;
+      if (k > 0) any_tied |= (tied[k] = pairs[k].first == pairs[k - 1].first);
     }
-    return;
+    return any_tied;
   }
   // The leading differing bits of each key above its position among the m (the bits outside
   // `differ` are the same in every key).
@@ -138,18 +140,24 @@ void order_by_keys(const std::uint64_t* keys, std::uint32_t* places, std::uint8_
   // The places in that order, and which share their leading bits with the one before; the
   // words are not needed after this, so the runs below may use the scratch room again.
   const std::uint64_t position_mask = (std::uint64_t{1} << position_bits) - 1;
+  std::uint8_t any_tied = 0;
   if (all) {
-    for (std::size_t k = 0; k < m; ++k)
+    places[0] = static_cast<std::uint32_t>(words[0] & position_mask);
+    for (std::size_t k = 1; k < m; ++k) {
       places[k] = static_cast<std::uint32_t>(words[k] & position_mask);
+      any_tied |= tied[k] = (words[k] ^ words[k - 1]) >> position_bits == 0;
+    }
   } else {
     for (std::size_t k = 0; k < m; ++k) spare_places[k] = places[words[k] & position_mask];
     std::copy(spare_places, spare_places + m, places);
+    for (std::size_t k = 1; k < m; ++k)
+      any_tied |= tied[k] = (words[k] ^ words[k - 1]) >> position_bits == 0;
   }
-  for (std::size_t k = 1; k < m; ++k) tied[k] = (words[k] ^ words[k - 1]) >> position_bits == 0;
   // Keys whose every differing bit was sorted are equal where their leading bits are; the runs
   // that share leading bits of longer keys are ordered by the bits below (ascending places, as
   // the sort is stable).
-  if (prefix_bits == width) return;
+  if (prefix_bits == width || any_tied == 0) return any_tied != 0;
+  any_tied = 0;
   for (std::size_t k = 1; k < m;) {
     if (!tied[k]) {
       ++k;
@@ -157,10 +165,11 @@ void order_by_keys(const std::uint64_t* keys, std::uint32_t* places, std::uint8_
     }
     std::size_t end = k + 1;
     while (end < m && tied[end]) ++end;
-    order_by_keys(keys, places + (k - 1), tied + (k - 1), end - k + 1, scratch, spare_places,
-                  false);
+    any_tied |= static_cast<std::uint8_t>(order_by_keys(
+        keys, places + (k - 1), tied + (k - 1), end - k + 1, scratch, spare_places, false));
     k = end;
   }
+  return any_tied != 0;
 }
 
 }  // namespace
@@ -185,16 +194,26 @@ FloatRanking rank_keys(const std::uint64_t* keys, std::size_t n) {
   FloatRanking ranking;
   ranking.order.resize(n);
   ranking.rank.resize(n);
-  ranking.starts.reserve(n + 1);
-  ranking.starts.push_back(0);
-  if (n == 0) return ranking;
+  if (n == 0) {
+    ranking.starts.push_back(0);
+    return ranking;
+  }
   // A few items are sorted without the room of the radix sort.
   Room<std::uint8_t> tied(n);
   const bool few = n < kFewItems;
   const std::unique_ptr<std::uint64_t[]> scratch(few ? nullptr : new std::uint64_t[2 * n]);
   const std::unique_ptr<std::uint32_t[]> spare_places(few ? nullptr : new std::uint32_t[n]);
-  order_by_keys(keys, ranking.order.data(), tied.data(), n, scratch.get(), spare_places.get(),
-                true);
+  const bool any_tied = order_by_keys(keys, ranking.order.data(), tied.data(), n, scratch.get(),
+                                      spare_places.get(), true);
+  if (!any_tied) {
+    // Every value its own run: the item at sorted place i has rank i.
+    for (std::uint32_t i = 0; i < n; ++i) ranking.rank[ranking.order[i]] = i;
+    ranking.starts.resize(n + 1);
+    std::iota(ranking.starts.begin(), ranking.starts.end(), 0u);
+    return ranking;
+  }
+  ranking.starts.reserve(n + 1);
+  ranking.starts.push_back(0);
   std::uint32_t rank = 0;
   ranking.rank[ranking.order[0]] = 0;
   for (std::size_t i = 1; i < n; ++i) {
@@ -441,6 +460,10 @@ std::optional<PooledRankSums> pooled_rank_sums(std::span<const PyValue> lists) {
 PyResult tie_group_sizes_of(const FloatRanking& ranking) {
   // The runs of the stable order, each first seen at its run's first index.
   std::vector<std::pair<std::uint32_t, std::int64_t>> repeated;  // first index, size
+  if (ranking.distinct() == ranking.order.size()) {
+    TN_CHECK(work_ticks(tie_group_steps(ranking.order.size(), ranking.distinct())));
+    return list_from_vec({});
+  }
   for (std::uint32_t r = 0; r < ranking.distinct(); ++r)
     if (ranking.size_of(r) > 1)
       repeated.emplace_back(ranking.order[ranking.starts[r]], std::int64_t{ranking.size_of(r)});
