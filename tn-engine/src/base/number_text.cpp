@@ -170,7 +170,7 @@ constexpr std::uint64_t power_of_five(int e) {
 }
 
 // Eight bytes of text as one little-endian word: the first byte in the lowest bits.
-std::uint64_t load_word(const char* p) {
+[[gnu::always_inline]] inline std::uint64_t load_word(const char* p) {
   std::uint64_t word = 0;
   std::memcpy(&word, p, sizeof word);
   if constexpr (std::endian::native == std::endian::big) word = std::byteswap(word);
@@ -195,12 +195,12 @@ std::uint64_t load_word(const char* p) {
 // is not a digit is set (and stray bits of the later bytes may be). A byte less 0x30 is negative
 // below '0', and plus 0x46 reaches 0x80 above '9' (up to 0xB9; the bytes from 0xBA on are
 // negative less 0x30). No borrow or carry comes from the digits before the first non-digit.
-std::uint64_t first_non_digit(std::uint64_t word) {
+[[gnu::always_inline]] inline std::uint64_t first_non_digit(std::uint64_t word) {
   return ((word - 0x3030303030303030) | (word + 0x4646464646464646)) & 0x8080808080808080;
 }
 
 // The value of a word of eight digit bytes, the first the most significant.
-std::uint64_t eight_digits_value(std::uint64_t word) {
+[[gnu::always_inline]] inline std::uint64_t eight_digits_value(std::uint64_t word) {
   word -= 0x3030303030303030;
   word = word * 10 + (word >> 8);  // pairs of digits, in every other byte
   constexpr std::uint64_t kPairs = 0x000000FF000000FF;
