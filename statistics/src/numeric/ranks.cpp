@@ -45,10 +45,10 @@ namespace {
 // 64-bit word with the place in the low bits, by an LSD radix sort on the key bits in which the
 // keys differ. Long keys are sorted by their leading differing bits first; only the runs that
 // share those are sorted further, by the bits below.
-constexpr int kDigitBits = 11;
+constexpr int kDigitBits = 12;
 constexpr std::size_t kBuckets = std::size_t{1} << kDigitBits;
 // The most key bits sorted at once: three passes.
-constexpr int kPrefixBits = 3 * kDigitBits;
+constexpr int kPrefixBits = 2 * kDigitBits;
 // Fewer items than this are sorted by comparison.
 constexpr std::size_t kFewItems = 256;
 
@@ -90,6 +90,26 @@ std::uint64_t* radix_sort_bits(std::uint64_t* words, std::uint64_t* spare, std::
     std::swap(from, to);
   }
   return from;
+}
+
+// The most items of a run that share the sorted bits that are put in order by insertion.
+constexpr std::size_t kShortRun = 16;
+
+// Orders the m (2 to kShortRun) ascending places stably by keys[place], by insertion, and sets
+// tied[k] for k = 1 .. m - 1 as order_by_keys does; gives whether any is.
+bool order_short_run(const std::uint64_t* keys, std::uint32_t* places, std::uint8_t* tied,
+                     std::size_t m) {
+  for (std::size_t i = 1; i < m; ++i) {
+    const std::uint32_t place = places[i];
+    const std::uint64_t key = keys[place];
+    std::size_t j = i;
+    for (; j > 0 && key < keys[places[j - 1]]; --j) places[j] = places[j - 1];
+    places[j] = place;
+  }
+  bool any_tied = false;
+  for (std::size_t i = 1; i < m; ++i)
+    any_tied |= (tied[i] = keys[places[i]] == keys[places[i - 1]]);
+  return any_tied;
 }
 
 // Orders places[0 .. m) (ascending on entry; 0 .. m - 1 without being read when `all`) stably
@@ -165,6 +185,12 @@ bool order_by_keys(const std::uint64_t* keys, std::uint32_t* places, std::uint8_
     }
     std::size_t end = k + 1;
     while (end < m && tied[end]) ++end;
+    if (end - k + 1 <= kShortRun) {
+      any_tied |= static_cast<std::uint8_t>(
+          order_short_run(keys, places + (k - 1), tied + (k - 1), end - k + 1));
+      k = end;
+      continue;
+    }
     any_tied |= static_cast<std::uint8_t>(order_by_keys(
         keys, places + (k - 1), tied + (k - 1), end - k + 1, scratch, spare_places, false));
     k = end;
@@ -299,7 +325,6 @@ std::uint64_t* sort_keys(std::uint64_t* keys, std::uint64_t* spare, std::size_t 
   const int shift = std::max(low, high - kPrefixBits);
   std::uint64_t* sorted = radix_sort_bits(keys, spare, m, shift, high);
   if (shift == low) return sorted;
-  constexpr std::size_t kShortRun = 16;
   for (std::size_t k = 1; k < m;) {
     if ((sorted[k] ^ sorted[k - 1]) >> shift != 0) {
       ++k;
