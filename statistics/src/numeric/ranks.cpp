@@ -47,7 +47,8 @@ namespace {
 // share those are sorted further, by the bits below.
 constexpr int kDigitBits = 12;
 constexpr std::size_t kBuckets = std::size_t{1} << kDigitBits;
-// The most key bits sorted at once: three passes.
+// The most key bits sorted at once: two passes, which separate most keys of everyday data; the
+// few runs of keys that share those bits are ordered by the bits below.
 constexpr int kPrefixBits = 2 * kDigitBits;
 // Fewer items than this are sorted by comparison.
 constexpr std::size_t kFewItems = 256;
