@@ -200,7 +200,7 @@ constexpr std::uint64_t power_of_five(int e) {
 }
 
 // The value of a word of eight digit bytes, the first the most significant.
-[[gnu::always_inline]] inline std::uint64_t eight_digits_value(std::uint64_t word) {
+std::uint64_t eight_digits_value(std::uint64_t word) {
   word -= 0x3030303030303030;
   word = word * 10 + (word >> 8);  // pairs of digits, in every other byte
   constexpr std::uint64_t kPairs = 0x000000FF000000FF;
@@ -505,67 +505,59 @@ constexpr std::ptrdiff_t kPlainRoom = 40;
 
 }  // namespace
 
-std::size_t append_plain_decimals(std::string_view text, std::size_t pos,
-                                  const std::array<bool, 256>& separators, std::size_t limit,
-                                  std::vector<double>& out) {
-  const char* const begin = text.data();
-  const char* const end = begin + text.size();
-  const auto skip_separators = [&separators](const char* p, const char* stop) {
-    while (p != stop && separators[static_cast<unsigned char>(*p)]) ++p;
-    return p;
-  };
-  bool short_fractions = true;
-  const char* p = begin + pos;
-  // One number after another, until the reading stops or has read enough of a long text to see
-  // that its numbers are plain.
-  constexpr std::size_t kBeforeTwoHalves = 64;
-  const auto read_on = [&](std::size_t count) {
-    for (std::size_t read = 0; read < count; ++read) {
-      p = skip_separators(p, end);
-      if (end - p < kPlainRoom) return false;
-      double x = 0.0;
-      const char* const after = plain_decimal_at(p, separators, short_fractions, x);
-      if (after == nullptr) return false;
+namespace {
+
+// The separators from p on, up to `stop`: where the next piece begins.
+[[gnu::always_inline]] inline const char* skip_separators(const char* p, const char* stop,
+                                                          const std::array<bool, 256>& separators) {
+  while (p != stop && separators[static_cast<unsigned char>(*p)]) ++p;
+  return p;
+}
+
+// The plain decimals from p to the end of the text [begin, end), as append_plain_decimals reads
+// them with no limit, read as two halves side by side, split at a separator: each number's reading
+// waits on the one before it (where it ends says where the next begins), and two such chains keep
+// the processor busier than one. The second half's numbers count only once the first half is read
+// through; where the first half stops early, the reading stops there as it would have. Gives where
+// the reading stopped.
+const char* read_plain_decimals_in_halves(const char* begin, const char* end, const char* p,
+                                          const std::array<bool, 256>& separators,
+                                          bool short_fractions, std::vector<double>& out) {
+  // The numbers from q on, one after another.
+  const auto read_rest = [&](const char* q, bool& fractions) {
+    double x = 0.0;
+    for (;;) {
+      q = skip_separators(q, end, separators);
+      if (end - q < kPlainRoom) return q;
+      const char* const after = plain_decimal_at(q, separators, fractions, x);
+      if (after == nullptr) return q;
       out.push_back(x);
-      p = after;
+      q = after;
     }
-    return true;
   };
-  // The rest of a long text is read as two halves side by side, split at a separator: each
-  // number's reading waits on the one before it (where it ends says where the next begins), and
-  // two such chains keep the processor busier than one. The second half's numbers count only once
-  // the first half is read through; where the first half stops early, the reading stops there as
-  // it would have.
-  constexpr std::ptrdiff_t kTwoHalves = 4096;
-  const auto stopped_at = [&] { return static_cast<std::size_t>(p - begin); };
-  if (limit < text.size() || end - p < kTwoHalves) {
-    read_on(limit);
-    return stopped_at();
-  }
-  if (!read_on(kBeforeTwoHalves)) return stopped_at();
-  const char* split = p + (end - p) / 2;
   const char* const latest = end - kPlainRoom;
+  const char* split = p + (end - p) / 2;
   while (split < latest && !separators[static_cast<unsigned char>(*split)]) ++split;
-  if (split >= latest) {
-    read_on(limit);
-    return stopped_at();
-  }
+  if (split >= latest) return read_rest(p, short_fractions);
+  // The second half's room, at the density of the numbers read so far.
   std::vector<double> second;
   second.reserve(out.size() * static_cast<std::size_t>(end - split) /
-                 static_cast<std::size_t>(p - (begin + pos)) + 16);
+                     static_cast<std::size_t>(std::max<std::ptrdiff_t>(p - begin, 1)) +
+                 16);
   bool second_short_fractions = short_fractions;
   const char* q = split;
   bool second_reading = true;
+  double x = 0.0;
   for (;;) {
-    p = skip_separators(p, split);
+    // Before the split, which is a separator, at least kPlainRoom bytes remain.
+    p = skip_separators(p, split, separators);
     if (p == split) break;
-    double x = 0.0;
     const char* const after = plain_decimal_at(p, separators, short_fractions, x);
-    if (after == nullptr) return stopped_at();
+    if (after == nullptr) return p;
     out.push_back(x);
     p = after;
     if (second_reading) {
-      q = skip_separators(q, end);
+      q = skip_separators(q, end, separators);
       const char* const after_second =
           end - q < kPlainRoom ? nullptr
                                : plain_decimal_at(q, separators, second_short_fractions, x);
@@ -578,9 +570,33 @@ std::size_t append_plain_decimals(std::string_view text, std::size_t pos,
     }
   }
   out.insert(out.end(), second.begin(), second.end());
-  p = q;
-  short_fractions = second_short_fractions;
-  if (second_reading) read_on(limit);
+  return second_reading ? read_rest(q, second_short_fractions) : q;
+}
+
+}  // namespace
+
+std::size_t append_plain_decimals(std::string_view text, std::size_t pos,
+                                  const std::array<bool, 256>& separators, std::size_t limit,
+                                  std::vector<double>& out) {
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const char* p = begin + pos;
+  bool short_fractions = true;
+  // A long text without a limit, once its first numbers show it plain, is read in halves.
+  constexpr std::size_t kBeforeHalves = 64;
+  constexpr std::ptrdiff_t kHalvesText = 4096;
+  for (std::size_t read = 0; read < limit; ++read) {
+    if (read == kBeforeHalves && limit >= text.size() && end - p >= kHalvesText)
+      return static_cast<std::size_t>(
+          read_plain_decimals_in_halves(begin, end, p, separators, short_fractions, out) - begin);
+    p = skip_separators(p, end, separators);
+    if (end - p < kPlainRoom) break;
+    double x = 0.0;
+    const char* const after = plain_decimal_at(p, separators, short_fractions, x);
+    if (after == nullptr) break;
+    out.push_back(x);
+    p = after;
+  }
   return static_cast<std::size_t>(p - begin);
 }
 
