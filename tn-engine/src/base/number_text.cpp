@@ -13,6 +13,10 @@
 
 #include "base/unicode_text.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace tn {
 
 namespace {
@@ -434,6 +438,25 @@ namespace {
 // that the digit runs read (16 bytes from where they start, 24 for a long fraction).
 constexpr std::ptrdiff_t kPlainRoom = 40;
 
+// The double of a plain decimal of `whole` digits before the point and `fraction` after it, all of
+// them in `digits` (at most 19); false for an integer beyond 2^53, which is left to the caller.
+[[gnu::always_inline]] inline bool plain_decimal_value(std::uint64_t digits, int whole,
+                                                       int fraction, bool negative,
+                                                       double& value) {
+  value = 0.0;
+  if (fraction == 0) {
+    if (digits > (std::uint64_t{1} << 53)) return false;
+    value = static_cast<double>(digits);
+  } else if (whole + fraction <= 15) {
+    // Both operands are exact doubles, so the one rounded division is correctly rounded.
+    value = static_cast<double>(digits) / kExactPowersOfTen[fraction];
+  } else if (digits != 0) {
+    value = divided_by_power_of_ten(digits, fraction);
+  }
+  value = negative ? -value : value;
+  return true;
+}
+
 // The plain decimal that starts at p, which has kPlainRoom bytes to read, followed by a separator:
 // its value in `value` and the separator's place, or nullptr for any other piece.
 // `short_fractions` says whether to try the short decimals' reading first, and is updated as the
@@ -489,23 +512,91 @@ constexpr std::ptrdiff_t kPlainRoom = 40;
     q += 1 + fraction;
   }
   if (!separators[static_cast<unsigned char>(*q)]) return nullptr;
-  value = 0.0;
-  if (fraction == 0) {
-    if (digits > (std::uint64_t{1} << 53)) return nullptr;
-    value = static_cast<double>(digits);
-  } else if (whole + fraction <= 15) {
-    // Both operands are exact doubles, so the one rounded division is correctly rounded.
-    value = static_cast<double>(digits) / kExactPowersOfTen[fraction];
-  } else if (digits != 0) {
-    value = divided_by_power_of_ten(digits, fraction);
-  }
-  value = negative ? -value : value;
-  return q;
+  return plain_decimal_value(digits, whole, fraction, negative, value) ? q : nullptr;
 }
 
 }  // namespace
 
 namespace {
+
+#if defined(__x86_64__)
+// plain_decimal_at with the processor's 512-bit byte operations, on processors that have them: the
+// digits of the 32 bytes at the number found by comparing them all at once, and, the point left
+// out, moved to the end of a vector by one permutation and summed in groups of 2, 4 and 8. The
+// same pieces are read, to the same doubles; the 32 bytes lie within the kPlainRoom.
+[[gnu::target("avx512f,avx512bw,avx512vl,avx512vbmi,bmi,bmi2")]] const char*
+wide_plain_decimal_at(const char* p, const std::array<bool, 256>& separators, double& value) {
+  const bool negative = *p == '-';
+  const char* const q = p + (negative ? 1 : 0);
+  const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+  const __m256i digit_values = _mm256_sub_epi8(bytes, _mm256_set1_epi8('0'));
+  const std::uint32_t digit = _mm256_cmple_epu8_mask(digit_values, _mm256_set1_epi8(9));
+  const std::uint32_t point = _mm256_cmpeq_epi8_mask(bytes, _mm256_set1_epi8('.'));
+  const auto whole = static_cast<int>(_tzcnt_u32(~digit));
+  if (whole == 0 || whole > 19) return nullptr;
+  int fraction = 0;
+  if ((point >> whole) & 1) {
+    fraction = static_cast<int>(_tzcnt_u32(~(digit >> (whole + 1))));
+    if (fraction == 0 || whole + fraction > 19) return nullptr;
+  }
+  const char* const after = q + whole + (fraction == 0 ? 0 : 1 + fraction);
+  if (!separators[static_cast<unsigned char>(*after)]) return nullptr;
+  // Lane 32 - total + k takes the k-th digit, which stands at byte k, or k + 1 past the point;
+  // the lanes before are zero.
+  const int total = whole + fraction;
+  const __m256i lanes = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,
+                                         17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30,
+                                         31);
+  const __m256i k = _mm256_sub_epi8(lanes, _mm256_set1_epi8(static_cast<char>(32 - total)));
+  const __m256i past_point = _mm256_movm_epi8(
+      _mm256_cmpge_epi8_mask(k, _mm256_set1_epi8(static_cast<char>(whole))));
+  const __m256i from = _mm256_sub_epi8(k, past_point);  // the mask's lanes are -1
+  const __m256i aligned =
+      _mm256_maskz_permutexvar_epi8(~std::uint32_t{0} << (32 - total), from, digit_values);
+  // Pairs, fours (each below 10^4, so they pack into 16 bits) and eights of digits.
+  const __m256i pairs = _mm256_maddubs_epi16(aligned, _mm256_set1_epi16(0x010A));
+  const __m256i fours = _mm256_madd_epi16(pairs, _mm256_set1_epi32(0x00010064));
+  const __m256i packed = _mm256_packus_epi32(fours, fours);
+  const __m256i eights = _mm256_madd_epi16(packed, _mm256_set1_epi32(0x00012710));
+  // Bytes 8 to 15 (of which the number has at most 3 digits), 16 to 23 and 24 to 31.
+  const auto middle = static_cast<std::uint64_t>(_mm256_extract_epi32(eights, 1));
+  const auto high = static_cast<std::uint64_t>(_mm256_extract_epi32(eights, 4));
+  const auto low = static_cast<std::uint64_t>(_mm256_extract_epi32(eights, 5));
+  const std::uint64_t digits = (middle * 100000000 + high) * 100000000 + low;
+  return plain_decimal_value(digits, whole, fraction, negative, value) ? after : nullptr;
+}
+
+bool wide_digits_supported() {
+  static const bool supported =
+      __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+      __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi") &&
+      __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
+  return supported;
+}
+#endif
+
+// The readers of one plain decimal: the one for every processor, whose state is whether short
+// fractions are tried first, and one that reads with it until a longer fraction is seen and with
+// the wide reading after that (the word reading is the quicker for short numbers).
+struct WordDecimals {
+  bool short_fractions = true;
+  [[gnu::always_inline]] const char* operator()(const char* p,
+                                                const std::array<bool, 256>& separators,
+                                                double& value) {
+    return plain_decimal_at(p, separators, short_fractions, value);
+  }
+};
+#if defined(__x86_64__)
+struct WideDecimals {
+  bool short_fractions = true;
+  [[gnu::always_inline]] const char* operator()(const char* p,
+                                                const std::array<bool, 256>& separators,
+                                                double& value) {
+    if (short_fractions) return plain_decimal_at(p, separators, short_fractions, value);
+    return wide_plain_decimal_at(p, separators, value);
+  }
+};
+#endif
 
 // The separators from p on, up to `stop`: where the next piece begins.
 [[gnu::always_inline]] inline const char* skip_separators(const char* p, const char* stop,
@@ -520,16 +611,17 @@ namespace {
 // the processor busier than one. The second half's numbers count only once the first half is read
 // through; where the first half stops early, the reading stops there as it would have. Gives where
 // the reading stopped.
+template <class Reader>
 const char* read_plain_decimals_in_halves(const char* begin, const char* end, const char* p,
                                           const std::array<bool, 256>& separators,
-                                          bool short_fractions, std::vector<double>& out) {
+                                          Reader first, std::vector<double>& out) {
   // The numbers from q on, one after another.
-  const auto read_rest = [&](const char* q, bool& fractions) {
+  const auto read_rest = [&](const char* q, Reader& read) {
     double x = 0.0;
     for (;;) {
       q = skip_separators(q, end, separators);
       if (end - q < kPlainRoom) return q;
-      const char* const after = plain_decimal_at(q, separators, fractions, x);
+      const char* const after = read(q, separators, x);
       if (after == nullptr) return q;
       out.push_back(x);
       q = after;
@@ -538,13 +630,13 @@ const char* read_plain_decimals_in_halves(const char* begin, const char* end, co
   const char* const latest = end - kPlainRoom;
   const char* split = p + (end - p) / 2;
   while (split < latest && !separators[static_cast<unsigned char>(*split)]) ++split;
-  if (split >= latest) return read_rest(p, short_fractions);
+  if (split >= latest) return read_rest(p, first);
   // The second half's room, at the density of the numbers read so far.
   std::vector<double> second;
   second.reserve(out.size() * static_cast<std::size_t>(end - split) /
                      static_cast<std::size_t>(std::max<std::ptrdiff_t>(p - begin, 1)) +
                  16);
-  bool second_short_fractions = short_fractions;
+  Reader second_reader = first;
   const char* q = split;
   bool second_reading = true;
   double x = 0.0;
@@ -552,15 +644,14 @@ const char* read_plain_decimals_in_halves(const char* begin, const char* end, co
     // Before the split, which is a separator, at least kPlainRoom bytes remain.
     p = skip_separators(p, split, separators);
     if (p == split) break;
-    const char* const after = plain_decimal_at(p, separators, short_fractions, x);
+    const char* const after = first(p, separators, x);
     if (after == nullptr) return p;
     out.push_back(x);
     p = after;
     if (second_reading) {
       q = skip_separators(q, end, separators);
       const char* const after_second =
-          end - q < kPlainRoom ? nullptr
-                               : plain_decimal_at(q, separators, second_short_fractions, x);
+          end - q < kPlainRoom ? nullptr : second_reader(q, separators, x);
       if (after_second == nullptr) {
         second_reading = false;
       } else {
@@ -570,7 +661,38 @@ const char* read_plain_decimals_in_halves(const char* begin, const char* end, co
     }
   }
   out.insert(out.end(), second.begin(), second.end());
-  return second_reading ? read_rest(q, second_short_fractions) : q;
+  return second_reading ? read_rest(q, second_reader) : q;
+}
+
+}  // namespace
+
+namespace {
+
+// append_plain_decimals with one reader of the numbers.
+template <class Reader>
+std::size_t append_plain_decimals_with(std::string_view text, std::size_t pos,
+                                       const std::array<bool, 256>& separators, std::size_t limit,
+                                       std::vector<double>& out) {
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const char* p = begin + pos;
+  Reader read;
+  // A long text without a limit, once its first numbers show it plain, is read in halves.
+  constexpr std::size_t kBeforeHalves = 64;
+  constexpr std::ptrdiff_t kHalvesText = 4096;
+  for (std::size_t count = 0; count < limit; ++count) {
+    if (count == kBeforeHalves && limit >= text.size() && end - p >= kHalvesText)
+      return static_cast<std::size_t>(
+          read_plain_decimals_in_halves(begin, end, p, separators, read, out) - begin);
+    p = skip_separators(p, end, separators);
+    if (end - p < kPlainRoom) break;
+    double x = 0.0;
+    const char* const after = read(p, separators, x);
+    if (after == nullptr) break;
+    out.push_back(x);
+    p = after;
+  }
+  return static_cast<std::size_t>(p - begin);
 }
 
 }  // namespace
@@ -578,26 +700,11 @@ const char* read_plain_decimals_in_halves(const char* begin, const char* end, co
 std::size_t append_plain_decimals(std::string_view text, std::size_t pos,
                                   const std::array<bool, 256>& separators, std::size_t limit,
                                   std::vector<double>& out) {
-  const char* const begin = text.data();
-  const char* const end = begin + text.size();
-  const char* p = begin + pos;
-  bool short_fractions = true;
-  // A long text without a limit, once its first numbers show it plain, is read in halves.
-  constexpr std::size_t kBeforeHalves = 64;
-  constexpr std::ptrdiff_t kHalvesText = 4096;
-  for (std::size_t read = 0; read < limit; ++read) {
-    if (read == kBeforeHalves && limit >= text.size() && end - p >= kHalvesText)
-      return static_cast<std::size_t>(
-          read_plain_decimals_in_halves(begin, end, p, separators, short_fractions, out) - begin);
-    p = skip_separators(p, end, separators);
-    if (end - p < kPlainRoom) break;
-    double x = 0.0;
-    const char* const after = plain_decimal_at(p, separators, short_fractions, x);
-    if (after == nullptr) break;
-    out.push_back(x);
-    p = after;
-  }
-  return static_cast<std::size_t>(p - begin);
+#if defined(__x86_64__)
+  if (wide_digits_supported())
+    return append_plain_decimals_with<WideDecimals>(text, pos, separators, limit, out);
+#endif
+  return append_plain_decimals_with<WordDecimals>(text, pos, separators, limit, out);
 }
 
 std::optional<ShortDecimal> read_short_decimal(std::string_view text) {
