@@ -524,8 +524,9 @@ namespace {
 // digits of the 32 bytes at the number found by comparing them all at once, and, the point left
 // out, moved to the end of a vector by one permutation and summed in groups of 2, 4 and 8. The
 // same pieces are read, to the same doubles; the 32 bytes lie within the kPlainRoom.
-[[gnu::target("avx512f,avx512bw,avx512vl,avx512vbmi,bmi,bmi2")]] const char*
-wide_plain_decimal_at(const char* p, const std::array<bool, 256>& separators, double& value) {
+#define TN_WIDE_DIGITS_TARGET "avx512f,avx512bw,avx512vl,avx512vbmi,bmi,bmi2"
+[[gnu::target(TN_WIDE_DIGITS_TARGET)]] const char* wide_plain_decimal_at(
+    const char* p, const std::array<bool, 256>& separators, double& value) {
   const bool negative = *p == '-';
   const char* const q = p + (negative ? 1 : 0);
   const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
@@ -695,16 +696,30 @@ std::size_t append_plain_decimals_with(std::string_view text, std::size_t pos,
   return static_cast<std::size_t>(p - begin);
 }
 
+// The two readings, each with what it calls inlined (the wide one's for its instruction set).
+[[gnu::flatten]] std::size_t append_word_decimals(std::string_view text, std::size_t pos,
+                                 const std::array<bool, 256>& separators, std::size_t limit,
+                                 std::vector<double>& out) {
+  return append_plain_decimals_with<WordDecimals>(text, pos, separators, limit, out);
+}
+
+#if defined(__x86_64__)
+[[gnu::target(TN_WIDE_DIGITS_TARGET), gnu::flatten]] std::size_t append_wide_decimals(
+    std::string_view text, std::size_t pos, const std::array<bool, 256>& separators,
+    std::size_t limit, std::vector<double>& out) {
+  return append_plain_decimals_with<WideDecimals>(text, pos, separators, limit, out);
+}
+#endif
+
 }  // namespace
 
 std::size_t append_plain_decimals(std::string_view text, std::size_t pos,
                                   const std::array<bool, 256>& separators, std::size_t limit,
                                   std::vector<double>& out) {
 #if defined(__x86_64__)
-  if (wide_digits_supported())
-    return append_plain_decimals_with<WideDecimals>(text, pos, separators, limit, out);
+  if (wide_digits_supported()) return append_wide_decimals(text, pos, separators, limit, out);
 #endif
-  return append_plain_decimals_with<WordDecimals>(text, pos, separators, limit, out);
+  return append_word_decimals(text, pos, separators, limit, out);
 }
 
 std::optional<ShortDecimal> read_short_decimal(std::string_view text) {
