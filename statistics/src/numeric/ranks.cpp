@@ -47,9 +47,16 @@ namespace {
 // share those are sorted further, by the bits below.
 constexpr int kDigitBits = 12;
 constexpr std::size_t kBuckets = std::size_t{1} << kDigitBits;
-// The most key bits sorted at once: two passes, which separate most keys of everyday data; the
-// few runs of keys that share those bits are ordered by the bits below.
-constexpr int kPrefixBits = 2 * kDigitBits;
+// The leading differing key bits sorted at once, for m keys whose differing bits end below bit
+// `high`: two passes where those hold the sign and exponent bits in which the keys differ and
+// enough fraction bits beyond them to tell m keys apart (four more than m has bits), as the
+// values of everyday data do; three passes otherwise (values of both signs or spread over many
+// powers of two). The runs of keys that share the sorted bits are ordered by the bits below.
+int sorted_prefix_bits(int high, std::size_t m) {
+  const int sign_and_exponent_bits = std::max(0, high - 52);
+  const int wanted = sign_and_exponent_bits + static_cast<int>(std::bit_width(m)) + 4;
+  return wanted <= 2 * kDigitBits ? 2 * kDigitBits : 3 * kDigitBits;
+}
 // Fewer items than this are sorted by comparison.
 constexpr std::size_t kFewItems = 256;
 
@@ -151,7 +158,8 @@ bool order_by_keys(const std::uint64_t* keys, std::uint32_t* places, std::uint8_
   const int low = std::countr_zero(differ);
   const int width = std::bit_width(differ) - low;
   const int position_bits = std::bit_width(m - 1);
-  const int prefix_bits = std::min({width, kPrefixBits, 64 - position_bits});
+  const int prefix_bits =
+      std::min({width, sorted_prefix_bits(low + width, m), 64 - position_bits});
   const int shift = low + width - prefix_bits;
   const std::uint64_t prefix_mask = (std::uint64_t{1} << prefix_bits) - 1;
   for (std::size_t k = 0; k < m; ++k)
@@ -323,7 +331,7 @@ std::uint64_t* sort_keys(std::uint64_t* keys, std::uint64_t* spare, std::size_t 
   if (differ == 0) return keys;
   const int low = std::countr_zero(differ);
   const int high = std::bit_width(differ);
-  const int shift = std::max(low, high - kPrefixBits);
+  const int shift = std::max(low, high - sorted_prefix_bits(high, m));
   std::uint64_t* sorted = radix_sort_bits(keys, spare, m, shift, high);
   if (shift == low) return sorted;
   for (std::size_t k = 1; k < m;) {
