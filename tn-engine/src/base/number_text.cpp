@@ -515,10 +515,6 @@ constexpr std::ptrdiff_t kPlainRoom = 40;
   return plain_decimal_value(digits, whole, fraction, negative, value) ? q : nullptr;
 }
 
-}  // namespace
-
-namespace {
-
 #if defined(__x86_64__)
 // plain_decimal_at with the processor's 512-bit byte operations, on processors that have them: the
 // digits of the 32 bytes at the number found by comparing them all at once, and, the point left
@@ -665,10 +661,6 @@ const char* read_plain_decimals_in_halves(const char* begin, const char* end, co
   return second_reading ? read_rest(q, second_reader) : q;
 }
 
-}  // namespace
-
-namespace {
-
 // append_plain_decimals with one reader of the numbers.
 template <class Reader>
 std::size_t append_plain_decimals_with(std::string_view text, std::size_t pos,
@@ -709,6 +701,7 @@ std::size_t append_plain_decimals_with(std::string_view text, std::size_t pos,
     std::size_t limit, std::vector<double>& out) {
   return append_plain_decimals_with<WideDecimals>(text, pos, separators, limit, out);
 }
+#undef TN_WIDE_DIGITS_TARGET
 #endif
 
 }  // namespace
