@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "app/theme.h"
 #include "gui_fixture.h"
 
@@ -88,6 +92,46 @@ TEST_F(AppStateTest, AskOpensTheCapabilityItReads) {
   ASSERT_TRUE(app->route_failure);
   EXPECT_FALSE(app->route_result);
   EXPECT_EQ(page_name(*app), "capability mean");  // the page stays
+}
+
+std::string readme_text() {
+  std::ifstream file(TN_README_FILE);
+  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// The question of the README's "--ask" example, or the empty text when it has none.
+std::string ask_example(const std::string& readme) {
+  const std::string opening = "--ask \"";
+  const std::size_t at = readme.find(opening);
+  if (at == std::string::npos) return {};
+  const std::size_t start = at + opening.size();
+  const std::size_t end = readme.find('"', start);
+  return end == std::string::npos ? std::string() : readme.substr(start, end - start);
+}
+
+TEST_F(AppStateTest, TheReadmeQuestionOpensOnItsAnswer) {
+  const std::string readme = readme_text();
+  const std::string question = ask_example(readme);
+  ASSERT_FALSE(question.empty()) << "no --ask example in " << TN_README_FILE;
+  auto app = make_app(LaunchOptions{{}, {}, question});
+  ASSERT_TRUE(app->route_result) << question;
+  // Read directly, nothing left in doubt: the reader solved it itself.
+  EXPECT_EQ(app->route_result->outcome, "SOLVED") << app->route_result->message;
+  EXPECT_TRUE(app->route_result->has_answer);
+  EXPECT_TRUE(app->route_result->needs.empty());
+  EXPECT_EQ(app->route_result->message.find("could not be read"), std::string::npos)
+      << app->route_result->message;
+  threads.run_all();
+  frame(*app);
+  ASSERT_NE(app->capability_page(), nullptr);
+  ASSERT_TRUE(app->capability_page()->result);
+  EXPECT_TRUE(app->capability_page()->result->solved);
+  // The example's comment quotes the answer the window shows.
+  const ResultRow& first = app->capability_page()->result->rows.at(0);
+  EXPECT_NE(readme.find(question + "\"  # opens on the answer, " + first.name + " = " +
+                        first.value_text),
+            std::string::npos)
+      << first.name << " = " << first.value_text;
 }
 
 SearchHit hit(std::string key) {
