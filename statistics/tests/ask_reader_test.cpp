@@ -77,6 +77,32 @@ TEST(StatisticsAsk, ReadsAndSolvesStatedValues) {
   EXPECT_EQ(text_member(r, "message"), "Geometric mean: all values must be positive.");
 }
 
+// A question that names the statistic is answered outright: the meaning of the asked result
+// holds no qualifying word ("middle") the question would have to repeat, and shares more words
+// with the question than the input does.
+TEST(StatisticsAsk, AQuestionNamingTheStatisticIsAnswered) {
+  const ModelPack& model = statistics_model();
+  const struct {
+    const char* question;
+    const char* key;
+    const char* value;
+  } cases[] = {
+      {"What is the median of 3, 9, 4, 7, 12?", "median", "7.0"},
+      // 1.23 / 0.55: the squared successive differences over the squares.
+      {"What is the Durbin-Watson statistic of the residuals 0.5, -0.3, 0.2, -0.1, 0.4?",
+       "durbin_watson", "2.2363636363636368"},
+  };
+  for (const auto& c : cases) {
+    const json::Value r = ask(model, c.question);
+    EXPECT_EQ(text_member(r, "reading"), "reader") << c.question;
+    EXPECT_EQ(text_member(r, "capability"), c.key) << c.question;
+    EXPECT_EQ(text_member(r, "outcome"), "SOLVED") << c.question << "\n" << json::write(r);
+    const json::Value* answer = r.find("answer");
+    ASSERT_NE(answer, nullptr) << c.question;
+    EXPECT_EQ(json::write(*answer->find("value")), c.value) << c.question;
+  }
+}
+
 TEST(StatisticsAsk, TellsCapabilitiesWithTheSameInputsApart) {
   const ModelPack& model = statistics_model();
   const std::shared_ptr<const QuestionIndex> index = question_index(model);

@@ -246,15 +246,16 @@ TEST(StatisticsSearch, ExampleQueries) {
       // A misspelling, two words from the end of the vocabulary.
       {"standard deviaton", 3,
        "sample_standard_deviation 12.758, population_standard_deviation 12.502, "
-       "binomial_mean_sd 11.45"},
-      {"t-test", 3, "paired_t_test 24.543, t_test_one_sample 23.423, t_test_two_sample_pooled 22.849"},
+       "binomial_mean_sd 11.451"},
+      {"t-test", 3,
+       "paired_t_test 24.532, t_test_one_sample 23.418, t_test_summary_statistics 22.845"},
       {"wilcoxon", 5, "wilcoxon_signed_rank_exact 20.466, wilcoxon_signed_rank 20.119"},
       {"confidence interval for a proportion", 3,
-       "ci_proportion 36.136, wilson_interval 27.256, ci_two_means 20.843"},
+       "ci_proportion 36.136, wilson_interval 27.256, ci_two_means 20.839"},
       // Equal scores in key order.
       {"mean", 5,
-       "mean 17.124, geometric_mean 10.049, weighted_mean 10.049, harmonic_mean 9.945, "
-       "trimmed_mean 9.945"},
+       "mean 17.061, geometric_mean 9.987, weighted_mean 9.987, harmonic_mean 9.883, "
+       "trimmed_mean 9.883"},
       {"the ", 60, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(ranked(c.query, c.limit), c.hits) << c.query;

@@ -557,6 +557,34 @@ TEST(Procedures, ZScoreIsTheWorkedExample) {
   EXPECT_EQ(canonical(*z), canonical(*expected.value));
 }
 
+// A result's meaning heads its figures and axes and is what the reader matches against the words
+// of a question, so it names the statistic, not the formula behind it ("divisor n - 1") or a
+// description of it ("middle value of the sorted data").
+TEST(Procedures, MeaningsNameTheirStatistic) {
+  const struct {
+    const char* key;
+    const char* symbol;
+    const char* meaning;
+  } cases[] = {
+      {"covariance", "sample_covariance", "sample covariance"},
+      {"covariance", "population_covariance", "population covariance"},
+      {"median", "median", "median"},
+      {"durbin_watson", "durbin_watson", "Durbin-Watson statistic"},
+      {"multiple_linear_regression", "coefficients", "intercept and slopes"},
+      {"standard_error_of_mean", "standard_error", "standard error of the mean"},
+      {"geometric_mean", "geometric_mean", "geometric mean"},
+      {"one_way_anova", "f", "F statistic"},
+  };
+  for (const auto& c : cases) {
+    const json::Value* p = procedure(c.key);
+    ASSERT_NE(p, nullptr) << c.key;
+    std::string meaning = "(no such output)";
+    for (const json::Value& out : p->find("outputs")->array())
+      if (member_text(out, "symbol") == c.symbol) meaning = member_text(out, "meaning");
+    EXPECT_EQ(meaning, c.meaning) << c.key << " " << c.symbol;
+  }
+}
+
 TEST(Procedures, NamesAndTopicsAgreeWithTheModelIndex) {
   std::ifstream in(TN_MODEL_INDEX_FILE, std::ios::binary);
   ASSERT_TRUE(in) << TN_MODEL_INDEX_FILE;
