@@ -56,9 +56,17 @@ TEST(PlotFrameTest, LogarithmicTicksArePowersOfTen) {
   EXPECT_EQ(tick_texts(logarithmic(0.001, 1000)), (T{"0.001", "0.1", "10", "1000"}));
   EXPECT_EQ(tick_texts(logarithmic(0.001, 1e9)), (T{"0.001", "1", "1000", "1e+06", "1e+09"}));
   EXPECT_EQ(tick_texts(logarithmic(2, 5)), (T{"3.162"}));
+  // The powers are counted down from the top of the range, so the decade of the largest values
+  // is always labelled: a probability of 0.84 among values down to 1e-76 reads against 1.
+  EXPECT_EQ(tick_texts(logarithmic(1e-76, 1.09)),
+            (T{"1e-65", "1e-52", "1e-39", "1e-26", "1e-13", "1"}));
+  EXPECT_EQ(tick_texts(logarithmic(1e-12 / 1.3, 0.5 * 1.3)),
+            (T{"1e-11", "1e-09", "1e-07", "1e-05", "0.001", "0.1"}));
+  EXPECT_EQ(tick_texts(logarithmic(0.0005, 50000)), (T{"0.01", "1", "100", "1e+04"}));
   // A lower end of 0 saturates its exponent at the bottom of the 32-bit range; the count of
   // powers is taken in 64 bits, so it stays a handful of ticks.
   EXPECT_EQ(axis_ticks(logarithmic(0, 1e300)).size(), 6u);
+  EXPECT_EQ(axis_ticks(logarithmic(0, 1e300)).back(), 1e300);
   std::string out;
   draw_axes(out, logarithmic(0, 1e300), std::nullopt, "", "", "");
   EXPECT_EQ(out.find("nan"), std::string::npos);

@@ -39,9 +39,11 @@ std::vector<double> axis_ticks(const Axis& axis) {
     const std::int64_t span = k1 - k0 + 1;
     const std::int64_t count = span >= 2 ? span : 1;
     const std::int64_t stride = std::max<std::int64_t>((count + 5) / 6, 1);
-    for (std::int64_t k = k0; k <= k1; k += stride)
+    // Counted down from the top power, so that the decade of the largest values is labelled.
+    for (std::int64_t k = k1; k >= k0; k -= stride)
       ticks.push_back(std::pow(10.0, static_cast<double>(k)));
     if (ticks.empty()) ticks.push_back(std::sqrt(axis.max / axis.min) * axis.min);
+    std::reverse(ticks.begin(), ticks.end());
     return ticks;
   }
   const double span = axis.max - axis.min;
