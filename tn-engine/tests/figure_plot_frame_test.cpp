@@ -218,6 +218,29 @@ TEST(PlotFrameTest, TextsAreMeasuredByTheirFacesAndKeptInsideTheFigure) {
   EXPECT_EQ(swept_input_axis_title(cell), "Differences, or the first measureme..., entry 6 (kg)");
 }
 
+TEST(PlotFrameTest, SweptInputWordsKeepTheirPlaceWhenCut) {
+  SweepInput cell;
+  cell.name = "table";
+  cell.entry = 3;
+  cell.columns = 2;
+  cell.label = "contingency table of observed counts (rows by columns), row 2 column 2";
+  EXPECT_EQ(swept_input_words(cell, 50), "contingency table of observed..., row 2 column 2");
+  cell.entry = 0;
+  cell.label = "contingency table of observed counts (rows by columns), row 1 column 1";
+  EXPECT_EQ(swept_input_words(cell, 50), "contingency table of observed..., row 1 column 1");
+  // Words that fit are not cut; a number that is no entry is cut between words alone.
+  cell.label = "table, row 1 column 1";
+  EXPECT_EQ(swept_input_words(cell, 50), "table, row 1 column 1");
+  cell.columns.reset();
+  cell.label = "differences, or the first measurement of each pair, entry 6";
+  EXPECT_EQ(swept_input_words(cell, 50), "differences, or the first measurement..., entry 6");
+  cell.entry.reset();
+  EXPECT_EQ(swept_input_words(cell, 50), "differences, or the first measurement of each...");
+  // A place that leaves no room for a word before it: the words are cut as a whole.
+  cell.entry = 5;
+  EXPECT_EQ(swept_input_words(cell, 12), "differenc...");
+}
+
 TEST(PlotFrameTest, SmallTextAndListHelpers) {
   EXPECT_EQ(keep_last_chars("abcdefghij", 6), "..ghij");
   EXPECT_EQ(keep_last_chars("abcdef", 6), "abcdef");

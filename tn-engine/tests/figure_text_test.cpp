@@ -141,10 +141,19 @@ TEST(FigureTextTest, SeriesLabelWordsAFollowedNumber) {
       {"p_value", "1", "p-value", parse_json("0.1")},
       {"long", "kg", std::string(60, 'w'), parse_json("1")},
   };
-  EXPECT_EQ(series_label(rows, SeriesKey::entry("x", 0)), "X, entry 1 (s)");
+  // A symbol stands for a number as written: x stays x.
+  EXPECT_EQ(series_label(rows, SeriesKey::entry("x", 0)), "x, entry 1 (s)");
   EXPECT_EQ(series_label(rows, SeriesKey::whole("p_value")), "P-value");
   EXPECT_EQ(series_label(rows, SeriesKey::whole("long")), "W" + std::string(44, 'w') + "... (kg)");
   EXPECT_EQ(series_label(rows, SeriesKey::entry("missing", 2)), "Missing, entry 3");
+  // Long meanings are cut between words; the entry and the unit are never cut.
+  const std::vector<ValueRow> worded{
+      {"alpha", "1", "k/(k - 1) (1 - sum of item variances / variance of the total", parse_json("1")},
+      {"t", "", "t critical value (negative for a left-tailed test)", parse_json("[1]")},
+  };
+  EXPECT_EQ(series_label(worded, SeriesKey::whole("alpha")), "k/(k - 1) (1 - sum of item variances...");
+  EXPECT_EQ(series_label(worded, SeriesKey::entry("t", 0)),
+            "t critical value (negative for a left-tailed..., entry 1");
 }
 
 TEST(FigureTextTest, OnlyALeadingWordIsCapitalised) {

@@ -371,7 +371,7 @@ std::string series_label(const std::vector<ValueRow>& rows, const SeriesKey& key
     base = row->meaning.empty() ? row->name : row->meaning;
     if (shows_unit(row->unit)) unit = " (" + row->unit + ")";
   }
-  return truncate_chars(capitalize_first(base), 48) + entry + unit;
+  return truncate_words(capitalize_leading_word(base), 48) + entry + unit;
 }
 
 std::vector<std::string> entry_value_texts(const std::vector<std::string>& labels,
