@@ -56,9 +56,17 @@ TEST(PlotFrameTest, LogarithmicTicksArePowersOfTen) {
   EXPECT_EQ(tick_texts(logarithmic(0.001, 1000)), (T{"0.001", "0.1", "10", "1000"}));
   EXPECT_EQ(tick_texts(logarithmic(0.001, 1e9)), (T{"0.001", "1", "1000", "1e+06", "1e+09"}));
   EXPECT_EQ(tick_texts(logarithmic(2, 5)), (T{"3.162"}));
+  // The powers are counted down from the top of the range, so the decade of the largest values
+  // is always labelled: a probability of 0.84 among values down to 1e-76 reads against 1.
+  EXPECT_EQ(tick_texts(logarithmic(1e-76, 1.09)),
+            (T{"1e-65", "1e-52", "1e-39", "1e-26", "1e-13", "1"}));
+  EXPECT_EQ(tick_texts(logarithmic(1e-12 / 1.3, 0.5 * 1.3)),
+            (T{"1e-11", "1e-09", "1e-07", "1e-05", "0.001", "0.1"}));
+  EXPECT_EQ(tick_texts(logarithmic(0.0005, 50000)), (T{"0.01", "1", "100", "1e+04"}));
   // A lower end of 0 saturates its exponent at the bottom of the 32-bit range; the count of
   // powers is taken in 64 bits, so it stays a handful of ticks.
   EXPECT_EQ(axis_ticks(logarithmic(0, 1e300)).size(), 6u);
+  EXPECT_EQ(axis_ticks(logarithmic(0, 1e300)).back(), 1e300);
   std::string out;
   draw_axes(out, logarithmic(0, 1e300), std::nullopt, "", "", "");
   EXPECT_EQ(out.find("nan"), std::string::npos);
@@ -208,6 +216,29 @@ TEST(PlotFrameTest, TextsAreMeasuredByTheirFacesAndKeptInsideTheFigure) {
   EXPECT_EQ(swept_input_axis_title(cell), "Group 2, entry 2 (kg)");
   cell.label = "differences, or the first measurement of each pair, entry 6";
   EXPECT_EQ(swept_input_axis_title(cell), "Differences, or the first measureme..., entry 6 (kg)");
+}
+
+TEST(PlotFrameTest, SweptInputWordsKeepTheirPlaceWhenCut) {
+  SweepInput cell;
+  cell.name = "table";
+  cell.entry = 3;
+  cell.columns = 2;
+  cell.label = "contingency table of observed counts (rows by columns), row 2 column 2";
+  EXPECT_EQ(swept_input_words(cell, 50), "contingency table of observed..., row 2 column 2");
+  cell.entry = 0;
+  cell.label = "contingency table of observed counts (rows by columns), row 1 column 1";
+  EXPECT_EQ(swept_input_words(cell, 50), "contingency table of observed..., row 1 column 1");
+  // Words that fit are not cut; a number that is no entry is cut between words alone.
+  cell.label = "table, row 1 column 1";
+  EXPECT_EQ(swept_input_words(cell, 50), "table, row 1 column 1");
+  cell.columns.reset();
+  cell.label = "differences, or the first measurement of each pair, entry 6";
+  EXPECT_EQ(swept_input_words(cell, 50), "differences, or the first measurement..., entry 6");
+  cell.entry.reset();
+  EXPECT_EQ(swept_input_words(cell, 50), "differences, or the first measurement of each...");
+  // A place that leaves no room for a word before it: the words are cut as a whole.
+  cell.entry = 5;
+  EXPECT_EQ(swept_input_words(cell, 12), "differenc...");
 }
 
 TEST(PlotFrameTest, SmallTextAndListHelpers) {

@@ -255,6 +255,43 @@ TEST_F(SweepFigureTest, YAxisTitleByTheFollowedRows) {
   EXPECT_EQ(y_title_of({SeriesKey::entry("series", 1)}), "The series, entry 2");
 }
 
+TEST_F(SweepFigureTest, TitlesOfTwoCellsOfOneTableDifferAndKeepTheFormulaAsWritten) {
+  model_.compute = [](const TypedInputs& in) -> std::optional<testing::Outputs> {
+    double sum = 0.0;
+    for (const std::vector<double>& row : in.at("table").as_matrix())
+      for (double v : row) sum += v * v;
+    return testing::Outputs{{"fit", num(sum)}};
+  };
+  start({{"x", InputValue::integer(1)}, {"table", InputValue::text("1 2; 3 4")}},
+        {SeriesKey::whole("fit")});
+  const auto cell = [&](std::uint64_t k, const std::string& place) {
+    SweepInput s;
+    s.name = "table";
+    s.entry = k;
+    s.columns = 2;
+    s.list_values = {1, 2, 3, 4};
+    s.value = s.list_values[k];
+    s.label = "contingency table of observed counts (rows by columns), " + place;
+    s.series = context_.series;
+    return s;
+  };
+  const std::optional<FigureDraft> first = sweep(cell(0, "row 1 column 1"), 9);
+  const std::optional<FigureDraft> second = sweep(cell(1, "row 1 column 2"), 9);
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(second);
+  // The words of the table are cut between words; the cell's place stays whole; the formula
+  // keeps its lower-case letters.
+  EXPECT_EQ(first->title,
+            "b0 + b1 x0 as contingency table of observed..., row 1 column 1 varies");
+  EXPECT_EQ(second->title,
+            "b0 + b1 x0 as contingency table of observed..., row 1 column 2 varies");
+  EXPECT_TRUE(first->caption.starts_with("b0 + b1 x0 as table[1,1] runs from ")) << first->caption;
+  EXPECT_NE(first->body.find("rotate(-90)\" text-anchor=\"middle\">b0 + b1 x0</text>"),
+            std::string::npos);
+  EXPECT_NE(first->body.find(">Contingency table of observed c..., row 1 column 1</text>"),
+            std::string::npos);
+}
+
 TEST_F(SweepFigureTest, WideWholeStepsSearchOutwardUntilSixteenAnswers) {
   follow([](double n) { return n * n; }, "n");
   start({{"x", InputValue::integer(1)}, {"n", InputValue::integer(20)}}, {SeriesKey::whole("y")});

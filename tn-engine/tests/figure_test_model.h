@@ -67,7 +67,8 @@ inline constexpr std::string_view kFigureTestPack = R"J({
        {"symbol": "duration", "kind": "time", "meaning": ""},
        {"symbol": "series", "kind": "number", "meaning": "the series"},
        {"symbol": "wait", "kind": "time",
-        "meaning": "the waiting time until the first event occurs"}
+        "meaning": "the waiting time until the first event occurs"},
+       {"symbol": "fit", "kind": "number", "meaning": "b0 + b1 x0"}
      ]}
   ]})J";
 

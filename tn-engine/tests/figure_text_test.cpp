@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/unicode_text.h"
 #include "json_text.h"
 
 namespace tn::figures {
@@ -27,6 +28,39 @@ TEST(FigureTextTest, TruncateCharsCutsByCharactersAndDropsTheBlankBeforeTheCut) 
   EXPECT_EQ(truncate_chars("abcdef", 2), "..");
   EXPECT_EQ(truncate_chars("abcdef", 0), "");
   EXPECT_EQ(truncate_chars("ab", 2), "ab");
+}
+
+TEST(FigureTextTest, TruncateWordsCutsBetweenWords) {
+  struct Case {
+    const char* text;
+    std::size_t n;
+    const char* cut;
+  };
+  const Case cases[] = {
+      {"contingency table of observed counts", 36, "contingency table of observed counts"},
+      // The room ends just before a blank: every word in it stays.
+      {"contingency table of observed counts", 20, "contingency table..."},
+      // The room ends inside a word: that word goes whole, and the blank before it.
+      {"contingency table of observed counts", 21, "contingency table..."},
+      {"table of observed counts", 11, "table of..."},
+      // A comma, an opening bracket or an operator left at the end goes as well.
+      {"differences, or the first measurement", 17, "differences..."},
+      {"observed counts (rows by columns)", 22, "observed counts..."},
+      {"k/(k - 1) (1 - sum of item variances / variance of the total", 48,
+       "k/(k - 1) (1 - sum of item variances..."},
+      {"2 x 2 table of counts [[a, b], [c, d]]", 34, "2 x 2 table of counts [[a, b]..."},
+      {"one \u2014 two three four", 10, "one..."},
+      // A first word longer than the room is cut as truncate_chars cuts it.
+      {"abcdefghijklmnop qr", 10, "abcdefg..."},
+      {"(abcdefghijklmnop", 10, "(abcdef..."},
+      // Characters, not bytes.
+      {"\u00e9t\u00e9 \u00e9t\u00e9 \u00e9t\u00e9", 9, "\u00e9t\u00e9..."},
+      {"", 4, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(truncate_words(c.text, c.n), c.cut) << c.text << " / " << c.n;
+    EXPECT_LE(count_chars(truncate_words(c.text, c.n)), c.n) << c.text;
+  }
 }
 
 TEST(FigureTextTest, ValueLabelTextGivesYesNoAndShortStringsOnly) {
@@ -107,10 +141,81 @@ TEST(FigureTextTest, SeriesLabelWordsAFollowedNumber) {
       {"p_value", "1", "p-value", parse_json("0.1")},
       {"long", "kg", std::string(60, 'w'), parse_json("1")},
   };
-  EXPECT_EQ(series_label(rows, SeriesKey::entry("x", 0)), "X, entry 1 (s)");
+  // A symbol stands for a number as written: x stays x.
+  EXPECT_EQ(series_label(rows, SeriesKey::entry("x", 0)), "x, entry 1 (s)");
   EXPECT_EQ(series_label(rows, SeriesKey::whole("p_value")), "P-value");
   EXPECT_EQ(series_label(rows, SeriesKey::whole("long")), "W" + std::string(44, 'w') + "... (kg)");
   EXPECT_EQ(series_label(rows, SeriesKey::entry("missing", 2)), "Missing, entry 3");
+  // Long meanings are cut between words; the entry and the unit are never cut.
+  const std::vector<ValueRow> worded{
+      {"alpha", "1", "k/(k - 1) (1 - sum of item variances / variance of the total", parse_json("1")},
+      {"t", "", "t critical value (negative for a left-tailed test)", parse_json("[1]")},
+  };
+  EXPECT_EQ(series_label(worded, SeriesKey::whole("alpha")), "k/(k - 1) (1 - sum of item variances...");
+  EXPECT_EQ(series_label(worded, SeriesKey::entry("t", 0)),
+            "t critical value (negative for a left-tailed..., entry 1");
+}
+
+TEST(FigureTextTest, OnlyALeadingWordIsCapitalised) {
+  struct Case {
+    const char* text;
+    const char* capitalised;
+  };
+  const Case cases[] = {
+      // Words, hyphenated words and words with an apostrophe.
+      {"sample mean", "Sample mean"},
+      {"p-value", "P-value"},
+      {"z-score of x", "Z-score of x"},
+      {"t-test statistic", "T-test statistic"},
+      {"Durbin-Watson statistic", "Durbin-Watson statistic"},
+      {"durbin-Watson statistic", "Durbin-Watson statistic"},
+      {"chi-square p-value", "Chi-square p-value"},
+      {"kendall's tau-b", "Kendall's tau-b"},
+      {"mean, then the rest", "Mean, then the rest"},
+      {"median: the middle", "Median: the middle"},
+      {"lambda", "Lambda"},
+      {"a measure of spread", "A measure of spread"},
+      {"a p-value", "A p-value"},
+      // Full Unicode case mapping, as capitalize_first gives it.
+      {"\u00dfx values", "SSx values"},
+      {"\u00e9cart type", "\u00c9cart type"},
+      // Formulas and symbols keep their letters as written.
+      {"n p", "n p"},
+      {"n", "n"},
+      {"b0 + b1 x0", "b0 + b1 x0"},
+      {"b1 = Sxy / Sxx", "b1 = Sxy / Sxx"},
+      {"s / sqrt(n)", "s / sqrt(n)"},
+      {"s / mean", "s / mean"},
+      {"exp(-(t/eta)^beta)", "exp(-(t/eta)^beta)"},
+      {"sum(w x) / sum(w)", "sum(w x) / sum(w)"},
+      {"min(Cpu, Cpl)", "min(Cpu, Cpl)"},
+      {"k/(k - 1) (1 - sum of item variances", "k/(k - 1) (1 - sum of item variances"},
+      {"c-bar + 3 sqrt(c-bar)", "c-bar + 3 sqrt(c-bar)"},
+      {"p-bar", "p-bar"},
+      {"x-bar chart", "x-bar chart"},
+      {"p-hat", "p-hat"},
+      {"x-tilde", "x-tilde"},
+      {"x-dot", "x-dot"},
+      {"n-th root of the product of the values", "n-th root of the product of the values"},
+      {"t critical value", "t critical value"},
+      {"z critical value", "z critical value"},
+      {"d, from 0 to 4", "d, from 0 to 4"},
+      {"q3 + 1.5 IQR", "q3 + 1.5 IQR"},
+      {"x-y", "x-y"},
+      {"x'", "x'"},
+      {"p\u0302", "p\u0302"},
+      {"(mean x - mean y) / pooled SD", "(mean x - mean y) / pooled SD"},
+      {"a d / (b c); none when b c = 0", "a d / (b c); none when b c = 0"},
+      {"a", "a"},
+      {"a + b", "a + b"},
+      {"sample-", "sample-"},
+      // No letter first: unchanged.
+      {"1 - (1 - p)^n", "1 - (1 - p)^n"},
+      {" sample", " sample"},
+      {"'quoted' words", "'quoted' words"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(capitalize_leading_word(c.text), c.capitalised) << c.text;
 }
 
 TEST(FigureTextTest, CaseHelpersFollowUnicode) {

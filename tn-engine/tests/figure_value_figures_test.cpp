@@ -229,7 +229,7 @@ TEST(NamedValuesTest, AnObjectOfNumbersGivesOneBarPerMember) {
   EXPECT_TRUE(fragment_parses_as_xml(draft->body));
   const auto re_x = named_values_figure(context_of({row("w", R"({"re": 1, "x": 2})")}), 2);
   ASSERT_TRUE(re_x);
-  EXPECT_EQ(re_x->title, "The computed W");
+  EXPECT_EQ(re_x->title, "The computed w");  // a symbol keeps its case
 
   std::string many = "{";
   for (int i = 0; i < 31; ++i) many += (i ? ", \"m" : "\"m") + std::to_string(i) + "\": 1";

@@ -62,11 +62,11 @@ std::optional<FigureDraft> choice_bars_figure(const FigureContext& context, Figu
     const std::string& meaning = view->meaning;
     FigureDraft draft;
     draft.body = single_series_bars(choices, Series{"", values}, highlight,
-                                    capitalize_first(truncate_chars(meaning, 50)), y,
+                                    capitalize_leading_word(truncate_chars(meaning, 50)), y,
                                     context.readout);
-    draft.title = truncate_chars(strip_parenthetical(y), 60) + " for each choice of " +
-                  lowercase_first(truncate_chars(meaning, 50));
-    draft.caption = capitalize_first(strip_parenthetical(y)) + " for every choice of " + name +
+    draft.title = truncate_words(strip_parenthetical(y), 60) + " for each choice of " +
+                  lowercase_first(truncate_words(meaning, 50));
+    draft.caption = capitalize_leading_word(strip_parenthetical(y)) + " for every choice of " + name +
                     ", every other input as you entered it (highlighted: your choice). " +
                     join(entry_value_texts(choices, values), "; ") + ".";
     return draft;

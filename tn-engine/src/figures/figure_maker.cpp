@@ -246,7 +246,7 @@ std::optional<FigureDraft> matrix_heatmap_draft(const FigureContext& context) {
     for (std::size_t j = 1; j <= c; ++j) column_labels.push_back(std::to_string(j));
     FigureDraft draft;
     draft.body = matrix_heatmap_figure(*matrix, row_labels, column_labels, context.readout);
-    draft.title = computed_title(truncate_chars(row.meaning.empty() ? row.name : row.meaning, 60)) +
+    draft.title = computed_title(truncate_words(row.meaning.empty() ? row.name : row.meaning, 60)) +
                   " (" + std::to_string(r) + " x " + std::to_string(c) + ")";
     draft.caption = "Each cell is one entry of " + row.name +
                     " for your inputs (row by row; shade by size and sign).";

@@ -85,6 +85,43 @@ std::string truncate_chars(std::string_view text, std::size_t n) {
   return out;
 }
 
+namespace {
+
+// Characters that may not end a text cut between words: what they lead into was cut away.
+bool dangles(char32_t c) {
+  if (is_white_space(c)) return true;
+  if (c < 0x80) return std::string_view(",;:.([{/+-=*^&|<>").find(static_cast<char>(c)) !=
+                       std::string_view::npos;
+  const std::int8_t type = u_charType(static_cast<UChar32>(c));
+  return type == U_DASH_PUNCTUATION || type == U_START_PUNCTUATION ||
+         type == U_INITIAL_PUNCTUATION;
+}
+
+}  // namespace
+
+std::string truncate_words(std::string_view text, std::size_t n) {
+  if (n < 4 || count_chars(text) <= n) return truncate_chars(text, n);
+  const std::size_t room = char_byte_offset(text, n - 3);
+  // The characters that fit, by their byte positions; a word that runs past the room goes whole,
+  // unless the first character cut away is white space.
+  std::vector<std::pair<std::size_t, char32_t>> kept;
+  std::size_t last_blank = std::string_view::npos;
+  for (std::size_t pos = 0; pos < room;) {
+    const Utf8Char c = decode_utf8(text, pos);
+    if (is_white_space(c.code_point)) last_blank = kept.size();
+    kept.emplace_back(pos, c.code_point);
+    pos += c.size;
+  }
+  if (!is_white_space(decode_utf8(text, room).code_point)) {
+    if (last_blank == std::string_view::npos) return truncate_chars(text, n);
+    kept.resize(last_blank);
+  }
+  while (!kept.empty() && dangles(kept.back().second)) kept.pop_back();
+  if (kept.empty()) return truncate_chars(text, n);
+  const std::size_t end = kept.back().first + decode_utf8(text, kept.back().first).size;
+  return std::string(text.substr(0, end)) + "...";
+}
+
 std::optional<std::string> value_label_text(const json::Value& value) {
   if (value.is_bool()) return value.as_bool() ? "yes" : "no";
   if (value.is_string()) {
@@ -232,6 +269,68 @@ std::string capitalize_first(std::string_view text) {
   return upper_case(text.substr(0, first.size)) + std::string(text.substr(first.size));
 }
 
+namespace {
+
+// The run of non-blank characters that starts at byte pos, as code points, and the byte where
+// it ends.
+std::pair<std::u32string, std::size_t> run_at(std::string_view text, std::size_t pos) {
+  std::u32string run;
+  while (pos < text.size()) {
+    const Utf8Char c = decode_utf8(text, pos);
+    if (is_white_space(c.code_point)) break;
+    run += c.malformed() ? U'\uFFFD' : c.code_point;
+    pos += c.size;
+  }
+  return {std::move(run), pos};
+}
+
+bool is_letter(char32_t c) { return u_isalpha(static_cast<UChar32>(c)); }
+bool is_apostrophe(char32_t c) { return c == U'\'' || c == U'\u2019'; }
+bool is_hyphen(char32_t c) { return c == U'-' || c == U'\u2010'; }
+
+std::size_t letters_in(std::u32string_view run) {
+  return static_cast<std::size_t>(std::count_if(run.begin(), run.end(), is_letter));
+}
+
+// A run of non-blank characters that reads as a word rather than a formula or a symbol.
+bool reads_as_word(std::u32string_view run) {
+  while (!run.empty() && std::u32string_view(U",;:.").find(run.back()) != std::u32string_view::npos)
+    run.remove_suffix(1);
+  if (run.empty() || !is_letter(run.front()) || is_hyphen(run.back())) return false;
+  for (std::size_t i = 0; i < run.size(); ++i) {
+    const char32_t c = run[i];
+    if (is_letter(c) || is_apostrophe(c)) continue;
+    if (!is_hyphen(c) || is_hyphen(run[i - 1]) || is_hyphen(run[i + 1])) return false;
+  }
+  const std::size_t hyphen = std::find_if(run.begin(), run.end(), is_hyphen) - run.begin();
+  const std::u32string_view head = run.substr(0, hyphen);
+  if (letters_in(head) >= 2) return true;
+  if (hyphen == run.size() || head.size() != 1) return false;
+  // One letter and a hyphen: "p-value" and "t-test" are words, "x-bar" and "n-th" are symbols.
+  std::u32string_view next = run.substr(hyphen + 1);
+  next = next.substr(0, std::find_if(next.begin(), next.end(), is_hyphen) - next.begin());
+  if (letters_in(next) < 2) return false;
+  std::string word;
+  for (char32_t c : next) {
+    if (c >= 0x80) return true;
+    word += ascii_lower(static_cast<char>(c));
+  }
+  for (std::string_view mark : {"bar", "hat", "tilde", "dot", "ddot", "prime", "th", "st", "nd", "rd"})
+    if (word == mark) return false;
+  return true;
+}
+
+}  // namespace
+
+std::string capitalize_leading_word(std::string_view text) {
+  const auto [first, end] = run_at(text, 0);
+  bool word = reads_as_word(first);
+  // The article: "a measure" begins with a word, "a d / (b c)" with a formula.
+  if (!word && first == U"a" && end < text.size() && text[end] == ' ')
+    word = reads_as_word(run_at(text, end + 1).first);
+  return word ? capitalize_first(text) : std::string(text);
+}
+
 std::string strip_parenthetical(std::string_view text) {
   if (!text.ends_with(')')) return std::string(text);
   const std::size_t at = text.rfind(" (");
@@ -272,7 +371,7 @@ std::string series_label(const std::vector<ValueRow>& rows, const SeriesKey& key
     base = row->meaning.empty() ? row->name : row->meaning;
     if (shows_unit(row->unit)) unit = " (" + row->unit + ")";
   }
-  return truncate_chars(capitalize_first(base), 48) + entry + unit;
+  return truncate_words(capitalize_leading_word(base), 48) + entry + unit;
 }
 
 std::vector<std::string> entry_value_texts(const std::vector<std::string>& labels,

@@ -37,6 +37,12 @@ std::string fit_text(std::string_view text, FigureFont font, double size, double
 // removed, and "..." (cut to n characters when n is below 3).
 std::string truncate_chars(std::string_view text, std::size_t n);
 
+// At most n characters, cut between words: a longer text keeps the words that fit in its first
+// n - 3 characters, without the blanks and the punctuation left dangling at the cut (a comma, an
+// opening bracket, an operator), and "..."; a first word longer than that room is cut as
+// truncate_chars cuts. For titles, which read badly with half a word.
+std::string truncate_words(std::string_view text, std::size_t n);
+
 // "yes" or "no" for a boolean, a string of 1 to 48 characters as it is; nothing otherwise.
 std::optional<std::string> value_label_text(const json::Value& value);
 
@@ -67,6 +73,16 @@ std::string series_label(const std::vector<ValueRow>& rows, const SeriesKey& key
 
 // The first character by its full upper-case mapping ("ß" becomes "SS").
 std::string capitalize_first(std::string_view text);
+
+// A text that begins with a word gets that word's first letter upper-cased (as capitalize_first
+// does); a text that begins with a formula or a symbol is returned as written, since the case of
+// its letters is part of what it says ("n p", "b0 + b1 x0", "c-bar", "s / sqrt(n)").
+// The first run of non-blank characters, less a trailing "," ";" ":" or ".", is a word when it is
+// made of letters, apostrophes and inner hyphens and either has at least two letters before its
+// first hyphen ("sample", "Durbin-Watson"), or is one letter, a hyphen and a word that is no
+// accent or ordinal ("p-value", "t-test"; not "x-bar", "p-hat", "n-th"); the article "a" counts
+// as a word when a word follows it ("a measure", not "a d / (b c)").
+std::string capitalize_leading_word(std::string_view text);
 
 // The text without one trailing " (...)" group.
 std::string strip_parenthetical(std::string_view text);

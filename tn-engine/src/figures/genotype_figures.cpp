@@ -120,7 +120,7 @@ std::vector<FigureDraft> genotype_figures(const FigureContext& context, FigureBu
       FigureDraft draft;
       draft.body = draw_bars(categories, {series}, highlights, "Genotype of one gene of " + last.name,
                              y, context.readout);
-      draft.title = truncate_chars(capitalize_first(s), 50) + " for each genotype of each gene of " +
+      draft.title = truncate_words(capitalize_leading_word(s), 50) + " for each genotype of each gene of " +
                     last.name;
       draft.caption = "Each bar: " + lowercase_first(s) + " with one gene of " + last.name +
                       " changed to the genotype under it, every other gene and input as you entered "
@@ -162,7 +162,7 @@ std::vector<FigureDraft> genotype_figures(const FigureContext& context, FigureBu
       for (const std::string& g : columns) column_labels.push_back(c_input.name + " " + g);
       FigureDraft draft;
       draft.body = matrix_heatmap_figure(matrix, row_labels, column_labels, context.readout);
-      draft.title = truncate_chars(capitalize_first(s), 40) +
+      draft.title = truncate_words(capitalize_leading_word(s), 40) +
                     " for every genotype of the first gene of " + r_input.name + " and " +
                     c_input.name;
       draft.caption = "Each cell: " + lowercase_first(s) + " with the first gene of " + r_input.name +

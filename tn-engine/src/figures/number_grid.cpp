@@ -96,9 +96,9 @@ std::optional<FigureDraft> number_grid_figure(FigureBudget& budget, const Figure
   const std::string ra = entry_reference_text(a);
   const std::string rb = entry_reference_text(b);
   FigureDraft draft;
-  draft.title = truncate_chars(capitalize_first(name), 50) + " over " + ra + " and " + rb;
+  draft.title = truncate_words(capitalize_leading_word(name), 50) + " over " + ra + " and " + rb;
   draft.body = std::move(body);
-  draft.caption = capitalize_first(name) + " for " + std::to_string(cells.size()) + " " +
+  draft.caption = capitalize_leading_word(name) + " for " + std::to_string(cells.size()) + " " +
                   std::to_string(xs.size()) + " x " + std::to_string(ys.size()) +
                   " combinations of " + ra + " and " + rb +
                   " around your inputs (the other inputs as entered); the ring marks your inputs, "

@@ -39,9 +39,11 @@ std::vector<double> axis_ticks(const Axis& axis) {
     const std::int64_t span = k1 - k0 + 1;
     const std::int64_t count = span >= 2 ? span : 1;
     const std::int64_t stride = std::max<std::int64_t>((count + 5) / 6, 1);
-    for (std::int64_t k = k0; k <= k1; k += stride)
+    // Counted down from the top power, so that the decade of the largest values is labelled.
+    for (std::int64_t k = k1; k >= k0; k -= stride)
       ticks.push_back(std::pow(10.0, static_cast<double>(k)));
     if (ticks.empty()) ticks.push_back(std::sqrt(axis.max / axis.min) * axis.min);
+    std::reverse(ticks.begin(), ticks.end());
     return ticks;
   }
   const double span = axis.max - axis.min;
@@ -211,23 +213,45 @@ std::vector<double> spread_values(const std::vector<double>& values, std::size_t
   return out;
 }
 
+namespace {
+
+// Where the place of a vector entry or matrix cell begins in the words for it: the place was
+// appended to the input's words last, a matrix cell's by row and column, a vector entry's by its
+// index. npos for a number that is no entry, or words without a place.
+std::size_t place_in(const SweepInput& input, std::string_view label) {
+  if (!input.entry) return std::string_view::npos;
+  const std::size_t at = label.rfind(input.columns ? ", row " : ", entry ");
+  return at == 0 ? std::string_view::npos : at;
+}
+
+}  // namespace
+
 std::string swept_input_title(const SweepInput& input) {
-  std::string title = truncate_chars(capitalize_first(input.label), 52);
+  std::string title = truncate_chars(capitalize_leading_word(input.label), 52);
   if (shows_unit(input.axis_unit)) title += " (" + input.axis_unit + ")";
   return title;
+}
+
+std::string swept_input_words(const SweepInput& input, std::size_t n) {
+  const std::size_t at = place_in(input, input.label);
+  if (at == std::string::npos || count_chars(input.label) <= n)
+    return truncate_words(input.label, n);
+  const std::string_view label = input.label;
+  const std::size_t place = count_chars(label.substr(at));
+  // The words before the place need room for a word and "..." to be worth keeping.
+  if (place + 4 > n) return truncate_words(input.label, n);
+  return truncate_words(label.substr(0, at), n - place) + std::string(label.substr(at));
 }
 
 std::string swept_input_axis_title(const SweepInput& input) {
   const std::string title = swept_input_title(input);
   if (!input.entry) return title;
-  const std::string label = capitalize_first(input.label);
+  const std::string label = capitalize_leading_word(input.label);
   const std::string unit = shows_unit(input.axis_unit) ? " (" + input.axis_unit + ")" : "";
   if (text_width(label + unit, FigureFont::Bold, kTitleFontSize) <= kXTitleRoom)
     return label + unit;
-  // The place was appended to the input's words last: a matrix cell's by row and column, a
-  // vector entry's by its index.
-  const std::size_t at = label.rfind(input.columns ? ", row " : ", entry ");
-  if (at == std::string::npos || at == 0) return title;
+  const std::size_t at = place_in(input, label);
+  if (at == std::string::npos) return title;
   const std::string place = label.substr(at) + unit;
   const double room = kXTitleRoom - text_width(place, FigureFont::Bold, kTitleFontSize);
   const std::string head = fit_text(label.substr(0, at), FigureFont::Bold, kTitleFontSize, room);

@@ -93,6 +93,11 @@ std::vector<double> spread_values(const std::vector<double>& values, std::size_t
 // "Mass (kg)": the x-axis title of a sweep.
 std::string swept_input_title(const SweepInput& input);
 
+// The swept number's words in at most n characters for a figure title, cut between words; the
+// place of a vector entry or matrix cell (", entry 3", ", row 1 column 2") stays whole, so that
+// sweeps of two entries of one input never read alike.
+std::string swept_input_words(const SweepInput& input, std::size_t n);
+
 // The x-axis title of a sweep as it fits under the plot: swept_input_title, or, when that is too
 // wide for a vector entry or matrix cell, the input's words cut so that the entry's place
 // (", entry 3", ", row 1 column 2") and the unit stay whole.

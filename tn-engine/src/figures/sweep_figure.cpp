@@ -242,12 +242,12 @@ std::optional<FigureDraft> Sweep::run(std::uint64_t count) {
                         : input_.label_row     ? row_display_name(context_.rows, *input_.label_row)
                                                : std::string();
   FigureDraft draft;
-  draft.title = capitalize_first(truncate_chars(strip_parenthetical(q), 60)) + " as " +
-                lowercase_first(truncate_chars(input_.label, 50)) + " varies";
+  draft.title = capitalize_leading_word(truncate_words(strip_parenthetical(q), 60)) + " as " +
+                lowercase_first(swept_input_words(input_, 50)) + " varies";
   draft.body = draw_lines(chart);
 
   const std::string u = shows_unit(input_.axis_unit) ? " " + input_.axis_unit : std::string();
-  std::string caption = capitalize_first(strip_parenthetical(q)) + " as " + r + " runs from " +
+  std::string caption = capitalize_leading_word(strip_parenthetical(q)) + " as " + r + " runs from " +
                         number_text(xa) + " to " + number_text(xb) + u +
                         ", every other input as you entered it (" +
                         std::to_string(answered.size()) + " solutions).";

@@ -117,8 +117,8 @@ std::optional<FigureDraft> prefix_line(const FigureContext& context, FigureBudge
   const std::string plain = strip_parenthetical(y);
   FigureDraft draft;
   draft.body = draw_lines(chart);
-  draft.title = truncate_chars(plain, 50) + " for growing prefixes of " + input.name;
-  draft.caption = capitalize_first(plain) + " for the first 1, 2, ... letters of " + input.name +
+  draft.title = truncate_words(plain, 50) + " for growing prefixes of " + input.name;
+  draft.caption = capitalize_leading_word(plain) + " for the first 1, 2, ... letters of " + input.name +
                   "; the last point is your full input (" + series_key_text(key) + " = " +
                   format_significant(*v, 4) + ")." + cut_off_note(chart);
   return draft;
@@ -166,7 +166,7 @@ std::optional<FigureDraft> prefix_grid(const FigureContext& context, FigureBudge
   FigureDraft draft;
   draft.body = matrix_heatmap_figure(cells, prefix_labels(rows, first.text),
                                      prefix_labels(columns, second.text), context.readout);
-  draft.title = truncate_chars(plain, 50) + " for the prefixes of " + first.name + " and " +
+  draft.title = truncate_words(plain, 50) + " for the prefixes of " + first.name + " and " +
                 second.name;
   draft.caption = "Each cell: " + lowercase_first(plain) + " for the first letters of " +
                   first.name + " (row, its last letters shown) and of " + second.name +

@@ -154,9 +154,9 @@ std::optional<FigureDraft> assignment_table(FigureBudget& budget, const FigureCo
   const std::string names = join(variables, ", ");
   FigureDraft draft;
   draft.body = drawing(variables, {column}, true, user_row, context.readout);
-  draft.title = "Truth table: " + followed.name + " for every value of " + truncate_chars(names, 40);
+  draft.title = "Truth table: " + followed.name + " for every value of " + truncate_words(names, 40);
   draft.caption =
-      capitalize_first(strip_parenthetical(row_display_name(context.rows, followed.name))) +
+      capitalize_leading_word(strip_parenthetical(row_display_name(context.rows, followed.name))) +
       " for each of the " + count + " assignments of 0 and 1 to " + names +
       (map ? " (cells ordered as a Karnaugh map)" : "") +
       ", each computed with that assignment as " + input.name +
@@ -300,8 +300,8 @@ std::optional<FigureDraft> formula_table(FigureBudget& budget, const FigureConte
 
   FigureDraft draft;
   draft.body = drawing(variables, columns, ring.has_value(), ring ? ring->number : 0, context.readout);
-  draft.title = "Truth table of " + truncate_chars(inputs_named, 30) + " over " +
-                truncate_chars(names, 30);
+  draft.title = "Truth table of " + truncate_words(inputs_named, 30) + " over " +
+                truncate_words(names, 30);
   std::string caption = "Every assignment of true (1) and false (0) to " + names + " (" + count +
                         (map ? " cells, ordered as a Karnaugh map" : " rows") +
                         "), each computed with the variables of " + inputs_named +

@@ -166,8 +166,8 @@ std::optional<FigureDraft> against_figure(const FigureContext& context, const Li
     draw_legend(body, legend);
   }
   FigureDraft draft;
-  draft.title = truncate_chars(strip_parenthetical(y_title), 50) + " against " +
-                lowercase_first(truncate_chars(strip_parenthetical(x_title), 50));
+  draft.title = truncate_words(strip_parenthetical(y_title), 50) + " against " +
+                lowercase_first(truncate_words(strip_parenthetical(x_title), 50));
   draft.body = std::move(body);
   draft.caption = "The computed " + join(row_names(ys), " and ") + " plotted against " +
                   x.row->name + " (" + std::to_string(x.values.size()) +
@@ -375,7 +375,7 @@ std::optional<FigureDraft> named_values_figure(const FigureContext& context,
     draft.body = draw_bars(categories, {Series{row.name, {values.begin(), values.end()}}}, {}, "",
                            y, context.readout);
     draft.title = computed_title(strip_parenthetical(y));
-    draft.caption = capitalize_first(strip_parenthetical(y)) + " for your inputs: " +
+    draft.caption = capitalize_leading_word(strip_parenthetical(y)) + " for your inputs: " +
                     join(items, ", ") + ".";
     return draft;
   }
@@ -431,8 +431,8 @@ std::optional<FigureDraft> values_side_by_side_figure(const FigureContext& conte
 }
 
 std::string computed_title(std::string_view meaning) {
-  const std::string t = truncate_chars(meaning, 70);
-  if (lower_case(t).starts_with("the ")) return capitalize_first(t) + ", as computed";
+  const std::string t = truncate_words(meaning, 70);
+  if (lower_case(t).starts_with("the ")) return capitalize_leading_word(t) + ", as computed";
   return "The computed " + lowercase_first(t);
 }
 
