@@ -26,6 +26,10 @@
 namespace tn::desktop {
 namespace {
 
+using testing::attribute;
+using testing::content;
+using testing::each_element;
+
 constexpr double kWidth = 520.0;
 constexpr double kHeight = 340.0;
 
@@ -89,30 +93,6 @@ const std::map<std::string, std::pair<FaceIndex, double>>& text_classes() {
       {"tnp-mt", {kMono, 15.0}}, {"tnp-bt", {kBold, 13.0}}, {"tnp-lt", {kSans, 13.0}},
       {"tnp-vt", {kMono, 13.0}}, {"tnp-ht", {kMono, 12.0}}};
   return classes;
-}
-
-std::string attribute(xmlNode* node, const char* name) {
-  xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
-  if (value == nullptr) return {};
-  std::string out(reinterpret_cast<const char*>(value));
-  xmlFree(value);
-  return out;
-}
-
-std::string content(xmlNode* node) {
-  xmlChar* value = xmlNodeGetContent(node);
-  if (value == nullptr) return {};
-  std::string out(reinterpret_cast<const char*>(value));
-  xmlFree(value);
-  return out;
-}
-
-void each_element(xmlNode* node, const std::function<void(xmlNode*)>& visit) {
-  for (xmlNode* n = node; n != nullptr; n = n->next)
-    if (n->type == XML_ELEMENT_NODE) {
-      visit(n);
-      each_element(n->children, visit);
-    }
 }
 
 struct Box {

@@ -5,10 +5,12 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
+#include <libxml/tree.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +33,33 @@ inline ::testing::AssertionResult parses_as_xml(const std::string& text) {
   if (doc == nullptr) return ::testing::AssertionFailure() << "not XML:\n" << text;
   xmlFreeDoc(doc);
   return ::testing::AssertionSuccess();
+}
+
+// An attribute of an element, the empty text when it has none.
+inline std::string attribute(xmlNode* node, const char* name) {
+  xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
+  if (value == nullptr) return {};
+  std::string out(reinterpret_cast<const char*>(value));
+  xmlFree(value);
+  return out;
+}
+
+// The text of an element and its descendants.
+inline std::string content(xmlNode* node) {
+  xmlChar* value = xmlNodeGetContent(node);
+  if (value == nullptr) return {};
+  std::string out(reinterpret_cast<const char*>(value));
+  xmlFree(value);
+  return out;
+}
+
+// Visits every element of a tree, parents before their children.
+inline void each_element(xmlNode* node, const std::function<void(xmlNode*)>& visit) {
+  for (xmlNode* n = node; n != nullptr; n = n->next)
+    if (n->type == XML_ELEMENT_NODE) {
+      visit(n);
+      each_element(n->children, visit);
+    }
 }
 
 // The pixel at (x, y): red, green, blue, alpha.
