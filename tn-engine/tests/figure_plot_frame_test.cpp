@@ -209,13 +209,13 @@ TEST(PlotFrameTest, TextsAreMeasuredByTheirFacesAndKeptInsideTheFigure) {
   cell.entry = 3;
   cell.columns = 2;
   cell.label = "contingency table of observed counts (rows by columns), row 2 column 2";
-  EXPECT_EQ(swept_input_axis_title(cell), "Contingency table of observed c..., row 2 column 2");
+  EXPECT_EQ(swept_input_axis_title(cell), "Contingency table of observed..., row 2 column 2");
   cell.label = "group 2, entry 2";
   cell.columns.reset();
   cell.axis_unit = "kg";
   EXPECT_EQ(swept_input_axis_title(cell), "Group 2, entry 2 (kg)");
   cell.label = "differences, or the first measurement of each pair, entry 6";
-  EXPECT_EQ(swept_input_axis_title(cell), "Differences, or the first measureme..., entry 6 (kg)");
+  EXPECT_EQ(swept_input_axis_title(cell), "Differences, or the first..., entry 6 (kg)");
 }
 
 TEST(PlotFrameTest, SweptInputWordsKeepTheirPlaceWhenCut) {

@@ -288,7 +288,7 @@ TEST_F(SweepFigureTest, TitlesOfTwoCellsOfOneTableDifferAndKeepTheFormulaAsWritt
   EXPECT_TRUE(first->caption.starts_with("b0 + b1 x0 as table[1,1] runs from ")) << first->caption;
   EXPECT_NE(first->body.find("rotate(-90)\" text-anchor=\"middle\">b0 + b1 x0</text>"),
             std::string::npos);
-  EXPECT_NE(first->body.find(">Contingency table of observed c..., row 1 column 1</text>"),
+  EXPECT_NE(first->body.find(">Contingency table of observed..., row 1 column 1</text>"),
             std::string::npos);
 }
 

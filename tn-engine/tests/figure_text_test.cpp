@@ -173,8 +173,9 @@ TEST(FigureTextTest, OnlyALeadingWordIsCapitalised) {
       {"kendall's tau-b", "Kendall's tau-b"},
       {"mean, then the rest", "Mean, then the rest"},
       {"median: the middle", "Median: the middle"},
-      {"lambda", "Lambda"},
       {"a measure of spread", "A measure of spread"},
+      {"eta squared", "Eta squared"},
+      {"chi-square statistic", "Chi-square statistic"},
       {"a p-value", "A p-value"},
       // Full Unicode case mapping, as capitalize_first gives it.
       {"\u00dfx values", "SSx values"},
@@ -208,6 +209,10 @@ TEST(FigureTextTest, OnlyALeadingWordIsCapitalised) {
       {"a d / (b c); none when b c = 0", "a d / (b c); none when b c = 0"},
       {"a", "a"},
       {"a + b", "a + b"},
+      // A Greek letter's name alone, or before a formula, is a symbol.
+      {"lambda", "lambda"},
+      {"eta Gamma(1 + 1/beta)", "eta Gamma(1 + 1/beta)"},
+      {"sigma / sqrt(n)", "sigma / sqrt(n)"},
       {"sample-", "sample-"},
       // No letter first: unchanged.
       {"1 - (1 - p)^n", "1 - (1 - p)^n"},
@@ -234,6 +239,14 @@ TEST(FigureTextTest, CaseHelpersFollowUnicode) {
   EXPECT_EQ(strip_parenthetical("Mean (sample) (n)"), "Mean (sample)");
   EXPECT_EQ(strip_parenthetical("f(x)"), "f(x)");
   EXPECT_EQ(strip_parenthetical("Weight (kg)"), "Weight");
+  EXPECT_EQ(strip_parenthetical("p-value (normal approximation)"), "p-value");
+  EXPECT_EQ(strip_parenthetical("t critical value (negative for a left-tailed test)"),
+            "t critical value");
+  // A formula keeps its last factor, and a group that closes before the end is no remark.
+  for (const char* kept : {"n p (1 - p)", "variance n p (1 - p)", "sqrt(n p (1 - p))",
+                           "C(n-1, r-1) p^r (1-p)^(n-r)", "chance of a failure run (1 - p)^(n - r)",
+                           "n (k)"})
+    EXPECT_EQ(strip_parenthetical(kept), kept) << kept;
 }
 
 TEST(FigureTextTest, NumberListsAndComplexNumbers) {

@@ -62,7 +62,7 @@ std::optional<FigureDraft> choice_bars_figure(const FigureContext& context, Figu
     const std::string& meaning = view->meaning;
     FigureDraft draft;
     draft.body = single_series_bars(choices, Series{"", values}, highlight,
-                                    capitalize_leading_word(truncate_chars(meaning, 50)), y,
+                                    capitalize_leading_word(truncate_words(meaning, 50)), y,
                                     context.readout);
     draft.title = truncate_words(strip_parenthetical(y), 60) + " for each choice of " +
                   lowercase_first(truncate_words(meaning, 50));

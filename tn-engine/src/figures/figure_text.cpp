@@ -73,6 +73,15 @@ std::string fit_text(std::string_view text, FigureFont font, double size, double
   return truncate_chars(text, 3);
 }
 
+std::string fit_words(std::string_view text, FigureFont font, double size, double room) {
+  if (text_width(text, font, size) <= room) return std::string(text);
+  for (std::size_t n = count_chars(text); n > 4; --n) {
+    std::string cut = truncate_words(text, n - 1);
+    if (text_width(cut, font, size) <= room) return cut;
+  }
+  return fit_text(text, font, size, room);
+}
+
 std::string number_text(double x) { return format_significant(x, 4); }
 
 bool shows_unit(std::string_view unit) { return !unit.empty() && unit != "1"; }
@@ -322,20 +331,55 @@ bool reads_as_word(std::u32string_view run) {
 
 }  // namespace
 
-std::string capitalize_leading_word(std::string_view text) {
+namespace {
+
+// The spelled-out name of a Greek letter, a symbol on its own ("lambda", "eta Gamma(1 + 1/beta)")
+// and part of a term's name only before a word ("eta squared").
+bool is_greek_letter_name(std::u32string_view run) {
+  std::string name;
+  for (char32_t c : run) {
+    if (c >= 0x80) return false;
+    name += ascii_lower(static_cast<char>(c));
+  }
+  for (std::string_view greek :
+       {"alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta", "theta", "iota", "kappa",
+        "lambda", "mu", "nu", "xi", "omicron", "pi", "rho", "sigma", "tau", "upsilon", "phi",
+        "chi", "psi", "omega"})
+    if (name == greek) return true;
+  return false;
+}
+
+bool begins_with_word(std::string_view text) {
   const auto [first, end] = run_at(text, 0);
-  bool word = reads_as_word(first);
   // The article: "a measure" begins with a word, "a d / (b c)" with a formula.
-  if (!word && first == U"a" && end < text.size() && text[end] == ' ')
-    word = reads_as_word(run_at(text, end + 1).first);
-  return word ? capitalize_first(text) : std::string(text);
+  if (first == U"a" || is_greek_letter_name(first))
+    return end < text.size() && text[end] == ' ' && reads_as_word(run_at(text, end + 1).first);
+  return reads_as_word(first);
+}
+
+}  // namespace
+
+std::string capitalize_leading_word(std::string_view text) {
+  return begins_with_word(text) ? capitalize_first(text) : std::string(text);
 }
 
 std::string strip_parenthetical(std::string_view text) {
   if (!text.ends_with(')')) return std::string(text);
   const std::size_t at = text.rfind(" (");
   if (at == std::string_view::npos) return std::string(text);
-  return std::string(text.substr(0, at));
+  int depth = 0;
+  for (std::size_t i = at + 1; i < text.size(); ++i) {
+    depth += text[i] == '(' ? 1 : text[i] == ')' ? -1 : 0;
+    if (depth == 0 && i + 1 < text.size()) return std::string(text);  // closes before the end
+  }
+  // A remark goes: words ("t statistic (pooled standard error)"), or a lone symbol or unit after
+  // words ("Weight (kg)", "Mean (sample) (n)"). A formula keeps its last factor: "n p (1 - p)"
+  // is not "n p".
+  const std::string_view group = text.substr(at + 2, text.size() - at - 3);
+  const bool remark = begins_with_word(group) ||
+                      (begins_with_word(text) && !group.empty() &&
+                       group.find(' ') == std::string_view::npos);
+  return remark ? std::string(text.substr(0, at)) : std::string(text);
 }
 
 std::string lowercase_first(std::string_view text) {

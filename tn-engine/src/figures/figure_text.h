@@ -33,6 +33,10 @@ double text_width(std::string_view text, FigureFont font, double size);
 // text that fits is unchanged.
 std::string fit_text(std::string_view text, FigureFont font, double size, double room);
 
+// The text cut between words as truncate_words cuts it, to the most characters whose width fits
+// the room; fit_text's cut when no cut between words fits.
+std::string fit_words(std::string_view text, FigureFont font, double size, double room);
+
 // At most n characters: a longer text keeps its first n - 3 characters, trailing white space
 // removed, and "..." (cut to n characters when n is below 3).
 std::string truncate_chars(std::string_view text, std::size_t n);
@@ -80,11 +84,14 @@ std::string capitalize_first(std::string_view text);
 // The first run of non-blank characters, less a trailing "," ";" ":" or ".", is a word when it is
 // made of letters, apostrophes and inner hyphens and either has at least two letters before its
 // first hyphen ("sample", "Durbin-Watson"), or is one letter, a hyphen and a word that is no
-// accent or ordinal ("p-value", "t-test"; not "x-bar", "p-hat", "n-th"); the article "a" counts
-// as a word when a word follows it ("a measure", not "a d / (b c)").
+// accent or ordinal ("p-value", "t-test"; not "x-bar", "p-hat", "n-th"); the article "a" and the
+// name of a Greek letter count as a word when a word follows them ("a measure", "eta squared";
+// not "a d / (b c)", "lambda", "eta Gamma(1 + 1/beta)").
 std::string capitalize_leading_word(std::string_view text);
 
-// The text without one trailing " (...)" group.
+// The text without one trailing " (...)" group that is a remark: words, or a lone symbol or
+// unit after words. A formula keeps its last factor ("n p (1 - p)"), and a group that closes
+// before the end is no trailing group.
 std::string strip_parenthetical(std::string_view text);
 
 // A sentence-initial capital lower-cased for use inside a sentence; names and abbreviations

@@ -110,17 +110,17 @@ void draw_axes(std::string& out, const std::optional<Axis>& x, const std::option
     }
   }
   out += R"(<rect class="tnp-f" x="96" y="44" width="408" height="234"/>)";
-  // Titles are centred on the plot and cut to what fits between its centre and the nearer edge
-  // of the figure.
+  // Titles are centred on the plot and cut between words to what fits between its centre and the
+  // nearer edge of the figure.
   if (!x_title.empty())
     out += R"(<text class="tnp-l" x="300.0" y="326" text-anchor="middle">)" +
-           xml_escape(fit_text(truncate_chars(x_title, 62), FigureFont::Bold, kTitleFontSize,
-                               kXTitleRoom)) +
+           xml_escape(fit_words(truncate_words(x_title, 62), FigureFont::Bold, kTitleFontSize,
+                                kXTitleRoom)) +
            "</text>";
   if (!y_title.empty())
     out += R"~(<text class="tnp-l" transform="translate(16,161.0) rotate(-90)" text-anchor="middle">)~" +
-           xml_escape(fit_text(truncate_chars(y_title, 34), FigureFont::Bold, kTitleFontSize,
-                               kYTitleRoom)) +
+           xml_escape(fit_words(truncate_words(y_title, 34), FigureFont::Bold, kTitleFontSize,
+                                kYTitleRoom)) +
            "</text>";
   draw_readout(out, readout);
 }
@@ -227,7 +227,7 @@ std::size_t place_in(const SweepInput& input, std::string_view label) {
 }  // namespace
 
 std::string swept_input_title(const SweepInput& input) {
-  std::string title = truncate_chars(capitalize_leading_word(input.label), 52);
+  std::string title = truncate_words(capitalize_leading_word(input.label), 52);
   if (shows_unit(input.axis_unit)) title += " (" + input.axis_unit + ")";
   return title;
 }
@@ -254,7 +254,7 @@ std::string swept_input_axis_title(const SweepInput& input) {
   if (at == std::string::npos) return title;
   const std::string place = label.substr(at) + unit;
   const double room = kXTitleRoom - text_width(place, FigureFont::Bold, kTitleFontSize);
-  const std::string head = fit_text(label.substr(0, at), FigureFont::Bold, kTitleFontSize, room);
+  const std::string head = fit_words(label.substr(0, at), FigureFont::Bold, kTitleFontSize, room);
   if (text_width(head, FigureFont::Bold, kTitleFontSize) > room) return title;
   return head + place;
 }
