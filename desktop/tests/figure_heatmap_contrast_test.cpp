@@ -103,10 +103,8 @@ std::string heatmap_document(const Matrix& matrix) {
   for (std::size_t i = 1; i <= matrix.size(); ++i) rows.push_back(std::to_string(i));
   for (std::size_t j = 1; j <= matrix.front().size(); ++j) columns.push_back(std::to_string(j));
   std::vector<figures::Figure> list;
-  figures::svg_document("", "heat-map", list,
-                        figures::FigureDraft{"Heat map",
-                                             figures::matrix_heatmap_figure(matrix, rows, columns, ""),
-                                             "Cells."});
+  const std::string body = figures::matrix_heatmap_figure(matrix, rows, columns, "");
+  figures::svg_document("", "heat-map", list, figures::FigureDraft{"Heat map", body, "Cells."});
   return list.front().svg;
 }
 
