@@ -73,10 +73,12 @@ TEST(FigureRender, OnlyGeometryAttributesAfterABlankAreRewritten) {
 }
 
 TEST(FigureRender, TheDarkThemeLightensTheGreysInOrder) {
-  const std::string svg = R"(<g fill="#85828f" stroke="#7f7c8a" class="#8a879455"/>)";
+  const std::string svg =
+      R"(<g fill="#85828f" stroke="#7f7c8a" class="#8a879455" style="fill:#0b0a10"/>)";
   EXPECT_EQ(rethemed_figure_text(svg, false), svg);
+  // The heat map's near-black cell values turn white.
   EXPECT_EQ(rethemed_figure_text(svg, true),
-            R"(<g fill="#b4b1bf" stroke="#b9b6c4" class="#a19eac55"/>)");
+            R"(<g fill="#b4b1bf" stroke="#b9b6c4" class="#a19eac55" style="fill:#ffffff"/>)");
 }
 
 TEST(FigureRender, PremultipliedPixelsBecomeStraightAlpha) {

@@ -25,6 +25,7 @@
 #include "math/formula_lines.h"
 #include "math/formula_tree.h"
 #include "math/imgui_formula_fonts.h"
+#include "math/text_marks.h"
 
 namespace tn::desktop {
 namespace {
@@ -103,9 +104,10 @@ TEST_F(ProgramFonts, ACharacterNoFaceHasIsOneReplacementGlyph) {
 }
 
 // The atlas is built on several threads and its pieces stacked into one picture; built in one
-// piece by the stock builder it holds the same: every font with the same metrics, every glyph with
-// the same box, advance and pixels, and the white pixel and the line textures where they were.
-// At 1.5 and 2 pixels a point: the second needs a wider picture.
+// piece by the stock builder (its combining marks then given no advance, as the program's builder
+// gives them) it holds the same: every font with the same metrics, every glyph with the same box,
+// advance and pixels, and the white pixel and the line textures where they were. At 1.5 and 2
+// pixels a point: the second needs a wider picture.
 class ProgramFontAtlas : public ::testing::TestWithParam<float> {};
 
 TEST_P(ProgramFontAtlas, BuiltOnThreadsItHoldsWhatTheStockBuildHolds) {
@@ -115,6 +117,7 @@ TEST_P(ProgramFontAtlas, BuiltOnThreadsItHoldsWhatTheStockBuildHolds) {
   stock.FontBuilderIO = ImFontAtlasGetBuilderForStbTruetype();
   ASSERT_TRUE(threaded.Build());
   ASSERT_TRUE(stock.Build());
+  zero_width_marks(stock);
   unsigned char *a = nullptr, *b = nullptr;
   int aw = 0, ah = 0, bw = 0, bh = 0;
   threaded.GetTexDataAsAlpha8(&a, &aw, &ah);

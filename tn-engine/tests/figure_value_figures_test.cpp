@@ -174,7 +174,8 @@ TEST(MatrixHeatmapTest, CellsShadeBySizeAndSign) {
   const std::string out = matrix_heatmap_figure(m, {"1", "2"}, {"1", "2", "3"}, "");
   EXPECT_TRUE(out.starts_with(
       R"(<rect class="tnp-hp" x="202.0" y="52.0" width="69.0" height="69.0" fill-opacity="0.25"/>)"
-      R"(<text class="tnp-ht" x="237.0" y="91.9" text-anchor="middle" font-size="14">1</text>)"))
+      R"(<text class="tnp-ht" style="fill:#0b0a10" x="237.0" y="91.9" text-anchor="middle" )"
+      R"(font-size="14">1</text>)"))
       << out;
   EXPECT_NE(out.find(R"(<rect class="tnp-hn" x="272.0" y="52.0" width="69.0" height="69.0" fill-opacity="0.38"/>)"),
             std::string::npos);

@@ -20,6 +20,7 @@
 #include "math/formula_tree.h"
 #include "math/formula_widgets.h"
 #include "math/imgui_formula_fonts.h"
+#include "math/text_marks.h"
 
 namespace tn::desktop {
 namespace {
@@ -47,6 +48,17 @@ class TextBoxStyle {
   TextBoxStyle(const TextBoxStyle&) = delete;
   TextBoxStyle& operator=(const TextBoxStyle&) = delete;
 };
+
+// A combo box and an entry of its list whose texts (meanings, choices) may hold combining marks.
+// The preview is drawn in the current window, the list in a window of its own.
+bool combo_with_marks(const std::string& id, const std::string& preview) {
+  const MarksOverLetters marks;
+  return ImGui::BeginCombo(id.c_str(), preview.c_str());
+}
+bool selectable_with_marks(const std::string& text, bool selected) {
+  const MarksOverLetters marks;
+  return ImGui::Selectable(text.c_str(), selected);
+}
 
 // What the clicks of one frame ask for.
 struct PageRequests {
@@ -102,12 +114,12 @@ void target_choice(CapabilityForm& form, const std::string& key) {
   row.place(width);
   ImGui::SetNextItemWidth(std::max(width, 60.0f));
   const std::string id = "##target" + key;
-  if (ImGui::BeginCombo(id.c_str(), target_preview(form).c_str())) {
+  if (combo_with_marks(id, target_preview(form))) {
     for (std::size_t i = 0; i < form.fields.size(); ++i) {
       const FormField& field = form.fields[i];
       ImGui::PushID(static_cast<int>(i));
       const bool selected = form.target == field.symbol;
-      if (ImGui::Selectable((field.symbol + " \u2014 " + field.meaning).c_str(), selected))
+      if (selectable_with_marks(field.symbol + " \u2014 " + field.meaning, selected))
         form.target = field.symbol;
       if (selected) ImGui::SetItemDefaultFocus();
       ImGui::PopID();
@@ -124,12 +136,12 @@ void input_widget(FormField& field, std::size_t position, bool take_focus, const
   if (!choices.empty()) {
     ImGui::SetNextItemWidth(width);
     const std::string id = "##choice" + std::to_string(position) + field.symbol;
-    if (ImGui::BeginCombo(id.c_str(), choice_preview(field).c_str())) {
+    if (combo_with_marks(id, choice_preview(field))) {
       if (!field.required && ImGui::Selectable("\u2014 default \u2014", field.value.empty()))
         field.value.clear();
       for (std::size_t i = 0; i < choices.size(); ++i) {
         ImGui::PushID(static_cast<int>(i));
-        if (ImGui::Selectable(choices[i].c_str(), field.value == choices[i]))
+        if (selectable_with_marks(choices[i], field.value == choices[i]))
           field.value = choices[i];
         ImGui::PopID();
       }
@@ -139,7 +151,10 @@ void input_widget(FormField& field, std::size_t position, bool take_focus, const
     const TextBoxStyle style;
     ImGui::SetNextItemWidth(width);
     if (take_focus) ImGui::SetKeyboardFocusHere();
-    ImGui::InputTextWithHint("##value", value_hint(field), &field.value);
+    {
+      const MarksOverLetters marks;  // over the letters the user typed
+      ImGui::InputTextWithHint("##value", value_hint(field), &field.value);
+    }
     if (ImGui::IsItemDeactivated() && frame.input.count_enter_presses() > 0)
       requests.compute = true;
   }
@@ -148,6 +163,7 @@ void input_widget(FormField& field, std::size_t position, bool take_focus, const
     {
       const TextBoxStyle style;
       ImGui::SetNextItemWidth(unit_width - 12.0f);
+      const MarksOverLetters marks;
       ImGui::InputText("##unit", &field.unit);
     }
     item_hover_text("Unit (any unit of the same kind, e.g. " + field.unit_hint + ")");

@@ -15,6 +15,7 @@
 
 #include "core/embedded.h"
 #include "data/figure_fonts.h"
+#include "math/text_marks.h"
 
 TN_DECLARE_EMBEDDED(dejavu_serif)
 TN_DECLARE_EMBEDDED(dejavu_serif_italic)
@@ -187,7 +188,7 @@ class ContextSetAside {
   ImGuiContext* context_;
 };
 
-bool build_on_threads(ImFontAtlas* atlas) {
+bool build_in_shares(ImFontAtlas* atlas) {
   const ImFontBuilderIO* stock = ImFontAtlasGetBuilderForStbTruetype();
   std::vector<FontGroup> groups;
   for (int i = 0; i < atlas->ConfigData.Size; ++i) {
@@ -319,6 +320,15 @@ bool build_on_threads(ImFontAtlas* atlas) {
   atlas->TexHeight = height;
   atlas->TexUvScale =
       ImVec2(1.0f / static_cast<float>(ATLAS_WIDTH), 1.0f / static_cast<float>(height));
+  return true;
+}
+
+// The program's builder: the build in shares, then every combining mark given no advance (the
+// monospace face gives each a cell of its own), so that the window can put it over the character
+// before it.
+bool build_on_threads(ImFontAtlas* atlas) {
+  if (!build_in_shares(atlas)) return false;
+  zero_width_marks(*atlas);
   return true;
 }
 

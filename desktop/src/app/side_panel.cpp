@@ -12,6 +12,7 @@
 #include "app/fonts.h"
 #include "app/widgets.h"
 #include "base/unicode_text.h"
+#include "math/text_marks.h"
 #include "search/capability_search.h"
 
 namespace tn::desktop {
@@ -79,9 +80,13 @@ void model_catalogue(const IndexModel& model, const std::optional<PageRef>& take
     ImGui::PushStyleColor(ImGuiCol_Text, palette.weak.vec4());
     ImGui::PushStyleColor(ImGuiCol_HeaderHovered, palette.border.vec4());
     ImGui::PushStyleColor(ImGuiCol_HeaderActive, palette.border.vec4());
-    const bool open = ImGui::TreeNodeEx(
-        topic.name.c_str(), ImGuiTreeNodeFlags_SpanAvailWidth | ImGuiTreeNodeFlags_FramePadding |
-                                ImGuiTreeNodeFlags_NoTreePushOnOpen);
+    bool open = false;
+    {
+      const MarksOverLetters marks;
+      open = ImGui::TreeNodeEx(topic.name.c_str(), ImGuiTreeNodeFlags_SpanAvailWidth |
+                                                       ImGuiTreeNodeFlags_FramePadding |
+                                                       ImGuiTreeNodeFlags_NoTreePushOnOpen);
+    }
     ImGui::PopStyleColor(3);
     if (!open) continue;
     ImGui::PushID(topic.name.c_str());
@@ -114,7 +119,11 @@ void search_panel(App& app, const Frame& frame) {
     app.focus_search = false;
   }
   const std::string before = app.search_text;
-  const bool edited = ImGui::InputTextWithHint("##search", SEARCH_HINT, &app.search_text);
+  bool edited = false;
+  {
+    const MarksOverLetters marks;
+    edited = ImGui::InputTextWithHint("##search", SEARCH_HINT, &app.search_text);
+  }
   ImGui::PopStyleVar();
   const bool focused = ImGui::IsItemActive() || ImGui::IsItemDeactivated();
   const bool left = ImGui::IsItemDeactivated();

@@ -6,6 +6,7 @@
 
 #include "app/fonts.h"
 #include "base/unicode_text.h"
+#include "math/text_marks.h"
 
 namespace tn::desktop {
 namespace {
@@ -121,6 +122,7 @@ void section_label(Colour colour, std::string_view text) {
   ImGui::PushFont(font(FontFamily::Bold, 11.5f));
   ImGui::PushStyleColor(ImGuiCol_Text, colour.vec4());
   const std::string upper = upper_case(text);
+  const MarksOverLetters marks;
   ImGui::TextUnformatted(upper.data(), upper.data() + upper.size());
   ImGui::PopStyleColor();
   ImGui::PopFont();

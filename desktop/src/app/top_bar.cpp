@@ -7,6 +7,7 @@
 
 #include "app/fonts.h"
 #include "base/unicode_text.h"
+#include "math/text_marks.h"
 
 namespace tn::desktop {
 namespace {
@@ -58,7 +59,10 @@ void top_bar_row(Colour accent, App& app, const Frame& frame) {
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(8.0f, 5.0f));
   centre_in_row(ImGui::GetFrameHeight());
   ImGui::SetNextItemWidth(width - 70.0f);
-  ImGui::InputTextWithHint("##ask", ASK_HINT, &app.question);
+  {
+    const MarksOverLetters marks;  // over the letters the user typed
+    ImGui::InputTextWithHint("##ask", ASK_HINT, &app.question);
+  }
   ImGui::PopStyleVar();
   const bool left_with_enter =
       ImGui::IsItemDeactivated() && frame.input.count_enter_presses() > 0;

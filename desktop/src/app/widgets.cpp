@@ -6,6 +6,8 @@
 #include <cfloat>
 #include <cmath>
 
+#include "math/text_marks.h"
+
 namespace tn::desktop {
 namespace {
 
@@ -93,7 +95,7 @@ class LineFiller {
       for (auto t = first; t != last; ++t) append(*t);
       return;
     }
-    // Wider than a line: broken between characters.
+    // Wider than a line: broken between characters, never between a letter and its marks.
     for (auto t = first; t != last; ++t) {
       const std::string& text = spans_[t->span].text;
       std::size_t at = t->begin;
@@ -101,7 +103,7 @@ class LineFiller {
         std::size_t length = 0;
         const unsigned int c = char_at(text, at, &length);
         const float w = advance(fonts_[t->span], c);
-        if (x_ > 0.0f && x_ + w > wrap_) close_line();
+        if (x_ > 0.0f && x_ + w > wrap_ && !is_combining_mark(c)) close_line();
         append(Token{t->span, at, at + length, Kind::word, w});
         at += length;
       }
@@ -141,8 +143,13 @@ class LineFiller {
     float ascent = 0.0f;
     float descent = 0.0f;
     for (std::size_t i = first; i < layout_.pieces.size(); ++i) {
-      const SpanFont& f = fonts_[layout_.pieces[i].span];
-      ascent = std::max(ascent, f.ascent);
+      const TextLayout::Piece& piece = layout_.pieces[i];
+      const SpanFont& f = fonts_[piece.span];
+      // A mark raised over a capital may reach above the line box: the line makes room for it.
+      const TextSpan& span = spans_[piece.span];
+      const std::string_view text =
+          std::string_view(span.text).substr(piece.begin, piece.end - piece.begin);
+      ascent = std::max(ascent, f.ascent + raised_mark_height(*f.font, span.size, text));
       descent = std::max(descent, f.descent);
     }
     float height = ascent + descent;
@@ -226,6 +233,8 @@ void draw_text_layout(ImDrawList& list, ImVec2 origin, const std::vector<TextSpa
     const ImVec2 at(origin.x + piece.top_left.x, origin.y + piece.top_left.y);
     const int first_vertex = list.VtxBuffer.Size;
     list.AddText(font(span.family, span.size), span.size, at, span.colour, begin, end);
+    if (has_combining_mark(std::string_view(begin, static_cast<std::size_t>(end - begin))))
+      place_marks(list, first_vertex);
     if (!span.italic) continue;
     const float baseline = origin.y + piece.baseline;
     for (int v = first_vertex; v < list.VtxBuffer.Size; ++v)

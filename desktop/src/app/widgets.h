@@ -52,10 +52,14 @@ struct TextLayout {
 };
 
 // Lays the spans out as one text wrapped at `wrap_width` (no wrapping when it is not positive):
-// lines break after blanks, inside a word only when the word alone is wider than a line, and at
-// "\n". The spans of a line share its baseline. Needs the program's fonts in the current context.
+// lines break after blanks, inside a word only when the word alone is wider than a line (never
+// between a letter and its combining marks), and at "\n". The spans of a line share its
+// baseline; a line is tall enough for the marks raised over its capitals. Needs the program's
+// fonts in the current context.
 TextLayout layout_text(const std::vector<TextSpan>& spans, float wrap_width);
 
+// Draws laid-out spans with the top-left corner at `origin`, each combining mark over the letter
+// before it.
 void draw_text_layout(ImDrawList& list, ImVec2 origin, const std::vector<TextSpan>& spans,
                       const TextLayout& layout);
 

@@ -15,6 +15,7 @@
 #include "base/text_edit.h"
 #include "base/unicode_text.h"
 #include "data/figure_fonts.h"
+#include "figures/value_figures.h"
 
 namespace tn::desktop {
 
@@ -28,11 +29,14 @@ constexpr double kClipBottom = 4340.0;
 constexpr double kClampBound = 100000.0;
 constexpr std::uint32_t kMaxImageSide = 4096;
 
-// The greys of the figure style sheet and their lighter dark-theme forms, replaced in order.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kDarkGreys = {{
+// The greys of the figure style sheet and their lighter dark-theme forms, replaced in order;
+// then the heat map's near-black cell values, which turn white: on the dark card every shade of
+// a cell is dark enough for white to read on it (and too dark for any grey).
+constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kDarkGreys = {{
     {"#85828f", "#b4b1bf"},
     {"#7f7c8a", "#b9b6c4"},
     {"#8a8794", "#a19eac"},
+    {figures::kHeatmapTextInk, "#ffffff"},
 }};
 
 constexpr std::array<std::string_view, 15> kGeometryAttributes = {

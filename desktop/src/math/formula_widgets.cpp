@@ -5,6 +5,7 @@
 
 #include "math/formula_lines.h"
 #include "math/formula_tree.h"
+#include "math/text_marks.h"
 
 namespace tn::desktop {
 namespace {
@@ -55,6 +56,7 @@ void condition_line(const ImGuiFormulaFonts& fonts, ImU32 text_colour, ImU32 acc
   }
   const std::string text = condition.is_string() ? condition.text() : json::write(condition);
   ImGui::PushTextWrapPos(0.0f);
+  const MarksOverLetters marks;
   ImGui::TextUnformatted(text.c_str(), text.c_str() + text.size());
   ImGui::PopTextWrapPos();
 }

@@ -324,8 +324,11 @@ std::string matrix_heatmap_figure(const Matrix& matrix, const std::vector<std::s
              svg_number(x) + R"(" y=")" + svg_number(y) + R"(" width=")" + svg_number(s - 1.0) +
              R"(" height=")" + svg_number(s - 1.0) + R"(" fill-opacity=")" + svg_number2(a) +
              R"("/>)";
+      // The value's colour is set on the element, over the style sheet's grey (see
+      // kHeatmapTextInk).
       if (cell_texts)
-        out += R"(<text class="tnp-ht" x=")" + svg_number(x + s / 2.0) + R"(" y=")" +
+        out += R"(<text class="tnp-ht" style="fill:)" + std::string(kHeatmapTextInk) + R"(" x=")" +
+               svg_number(x + s / 2.0) + R"(" y=")" +
                svg_number(y + s / 2.0 + 0.35 * f) + R"(" text-anchor="middle" font-size=")" +
                whole_size(f) + R"(">)" + xml_escape(format_significant(v, 3)) + "</text>";
     }

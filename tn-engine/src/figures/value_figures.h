@@ -23,6 +23,11 @@ std::optional<FigureDraft> values_figure(const FigureContext& context);
 // A JSON array of 1 to 40 rows of finite numbers, all of one length from 1 to 40.
 std::optional<Matrix> json_number_matrix(const json::Value& value);
 
+// The ink of the heat map's cell values. The style sheet's grey for them can hardly be read on
+// the deeper cells; a near-black reads at every shade on the light card (a contrast of at least 5
+// to 1), and the desktop's dark theme turns it white, which reads at every shade on the dark card.
+inline constexpr std::string_view kHeatmapTextInk = "#0b0a10";
+
 // The heat-map body of a matrix: one cell per entry shaded by size and sign, with labels.
 std::string matrix_heatmap_figure(const Matrix& matrix, const std::vector<std::string>& row_labels,
                                   const std::vector<std::string>& column_labels,
