@@ -129,7 +129,7 @@ std::vector<std::string> source_texts(const std::string& key) {
 std::optional<std::string> upper_cased_formula(const std::string& title,
                                                const std::vector<std::string>& sources) {
   for (const std::string& s : sources) {
-    if (s.empty() || !begins_with_formula(s) || title.size() < 1) continue;
+    if (s.empty() || title.empty() || !begins_with_formula(s)) continue;
     const std::string lead = s.substr(0, s.find(' '));
     const bool same_but_first = title.size() >= lead.size() && title[0] != lead[0] &&
                                 std::tolower(static_cast<unsigned char>(title[0])) == lead[0] &&

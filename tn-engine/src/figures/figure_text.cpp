@@ -329,10 +329,6 @@ bool reads_as_word(std::u32string_view run) {
   return true;
 }
 
-}  // namespace
-
-namespace {
-
 // The spelled-out name of a Greek letter, a symbol on its own ("lambda", "eta Gamma(1 + 1/beta)")
 // and part of a term's name only before a word ("eta squared").
 bool is_greek_letter_name(std::u32string_view run) {
